@@ -1,0 +1,54 @@
+# The two commands of the README:
+#   make play   install what is missing, build, start the game
+#   make test   install what is missing, build, run every test
+# (normal build, then the same suite under ASan+UBSan, then the threaded
+# tests under ThreadSanitizer)
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+CMAKE_FLAGS ?=
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_DIR ?= $(HOME)/.cache/oreworks-ccache
+
+.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench clean
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/release/build.ninja:
+	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: deps $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+play: build
+	$(BUILD)/release/oreworks $(ARGS)
+
+build-asan: deps
+	@test -f $(BUILD)/asan/build.ninja || cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DOREWORKS_SANITIZE=ON -DOREWORKS_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)/asan -j $(JOBS)
+
+build-tsan: deps
+	@test -f $(BUILD)/tsan/build.ninja || cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DOREWORKS_TSAN=ON -DOREWORKS_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target all_tests
+
+test-normal: build
+	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS)
+
+test-tsan: build-tsan
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan --output-on-failure -j $(JOBS)
+
+test: test-normal test-asan test-tsan
+
+bench: build
+	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,102 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace oreworks::app {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string Usage() {
+  return "usage: oreworks [options]\n"
+         "  --headless            run without a window (no display needed)\n"
+         "  --frames N            stop after N frames (headless steps at 1/60 s)\n"
+         "  --data-dir DIR        keep progress in DIR/prefs.db instead of the user's data folder\n"
+         "  --seed N              seed the random numbers (reproducible runs)\n"
+         "  --autoplay            let the bot play (with --headless: as fast as possible)\n"
+         "  --minutes M           autoplay: stop after M simulated minutes\n"
+         "  --report FILE         autoplay: also write the final JSON report to FILE\n"
+         "  --screenshot FILE     render the frames, write the last one to FILE (PNG), exit\n"
+         "  --fps N               frame rate cap of the window (default 60)\n"
+         "  --size WxH            window size in pixels (default 540x960)\n"
+         "  --bench-frames N      render N frames and report frame times\n"
+         "  --help                show this help\n"
+         "  --version             show the version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto fail = [&](std::string message) {
+    r.error = std::move(message);
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--frames" || a == "--bench-frames") {
+      if (!value(v)) return fail(a + " needs a number of frames");
+      long n = 0;
+      if (!ParseNumber(v, n) || n < 0) return fail(a + ": '" + v + "' is not a whole number of frames");
+      (a == "--frames" ? o.frames : o.benchFrames) = n;
+    } else if (a == "--data-dir") {
+      if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+      o.dataDir = v;
+    } else if (a == "--seed") {
+      if (!value(v)) return fail("--seed needs a number");
+      uint64_t n = 0;
+      if (!ParseNumber(v, n)) return fail("--seed: '" + v + "' is not a whole number");
+      o.seed = n;
+    } else if (a == "--minutes") {
+      if (!value(v)) return fail("--minutes needs a number");
+      double m = 0;
+      if (!ParseNumber(v, m) || !std::isfinite(m) || m <= 0) return fail("--minutes: '" + v + "' is not a positive number");
+      o.minutes = m;
+    } else if (a == "--report") {
+      if (!value(v) || v.empty()) return fail("--report needs a file");
+      o.report = v;
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+      o.screenshot = v;
+    } else if (a == "--fps") {
+      if (!value(v)) return fail("--fps needs a number");
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1 || n > 1000) return fail("--fps: '" + v + "' is not a frame rate from 1 to 1000");
+      o.fps = n;
+    } else if (a == "--size") {
+      if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
+      auto x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192)
+        return fail("--size: '" + v + "' is not WIDTHxHEIGHT (64 to 8192 pixels each)");
+      o.width = w;
+      o.height = h;
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  if (o.minutes && !o.autoplay) return fail("--minutes goes with --autoplay");
+  return r;
+}
+
+}  // namespace oreworks::app

@@ -1,0 +1,35 @@
+#pragma once
+// The oreworks command line: parsing and usage text.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oreworks::app {
+
+struct Options {
+  bool headless = false;
+  std::optional<long> frames;                 // stop after N frames
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<uint64_t> seed;
+  bool help = false;
+  bool version = false;
+  bool autoplay = false;
+  std::optional<double> minutes;              // autoplay: simulated minutes to play
+  std::optional<std::filesystem::path> report;
+  std::optional<std::filesystem::path> screenshot;
+  int fps = 60;
+  std::optional<long> benchFrames;            // report frame times over N frames
+  int width = 540, height = 960;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line was understood
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace oreworks::app

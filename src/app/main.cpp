@@ -1,0 +1,27 @@
+// Oreworks: start-up, the frame loop and shutdown, top to bottom.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+
+int main(int argc, char** argv) {
+  using namespace oreworks::app;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "oreworks: %s\n\n%s", parsed.error.c_str(), Usage().c_str());
+    return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("oreworks %s\n", OREWORKS_VERSION);
+    return 0;
+  }
+  return RunHeadless(options);
+}

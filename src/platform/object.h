@@ -1,0 +1,90 @@
+#pragma once
+// Identity and weak handles for everything the scene owns.
+//
+// Every GameObject and Component is an Object with a generational id (slot
+// index + generation; 0 is null). A Ref<T> stores only that id and looks the
+// object up again on every access, so it reads as null once the target is
+// destroyed instead of dangling. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+struct ObjectId {
+  uint32_t index = 0;       // slot in the registry; 0 is never used
+  uint32_t generation = 0;  // bumped when the slot is reused
+  bool IsNull() const { return index == 0; }
+  bool operator==(const ObjectId&) const = default;
+};
+
+class Object;
+
+// The table of live objects. Slots are recycled with a new generation.
+class ObjectRegistry {
+ public:
+  static ObjectId Register(Object* object);
+  static void Unregister(ObjectId id);
+  static Object* Find(ObjectId id) {
+    auto& s = Slots();
+    if (id.index == 0 || id.index >= s.size()) return nullptr;
+    const Slot& slot = s[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
+  static size_t LiveCount();
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  static std::vector<Slot>& Slots();
+  static std::vector<uint32_t>& FreeList();
+};
+
+// Base of GameObject and Component.
+class Object {
+ public:
+  Object() : id_(ObjectRegistry::Register(this)) {}
+  virtual ~Object() { ObjectRegistry::Unregister(id_); }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId Id() const { return id_; }
+  // True from the moment Destroy() was asked for until the object is gone.
+  bool IsDestroying() const { return destroying_; }
+
+ protected:
+  friend class Scene;
+  friend class GameObject;
+  bool destroying_ = false;
+
+ private:
+  ObjectId id_;
+};
+
+// A weak handle to a GameObject or Component: null once the target is gone.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* object) : id_(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+  T* Get() const { return static_cast<T*>(ObjectRegistry::Find(id_)); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& other) const { return id_ == other.id_; }
+  bool operator==(const T* other) const { return Get() == other; }
+  ObjectId Id() const { return id_; }
+  void Reset() { id_ = {}; }
+
+ private:
+  ObjectId id_;
+};
+
+}  // namespace platform

@@ -1,0 +1,591 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <chrono>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/routine_runner.h"
+
+namespace platform {
+namespace {
+Scene* g_current = nullptr;
+
+double WallSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr uint8_t kHookBit[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+enum HookList { kListUpdate = 0, kListFixed = 1, kListLate = 2 };
+}  // namespace
+
+// ---------------------------------------------------------------- layers --
+namespace {
+std::array<std::string, 32>& LayerNames() {
+  static std::array<std::string, 32> names = [] {
+    std::array<std::string, 32> n{};
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    return n;
+  }();
+  return names;
+}
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+  auto& names = LayerNames();
+  for (int i = 0; i < 32; ++i)
+    if (!names[i].empty() && names[i] == name) return i;
+  return -1;
+}
+
+std::string_view Layers::LayerToName(int layer) {
+  if (layer < 0 || layer >= 32) return {};
+  return LayerNames()[layer];
+}
+
+int Layers::Define(std::string_view name) {
+  if (int l = NameToLayer(name); l >= 0) return l;
+  auto& names = LayerNames();
+  for (int i = 8; i < 32; ++i)
+    if (names[i].empty()) {
+      names[i] = name;
+      return i;
+    }
+  Log::Error("No free layer for \"" + std::string(name) + "\"");
+  return 0;
+}
+
+LayerMask LayerMask::Of(std::initializer_list<std::string_view> names) {
+  LayerMask m;
+  for (auto n : names)
+    if (int l = Layers::NameToLayer(n); l >= 0) m.value |= 1u << l;
+  return m;
+}
+
+// ------------------------------------------------------------- component --
+Component::~Component() = default;
+Transform& Component::transform() const { return gameObject_->transform(); }
+const Time& Component::time() const { return scene_->time(); }
+Input& Component::input() const { return scene_->input(); }
+Prefs& Component::prefs() const { return scene_->prefs(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !IsDestroying() && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!gameObject_->activeInHierarchy() || !awoken_ || IsDestroying()) return;
+  if (enabled)
+    scene_->Enable(this);
+  else
+    scene_->Disable(this);
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  // Like the engine convention: an inactive object cannot start routines.
+  if (!gameObject_->activeInHierarchy() || IsDestroying()) return {};
+  return scene_->routines().Start(*this, std::move(routine));
+}
+void Component::StopCoroutine(RoutineHandle handle) { scene_->routines().Stop(handle); }
+void Component::StopAllCoroutines() { scene_->routines().StopAll(*this); }
+
+// ------------------------------------------------------------ gameobject --
+GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), transform_(*this), name_(name) {}
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayerRecursively(int layer) {
+  layer_ = layer;
+  for (Transform* c : transform_.children()) c->gameObject().SetLayerRecursively(layer);
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c, int order, uint8_t hooks) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  raw->scene_ = scene_;
+  raw->order_ = order;
+  raw->hooks_ = hooks;
+  raw->sequence_ = scene_->nextSequence_++;
+  components_.push_back(std::move(c));
+  if (!activeInHierarchy_) return;  // awoken when the object first becomes active
+  if (scene_->buildDepth_ > 0) {
+    scene_->pendingAwake_.push_back(raw);
+    return;
+  }
+  scene_->Awaken(raw);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  Transform* p = transform_.parent();
+  UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (c->IsDestroying()) continue;
+      if (!c->awoken_) {
+        if (scene_->buildDepth_ > 0)
+          scene_->pendingAwake_.push_back(c);
+        else
+          scene_->Awaken(c);
+      } else if (c->enabled_) {
+        scene_->Enable(c);
+      }
+      if (!activeInHierarchy_) return;  // a hook deactivated us again
+    }
+  } else {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (c->onEnableCalled_) scene_->Disable(c);
+      scene_->routines().StopAll(*c);
+    }
+  }
+  // Children follow; copy because hooks may reparent.
+  std::vector<Transform*> children = transform_.children();
+  for (Transform* child : children)
+    if (child->parent() == &transform_) child->gameObject().UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+// ----------------------------------------------------------------- scene --
+struct Scene::BuildScope {
+  explicit BuildScope(Scene& s) : scene(s) { ++scene.buildDepth_; }
+  ~BuildScope() {
+    if (--scene.buildDepth_ == 0) scene.EndBuild();
+  }
+  Scene& scene;
+};
+
+Scene::Scene(Prefs* prefs) : prefs_(prefs), routines_(std::make_unique<RoutineRunner>(*this)) {
+  if (!prefs_) {
+    ownedPrefs_ = Prefs::InMemory();
+    prefs_ = ownedPrefs_.get();
+  }
+  realtimeStart_ = WallSeconds();
+  g_current = this;
+}
+
+Scene::~Scene() {
+  Scene* previous = g_current;
+  g_current = this;
+  // Tear down like destroying every object: hooks see a consistent scene.
+  std::vector<Transform*> roots = roots_;
+  for (Transform* r : roots) DestroyNow(&r->gameObject());
+  routines_.reset();
+  systems_.clear();
+  g_current = previous == this ? nullptr : previous;
+}
+
+Scene* Scene::Current() { return g_current; }
+
+void Scene::Register(GameObject* object, std::unique_ptr<GameObject> owned) {
+  object->sceneIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+}
+
+GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
+  auto owned = std::make_unique<GameObject>(*this, name);
+  GameObject* go = owned.get();
+  Register(go, std::move(owned));
+  if (parent) {
+    go->transform_.parent_ = parent;
+    parent->children_.push_back(&go->transform_);
+    go->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+  } else {
+    roots_.push_back(&go->transform_);
+  }
+  return go;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
+  if (!prefab) return nullptr;
+  Scene* previous = g_current;
+  g_current = this;
+  GameObject* root;
+  {
+    BuildScope scope(*this);
+    root = prefab.build(*this, parent);
+  }
+  g_current = previous ? previous : this;
+  return root;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+  if (!prefab) return nullptr;
+  GameObject* root;
+  {
+    BuildScope scope(*this);
+    root = prefab.build(*this, parent);
+    if (root) root->transform().SetPositionAndRotation(position, rotation);
+  }
+  return root;
+}
+
+void Scene::Build(const std::function<void(Scene&)>& builder) {
+  g_current = this;
+  {
+    BuildScope scope(*this);
+    builder(*this);
+  }
+  RunPendingStarts();
+}
+
+void Scene::EndBuild() {
+  // Awake/OnEnable of everything the build made, by execution order then creation.
+  while (!pendingAwake_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingAwake_);
+    std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+      Component* x = a.Get();
+      Component* y = b.Get();
+      if (!x || !y) return bool(x) && !y;
+      if (x->order_ != y->order_) return x->order_ < y->order_;
+      return x->sequence_ < y->sequence_;
+    });
+    for (auto& ref : batch) {
+      Component* c = ref.Get();
+      if (!c || c->awoken_ || c->IsDestroying() || !c->gameObject().activeInHierarchy()) continue;
+      Awaken(c);
+    }
+  }
+}
+
+void Scene::Awaken(Component* c) {
+  c->awoken_ = true;
+  c->Awake();
+  if (c->enabled_ && !c->IsDestroying() && c->gameObject().activeInHierarchy() && !c->onEnableCalled_) Enable(c);
+}
+
+void Scene::Enable(Component* c) {
+  if (c->onEnableCalled_) return;
+  c->onEnableCalled_ = true;
+  for (int l = 0; l < 3; ++l)
+    if ((c->hooks_ & kHookBit[l]) && c->listIndex_[l] < 0) {
+      c->listIndex_[l] = -2;  // pending
+      pendingHooks_[l].push_back(c);
+      hookListsDirty_[l] = true;
+    }
+  if (!c->started_) pendingStart_.push_back(c);
+  c->OnEnable();
+}
+
+void Scene::Disable(Component* c) {
+  if (!c->onEnableCalled_) return;
+  c->onEnableCalled_ = false;
+  for (int l = 0; l < 3; ++l) {
+    int32_t idx = c->listIndex_[l];
+    if (idx >= 0) {
+      hookLists_[l][idx] = nullptr;
+      hookListsDirty_[l] = true;
+    } else if (idx == -2) {
+      std::erase(pendingHooks_[l], c);
+    }
+    c->listIndex_[l] = -1;
+  }
+  c->OnDisable();
+}
+
+void Scene::MergeHookLists() {
+  auto less = [](const Component* a, const Component* b) {
+    if (a->order_ != b->order_) return a->order_ < b->order_;
+    return a->sequence_ < b->sequence_;
+  };
+  for (int l = 0; l < 3; ++l) {
+    if (!hookListsDirty_[l]) continue;
+    auto& list = hookLists_[l];
+    std::erase(list, nullptr);
+    auto& pending = pendingHooks_[l];
+    std::sort(pending.begin(), pending.end(), less);
+    size_t mid = list.size();
+    list.insert(list.end(), pending.begin(), pending.end());
+    pending.clear();
+    std::inplace_merge(list.begin(), list.begin() + mid, list.end(), less);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->listIndex_[l] = int32_t(i);
+    hookListsDirty_[l] = false;
+  }
+}
+
+void Scene::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+      Component* x = a.Get();
+      Component* y = b.Get();
+      if (!x || !y) return bool(x) && !y;
+      if (x->order_ != y->order_) return x->order_ < y->order_;
+      return x->sequence_ < y->sequence_;
+    });
+    for (auto& ref : batch) {
+      Component* c = ref.Get();
+      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void Scene::RunHook(int l, void (Component::*hook)()) {
+  MergeHookLists();
+  auto& list = hookLists_[l];
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (c && c->started_) (c->*hook)();
+  }
+}
+
+void Scene::Step(float dt) {
+  g_current = this;
+  stepping_ = true;
+  time_.frameCount += 1;
+  time_.unscaledDeltaTime = dt;
+  time_.time += double(dt);
+  if (realtimeFollowsFrames_)
+    time_.realtimeSinceStartup += double(dt);
+  else
+    time_.realtimeSinceStartup = WallSeconds() - realtimeStart_;
+
+  input_.BeginFrame();
+  RunPhase(ScenePhase::BeginFrame);
+  RunPendingStarts();
+
+  // Fixed steps from accumulated frame time.
+  accumulator_ += double(dt);
+  const double step = double(time_.fixedDeltaTime);
+  while (accumulator_ + 1e-9 >= step) {
+    accumulator_ -= step;
+    time_.fixedTime += step;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    RunHook(kListFixed, &Component::FixedUpdate);
+    RunPhase(ScenePhase::PhysicsStep);
+    time_.inFixedStep = false;
+    RunPendingStarts();
+  }
+  time_.deltaTime = dt;
+
+  RunPendingStarts();
+  RunHook(kListUpdate, &Component::Update);
+  routines_->ResumeFrame();
+  RunPhase(ScenePhase::Tweens);
+  RunPhase(ScenePhase::Animation);
+  RunHook(kListLate, &Component::LateUpdate);
+  RunPhase(ScenePhase::LateSystems);
+  RunPhase(ScenePhase::Render);
+
+  routines_->ResumeEndOfFrame();
+  ProcessDestroyQueue(false);
+  if (pendingSceneLoad_ >= 0) {
+    int index = pendingSceneLoad_;
+    pendingSceneLoad_ = -1;
+    stepping_ = false;
+    DoLoadScene(index);
+    stepping_ = true;
+  }
+  RunPhase(ScenePhase::EndOfFrame);
+  prefs_->Flush();
+  stepping_ = false;
+}
+
+void Scene::Quit() {
+  g_current = this;
+  std::vector<Component*> all;
+  FindObjectsOfType<Component>(all, true);
+  std::vector<Ref<Component>> refs(all.begin(), all.end());
+  for (auto& ref : refs)
+    if (Component* c = ref.Get(); c && c->awoken_) c->OnApplicationQuit();
+  prefs_->Flush();
+}
+
+void Scene::Pause(bool paused) {
+  g_current = this;
+  std::vector<Ref<Component>> all;
+  for (Component* c : FindObjectsOfType<Component>(true)) all.push_back(c);
+  for (auto& ref : all)
+    if (Component* c = ref.Get(); c && c->awoken_) c->OnApplicationPause(paused);
+  if (paused) prefs_->Flush();
+}
+
+void Scene::RunPhase(ScenePhase phase) {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhase(phase);
+}
+
+SceneSystem* Scene::FindSystemByType(std::type_index type) const {
+  for (const auto& [t, s] : systems_)
+    if (t == type) return s.get();
+  return nullptr;
+}
+
+void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+  systems_.emplace_back(type, std::move(system));
+}
+
+// --------------------------------------------------------------- destroy --
+void Scene::Destroy(Object* object, float delay) {
+  if (!object || object->IsDestroying()) return;
+  // A plain Destroy is due at the end of this frame, whatever the clock says.
+  const double at = delay > 0 ? time_.time + double(delay) : -1.0;
+  destroyQueue_.push_back({object->Id(), at});
+}
+
+void Scene::DestroyImmediate(Object* object) {
+  if (!object || object->IsDestroying()) return;
+  if (auto* go = dynamic_cast<GameObject*>(object))
+    DestroyNow(go);
+  else if (auto* c = dynamic_cast<Component*>(object))
+    DestroyComponentNow(c);
+}
+
+void Scene::ProcessDestroyQueue(bool all) {
+  if (destroyQueue_.empty()) return;
+  std::vector<ObjectId> due;
+  std::erase_if(destroyQueue_, [&](const PendingDestroy& d) {
+    if (!all && d.at > time_.time + 1e-9) return false;
+    due.push_back(d.id);
+    return true;
+  });
+  for (ObjectId id : due)
+    if (Object* o = ObjectRegistry::Find(id)) DestroyImmediate(o);
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+  c->destroying_ = true;
+  if (c->onEnableCalled_) Disable(c);
+  routines_->StopAll(*c);
+  if (c->awoken_) c->OnDestroy();
+  GameObject* go = c->gameObject_;
+  for (int l = 0; l < 3; ++l) {
+    if (c->listIndex_[l] >= 0) hookLists_[l][c->listIndex_[l]] = nullptr, hookListsDirty_[l] = true;
+    if (c->listIndex_[l] == -2) std::erase(pendingHooks_[l], c);
+  }
+  auto it = std::find_if(go->components_.begin(), go->components_.end(),
+                         [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  if (it != go->components_.end()) go->components_.erase(it);
+}
+
+void Scene::DestroyNow(GameObject* object) {
+  // Collect the subtree, parents before children.
+  std::vector<GameObject*> subtree;
+  std::vector<Transform*> stack{&object->transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    if (t->gameObject().destroying_) continue;
+    subtree.push_back(&t->gameObject());
+    t->gameObject().destroying_ = true;
+    for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (auto& [type, system] : systems_)
+    for (GameObject* go : subtree) system->OnGameObjectDestroyed(*go);
+  for (GameObject* go : subtree)
+    for (auto& c : go->components_) {
+      c->destroying_ = true;
+      if (c->onEnableCalled_) Disable(c.get());
+      routines_->StopAll(*c);
+    }
+  for (GameObject* go : subtree)
+    for (size_t i = 0; i < go->components_.size(); ++i)
+      if (go->components_[i]->awoken_) go->components_[i]->OnDestroy();
+  // Unlink and free, children first.
+  Transform& t = object->transform();
+  auto& siblings = t.parent_ ? t.parent_->children_ : roots_;
+  std::erase(siblings, &t);
+  t.parent_ = nullptr;
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* go = *it;
+    for (auto& c : go->components_)
+      for (int l = 0; l < 3; ++l) {
+        if (c->listIndex_[l] >= 0) hookLists_[l][c->listIndex_[l]] = nullptr, hookListsDirty_[l] = true;
+        if (c->listIndex_[l] == -2) std::erase(pendingHooks_[l], c.get());
+      }
+    go->components_.clear();
+    size_t idx = go->sceneIndex_;
+    assert(objects_[idx].get() == go);
+    std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
+    if (idx != objects_.size() - 1) {
+      objects_[idx] = std::move(objects_.back());
+      objects_[idx]->sceneIndex_ = idx;
+    }
+    objects_.pop_back();
+  }
+}
+
+void Scene::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  Transform& root = object->transform().root();
+  root.gameObject().keepOnLoad_ = true;
+}
+
+// ---------------------------------------------------------------- scenes --
+void Scene::RegisterScene(int index, std::function<void(Scene&)> builder) {
+  if (index < 0) return;
+  if (sceneBuilders_.size() <= size_t(index)) sceneBuilders_.resize(index + 1);
+  sceneBuilders_[index] = std::move(builder);
+}
+
+void Scene::LoadScene(int index) {
+  if (stepping_) {
+    pendingSceneLoad_ = index;
+    return;
+  }
+  DoLoadScene(index);
+}
+
+void Scene::DoLoadScene(int index) {
+  if (index < 0 || size_t(index) >= sceneBuilders_.size() || !sceneBuilders_[index]) {
+    Log::Error("LoadScene: no scene with index " + std::to_string(index));
+    return;
+  }
+  std::vector<Transform*> roots = roots_;
+  for (Transform* r : roots)
+    if (!r->gameObject().keepOnLoad_) DestroyNow(&r->gameObject());
+  destroyQueue_.clear();
+  activeSceneIndex_ = index;
+  Build(sceneBuilders_[index]);
+}
+
+// --------------------------------------------------------------- look-up --
+GameObject* Scene::Find(std::string_view name) const {
+  GameObject* found = nullptr;
+  std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty() && !found) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& go = t->gameObject();
+    if (!go.activeInHierarchy()) continue;
+    if (go.name() == name) return &go;
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return found;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& go = t->gameObject();
+    if (!go.activeInHierarchy()) continue;
+    if (go.CompareTag(tag)) return &go;
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
+}
+
+}  // namespace platform

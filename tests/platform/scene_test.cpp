@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/routine_runner.h"
+#include "platform/scene.h"
+#include "support/SceneFixture.h"
+
+using namespace platform;
+using testing_support::SceneFixture;
+
+namespace {
+std::vector<std::string> g_log;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string n) : name(std::move(n)) {}
+  void Awake() override { g_log.push_back(name + ".Awake"); }
+  void OnEnable() override { g_log.push_back(name + ".OnEnable"); }
+  void Start() override { g_log.push_back(name + ".Start"); }
+  void Update() override { g_log.push_back(name + ".Update"); }
+  void OnDisable() override { g_log.push_back(name + ".OnDisable"); }
+  void OnDestroy() override { g_log.push_back(name + ".OnDestroy"); }
+  std::string name;
+};
+
+class Early : public Recorder {
+ public:
+  static constexpr int kExecutionOrder = -1000;
+  using Recorder::Recorder;
+};
+
+class Middle : public Recorder {
+ public:
+  static constexpr int kExecutionOrder = -500;
+  using Recorder::Recorder;
+};
+
+class SceneTest : public SceneFixture {
+ protected:
+  void SetUp() override { g_log.clear(); }
+};
+}  // namespace
+
+TEST_F(SceneTest, BuildRunsAwakeByOrderThenStartThenFrames) {
+  scene->Build([](Scene& s) {
+    s.CreateGameObject("a")->AddComponent<Recorder>("a");
+    s.CreateGameObject("b")->AddComponent<Early>("b");
+    s.CreateGameObject("c")->AddComponent<Middle>("c");
+    s.CreateGameObject("d")->AddComponent<Early>("d");
+  });
+  Frames(1);
+  std::vector<std::string> expected = {
+      "b.Awake", "b.OnEnable", "d.Awake", "d.OnEnable", "c.Awake", "c.OnEnable", "a.Awake", "a.OnEnable",
+      "b.Start", "d.Start",    "c.Start", "a.Start",    "b.Update", "d.Update", "c.Update", "a.Update"};
+  EXPECT_EQ(g_log, expected);
+}
+
+TEST_F(SceneTest, InactiveObjectIsAwokenWhenFirstActivated) {
+  GameObject* parent = Create("parent");
+  parent->SetActive(false);
+  GameObject* child = Create("child", &parent->transform());
+  child->AddComponent<Recorder>("r");
+  Frames(2);
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_FALSE(child->activeInHierarchy());
+
+  parent->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(g_log.back(), "r.Update");
+
+  g_log.clear();
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));
+}
+
+namespace {
+class Spawner : public Component {
+ public:
+  void Update() override {
+    if (spawned) return;
+    spawned = true;
+    g_log.push_back("spawn");
+    gameObject().scene().CreateGameObject("late")->AddComponent<Recorder>("late");
+  }
+  bool spawned = false;
+};
+}  // namespace
+
+TEST_F(SceneTest, ObjectInstantiatedDuringUpdateStartsBeforeItsFirstUpdate) {
+  Create("spawner")->AddComponent<Spawner>();
+  Frames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"spawn", "late.Awake", "late.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"spawn", "late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
+}
+
+TEST_F(SceneTest, DestroyHappensAtEndOfFrameAndRefsReadNull) {
+  GameObject* go = Create("victim");
+  GameObject* child = Create("child", &go->transform());
+  auto* r = child->AddComponent<Recorder>("r");
+  Ref<Recorder> ref = r;
+  Ref<GameObject> goRef = go;
+  Frames(1);
+  g_log.clear();
+
+  scene->Destroy(go);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(goRef);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r.Update", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(SceneTest, DelayedDestroyWaitsForTheFrameClock) {
+  Ref<GameObject> ref = Create("victim");
+  scene->Destroy(ref.Get(), 0.5f);
+  int frame = FramesUntil([&] { return !ref; });
+  EXPECT_EQ(frame, 30);  // 30 frames of 1/60 s
+}
+
+TEST_F(SceneTest, LookupsFollowHierarchyOrder) {
+  GameObject* root = Create("root");
+  GameObject* a = Create("a", &root->transform());
+  GameObject* a1 = Create("a1", &a->transform());
+  GameObject* b = Create("b", &root->transform());
+  auto* rb = b->AddComponent<Recorder>("b");
+  auto* ra1 = a1->AddComponent<Recorder>("a1");
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), ra1);  // depth first: a, a1 before b
+  EXPECT_EQ(a1->GetComponentInParent<Recorder>(), ra1);
+  EXPECT_EQ(root->transform().Find("a/a1"), &a1->transform());
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), rb);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), ra1);
+  EXPECT_EQ(scene->FindObjectsOfType<Recorder>(true).size(), 2u);
+  EXPECT_EQ(scene->FindObjectsOfType<Recorder>().size(), 1u);
+}
+
+namespace {
+class RoutineUser : public Component {
+ public:
+  Routine Run() {
+    events.push_back(int(time().frameCount));
+    co_await NextFrame{};
+    events.push_back(int(time().frameCount));
+    co_await WaitForSeconds{0.5f};
+    events.push_back(int(time().frameCount));
+    co_await WaitForEndOfFrame{};
+    events.push_back(-int(time().frameCount));
+    co_await Child();
+    events.push_back(int(time().frameCount));
+  }
+  Routine Child() {
+    co_await WaitUntil{[this] { return go; }};
+    events.push_back(100 + int(time().frameCount));
+  }
+  void Start() override { StartCoroutine(Run()); }
+  std::vector<int> events;
+  bool go = false;
+};
+}  // namespace
+
+TEST_F(SceneTest, RoutinesResumeAtTheirFrames) {
+  auto* u = Create("u")->AddComponent<RoutineUser>();
+  Frames(1);  // Start runs in frame 1: first line, then waits a frame
+  EXPECT_EQ(u->events, (std::vector<int>{1}));
+  Frames(1);
+  EXPECT_EQ(u->events, (std::vector<int>{1, 2}));
+  Frames(30);  // 0.5 s after frame 2 is frame 32
+  EXPECT_EQ(u->events, (std::vector<int>{1, 2, 32, -32}));
+  Frames(3);
+  u->go = true;
+  Frames(2);
+  EXPECT_EQ(u->events, (std::vector<int>{1, 2, 32, -32, 136, 37}));
+}
+
+TEST_F(SceneTest, DeactivationStopsRoutines) {
+  auto* u = Create("u")->AddComponent<RoutineUser>();
+  Frames(1);
+  u->gameObject().SetActive(false);
+  Frames(40);
+  u->gameObject().SetActive(true);
+  Frames(40);
+  EXPECT_EQ(u->events, (std::vector<int>{1}));
+  EXPECT_EQ(scene->routines().Count(), 0u);
+}
+
+namespace {
+class FixedCounter : public Component {
+ public:
+  void FixedUpdate() override { ++fixed; }
+  int fixed = 0;
+};
+}  // namespace
+
+TEST_F(SceneTest, FixedStepsAccumulateFromFrameTime) {
+  auto* c = Create()->AddComponent<FixedCounter>();
+  Frames(60);  // one second: 50 steps of 0.02 s
+  EXPECT_EQ(c->fixed, 50);
+  scene->Step(0.05f);  // 2 more steps, 0.01 s carried
+  EXPECT_EQ(c->fixed, 52);
+  scene->Step(0.01f);
+  EXPECT_EQ(c->fixed, 53);
+}
+
+TEST(EventTest, ListenersChangedDuringACall) {
+  Event<int> e;
+  std::vector<std::string> calls;
+  ListenerId second = 0;
+  e.AddListener([&](int v) {
+    calls.push_back("first " + std::to_string(v));
+    e.RemoveListener(second);
+    e.AddListener([&](int w) { calls.push_back("added " + std::to_string(w)); });
+  });
+  second = e.AddListener([&](int) { calls.push_back("second"); });
+  e.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
+  calls.clear();
+  e.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "added 2"}));
+}
+
+TEST(TransformTest, WorldAndLocalPoses) {
+  Scene scene;
+  GameObject* parent = scene.CreateGameObject("p");
+  GameObject* child = scene.CreateGameObject("c", &parent->transform());
+  parent->transform().SetPosition({10, 0, 0});
+  parent->transform().SetRotation(Euler({0, 90, 0}));  // +Z turns to +X
+  child->transform().SetLocalPosition({0, 0, 1});
+  glm::vec3 p = child->transform().position();
+  EXPECT_NEAR(p.x, 11, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  glm::vec3 f = child->transform().forward();
+  EXPECT_NEAR(f.x, 1, 1e-5);
+  child->transform().SetParent(nullptr);
+  EXPECT_NEAR(child->transform().position().x, 11, 1e-5);
+  glm::quat look = LookRotation({1, 0, 0});
+  EXPECT_NEAR((look * glm::vec3(0, 0, 1)).x, 1, 1e-5);
+  EXPECT_NEAR(glm::length(LookRotation({0, 0, 0}) * glm::vec3(0, 0, 1) - glm::vec3(0, 0, 1)), 0, 1e-6);
+}
