@@ -1,0 +1,121 @@
+#pragma once
+// The preference store: int, float and text values by key, with defaults on a
+// miss. Every value lives in memory (loaded once at Open); Set/Delete change
+// memory and remember which keys changed; Flush writes those changes to the
+// SQLite file in one transaction. Reads never touch the file.
+//
+// The scene calls Flush at the end of every frame and at quit, so a crash or
+// a killed process loses at most the writes of the frame in flight.
+//
+// File (WAL journal, synchronous=NORMAL), one table:
+//   CREATE TABLE prefs(key    TEXT PRIMARY KEY NOT NULL,
+//                      type   INTEGER NOT NULL, -- 0 int, 1 float, 2 text
+//                      ivalue INTEGER,          -- the int, or the float's IEEE-754 bit pattern
+//                      svalue TEXT)             -- the text, byte for byte (NUL bytes kept)
+// A float is kept as its bit pattern, not as REAL: SQLite stores NaN as NULL
+// and may store an integral REAL as an integer (losing -0.0); the pattern
+// reads back bit-exact. Rows of an unknown type are skipped with a warning.
+//
+// Locking: Open takes an exclusive flock on "<file>.lock" for the store's
+// lifetime; the kernel drops it when the process dies, even by SIGKILL, so a
+// stale lock never blocks the next start.
+//
+// Threads: main thread only (the scene's thread). Not thread-safe.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Prefs {
+ public:
+  enum class OpenError {
+    None,        // opened as it was
+    Locked,      // held by another running copy of the game; prefs is null
+    Unreadable,  // damaged (moved aside, fresh store opened) or cannot be opened at all (prefs null)
+  };
+
+  struct OpenResult {
+    std::unique_ptr<Prefs> prefs;      // null when the file cannot be used at all
+    OpenError error = OpenError::None;
+    std::string message;               // for the player when error != None; names the file
+    std::filesystem::path movedAside;  // where a damaged file was kept ("<file>.broken-YYYYmmdd-HHMMSS")
+  };
+
+  // A store that never touches disk (tests). Flush just forgets the changes.
+  static std::unique_ptr<Prefs> InMemory();
+  // Opens (creating the folder and the file when missing) and loads every value.
+  // A file that is not a database, or a corrupt one, is renamed to
+  // "<file>.broken-YYYYmmdd-HHMMSS" (with its -wal beside it), a fresh store is
+  // opened and error = Unreadable with movedAside set. Never throws.
+  static OpenResult Open(const std::filesystem::path& file);
+  // dataDir/prefs.db when given, else $XDG_DATA_HOME/oreworks/prefs.db, else
+  // $HOME/.local/share/oreworks/prefs.db.
+  static std::filesystem::path DefaultFile(const std::optional<std::filesystem::path>& dataDir);
+
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // Reading a key written with another type gives the default.
+  int GetInt(std::string_view key, int def = 0) const;
+  float GetFloat(std::string_view key, float def = 0) const;
+  std::string GetString(std::string_view key, std::string_view def = {}) const;
+  const std::string* FindString(std::string_view key) const;  // null unless a text; valid until the next Set/Delete*
+
+  // Writing a key replaces its value and its type. Writing the value a key
+  // already holds changes nothing (no pending change). Overwriting an existing
+  // key allocates nothing when a text keeps its length (or shrinks).
+  void SetInt(std::string_view key, int v);
+  void SetFloat(std::string_view key, float v);
+  void SetString(std::string_view key, std::string_view v);
+  bool HasKey(std::string_view key) const;  // of any type
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes every change since the last successful flush in one transaction.
+  // True when written, or when nothing changed (then no SQLite call is made).
+  // False on failure (disk full, read-only folder, I/O error): the failure is
+  // logged with the file and SQLite's reason (once per run of failures), the
+  // changes stay pending and the next Flush writes them again.
+  bool Flush();
+  bool HasPendingChanges() const { return deletedAll_ || !dirty_.empty(); }
+
+  const std::filesystem::path& File() const { return file_; }  // empty for in-memory
+
+ private:
+  enum class Type : uint8_t { Deleted, Int, Float, String };  // Deleted: removed, awaiting a flush
+  struct Entry {
+    Type type = Type::Deleted;
+    bool dirty = false;  // listed in dirty_
+    int32_t i = 0;
+    float f = 0;
+    std::string s;
+  };
+  struct KeyHash {
+    using is_transparent = void;  // lookups by string_view build no std::string
+    size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
+  };
+  using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+  using Node = Map::value_type;  // node-based map: a Node* stays valid until that key is erased
+  struct Store;                  // the SQLite file and its lock (prefs_sqlite.cpp)
+
+  Prefs();
+  const Entry* Find(std::string_view key) const;  // null when missing or deleted
+  Node& Slot(std::string_view key);               // the key's node, created when missing
+  void MarkDirty(Node& node);
+  void ForgetChanges();  // after a successful write: clear the change list, erase deleted keys
+
+  std::filesystem::path file_;
+  std::unique_ptr<Store> store_;  // null for in-memory
+  Map values_;
+  std::vector<Node*> dirty_;      // changed keys since the last successful flush, each once
+  bool deletedAll_ = false;       // DeleteAll since the last successful flush (written first)
+};
+
+}  // namespace platform
