@@ -274,14 +274,21 @@ void Scene::Awaken(Component* c) {
 void Scene::Enable(Component* c) {
   if (c->onEnableCalled_) return;
   c->onEnableCalled_ = true;
+  // Frame hooks begin after Start; a component enabled again rejoins at once.
+  if (c->started_)
+    ListHooks(c);
+  else
+    pendingStart_.push_back(c);
+  c->OnEnable();
+}
+
+void Scene::ListHooks(Component* c) {
   for (int l = 0; l < 3; ++l)
-    if ((c->hooks_ & kHookBit[l]) && c->listIndex_[l] < 0) {
-      c->listIndex_[l] = -2;  // pending
+    if ((c->hooks_ & kHookBit[l]) && c->listIndex_[l] == -1) {
+      c->listIndex_[l] = -2;  // pending until the next merge
       pendingHooks_[l].push_back(c);
       hookListsDirty_[l] = true;
     }
-  if (!c->started_) pendingStart_.push_back(c);
-  c->OnEnable();
 }
 
 void Scene::Disable(Component* c) {
@@ -336,17 +343,23 @@ void Scene::RunPendingStarts() {
       if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
       c->Start();
+      if (c->onEnableCalled_ && !c->IsDestroying()) ListHooks(c);
     }
   }
 }
 
-void Scene::RunHook(int l, void (Component::*hook)()) {
+template <int L>
+void Scene::RunHook() {
   MergeHookLists();
-  auto& list = hookLists_[l];
-  const size_t count = list.size();
+  // Entries added during the pass wait for the next merge; removed ones read null.
+  Component* const* list = hookLists_[L].data();
+  const size_t count = hookLists_[L].size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
-    if (c && c->started_) (c->*hook)();
+    if (!c) continue;
+    if constexpr (L == kListUpdate) c->Update();
+    if constexpr (L == kListFixed) c->FixedUpdate();
+    if constexpr (L == kListLate) c->LateUpdate();
   }
 }
 
@@ -373,7 +386,7 @@ void Scene::Step(float dt) {
     time_.fixedTime += step;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    RunHook(kListFixed, &Component::FixedUpdate);
+    RunHook<kListFixed>();
     RunPhase(ScenePhase::PhysicsStep);
     time_.inFixedStep = false;
     RunPendingStarts();
@@ -381,11 +394,11 @@ void Scene::Step(float dt) {
   time_.deltaTime = dt;
 
   RunPendingStarts();
-  RunHook(kListUpdate, &Component::Update);
+  RunHook<kListUpdate>();
   routines_->ResumeFrame();
   RunPhase(ScenePhase::Tweens);
   RunPhase(ScenePhase::Animation);
-  RunHook(kListLate, &Component::LateUpdate);
+  RunHook<kListLate>();
   RunPhase(ScenePhase::LateSystems);
   RunPhase(ScenePhase::Render);
 

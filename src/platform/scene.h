@@ -396,7 +396,8 @@ class Scene {
   void Disable(Component* c);             // OnDisable + leave hook lists
   void RunPendingStarts();
   void MergeHookLists();
-  void RunHook(int list, void (Component::*hook)());
+  template <int List> void RunHook();
+  void ListHooks(Component* c);           // join the frame-hook lists (after Start)
   void EndBuild();
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* c);
