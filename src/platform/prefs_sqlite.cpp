@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 
 #include "platform/log.h"
@@ -96,6 +97,19 @@ struct Prefs::Store {
     if (rc == 0) return true;
     locked = errno == EWOULDBLOCK;
     error = std::strerror(errno);
+    return false;
+  }
+
+  // Whether the file is missing, empty or starts with SQLite's header. Checked
+  // before SQLite opens it: SQLite deletes a log it cannot use when it closes,
+  // and the log of a damaged file is kept with it.
+  bool LooksLikeDatabase() {
+    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
+    char head[sizeof kHeader] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(head, sizeof head);
+    if (in.gcount() == 0 || std::memcmp(head, kHeader, sizeof head) == 0) return true;
+    error = "it does not start with the header of an SQLite database";
     return false;
   }
 
@@ -316,7 +330,7 @@ Prefs::OpenResult Prefs::Open(const std::filesystem::path& file) {
   }
 
   OpenResult result;
-  int rc = store.Connect(prefs->values_);
+  int rc = store.LooksLikeDatabase() ? store.Connect(prefs->values_) : SQLITE_NOTADB;
   if (IsDamaged(rc)) {
     std::string reason = store.error;
     store.Disconnect();
