@@ -276,7 +276,8 @@ struct Prefs::Store {
     }
     ++failures;
     if (error != lastLogged) {
-      Log::Error("[Prefs] could not save " + std::to_string(dirty.size()) + " changed keys" +
+      const char* keys = dirty.size() == 1 ? " changed key" : " changed keys";
+      Log::Error("[Prefs] could not save " + std::to_string(dirty.size()) + keys +
                  (deletedAll ? " and the deletion of all keys" : "") + " to " + Quoted(file) + ": " + error +
                  "; they stay in memory and are written at the next flush");
       lastLogged = error;
@@ -342,7 +343,6 @@ Prefs::OpenResult Prefs::Open(const std::filesystem::path& file) {
     result.error = OpenError::Unreadable;
     result.message = "the preference file " + Quoted(file) + " was damaged (" + reason + "); it was kept as " +
                      Quoted(result.movedAside) + " and the game starts with fresh progress";
-    Log::Warning("[Prefs] " + result.message);
     rc = store.Connect(prefs->values_);
   }
   if (rc != SQLITE_OK) {

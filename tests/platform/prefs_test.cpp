@@ -184,7 +184,8 @@ TEST_F(PrefsFile, ValuesSurviveAReopenBitExact) {
               std::bit_cast<uint32_t>(floats[n]))
         << n;
   for (size_t n = 0; n < std::size(ints); ++n) EXPECT_EQ(prefs->GetInt("i" + std::to_string(n), 99), ints[n]) << n;
-  for (size_t n = 0; n < std::size(texts); ++n) EXPECT_EQ(prefs->GetString("s" + std::to_string(n), "?"), texts[n]) << n;
+  for (size_t n = 0; n < std::size(texts); ++n)
+    EXPECT_EQ(prefs->GetString("s" + std::to_string(n), "?"), texts[n]) << n;
   EXPECT_EQ(prefs->FindString("retyped"), nullptr);
   EXPECT_EQ(prefs->GetInt("retyped"), 7);
   EXPECT_EQ(prefs->GetInt("unflushed"), 11);
