@@ -13,11 +13,11 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options) {
       std::fprintf(stderr, "oreworks: %s\n", result.message.c_str());
       return nullptr;
     case platform::Prefs::OpenError::Unreadable:
-      // The damaged file was kept aside; the game starts fresh and says so.
+      // Either the damaged file was kept aside and a fresh store opened (the
+      // player is told), or the file cannot be used at all (no store: exit 1).
       std::fprintf(stderr, "oreworks: %s\n", result.message.c_str());
       break;
   }
-  if (!result.prefs) std::fprintf(stderr, "oreworks: %s\n", result.message.c_str());
   return std::move(result.prefs);
 }
 
