@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "app/CommandLine.h"
+#include "support/Paths.h"
 
 using oreworks::app::ParseCommandLine;
 
@@ -41,8 +42,7 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
 
 namespace {
 int RunProgram(const std::string& args) {
-  const char* bin = std::getenv("OREWORKS_BIN");
-  std::string cmd = std::string(bin ? bin : ".") + "/oreworks " + args + " >/dev/null 2>&1";
+  std::string cmd = testing_support::ProgramPath() + " " + args + " >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
