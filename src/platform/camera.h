@@ -146,6 +146,7 @@ class CameraBrain : public Component {
 
  private:
   friend class CameraSystem;
+  friend class VirtualCamera;
   void UpdateBrain(float dt, const glm::vec3& shake);
 
   Ref<VirtualCamera> live_;
