@@ -1,0 +1,48 @@
+#include "interaction/InteractionTrigger.h"
+
+#include "platform/physics.h"
+
+namespace oreworks {
+
+bool InteractionTrigger::IsPlayer(const platform::Collider& other) { return other.gameObject().CompareTag("Player"); }
+
+void InteractionTrigger::EnableInteraction() {
+  triggered = true;
+  controller->Interact();
+}
+
+void InteractionTrigger::DisableInteraction() {
+  triggered = false;
+  controller->EndInteraction();
+}
+
+void InteractionTrigger::Update() {
+  Component::Update();
+  if (timeout <= 0) return;
+  if (!focused || triggered) {
+    time = 0;
+    return;
+  }
+  time += Component::time().deltaTime;  // the field `time` hides the clock accessor
+  if (time >= timeout) EnableInteraction();
+}
+
+void InteractionTrigger::OnTriggerEnter(platform::Collider& other) {
+  Component::OnTriggerEnter(other);
+  if (!IsPlayer(other)) return;
+  focused = true;
+  if (timeout <= 0) {
+    EnableInteraction();
+    return;
+  }
+  time = 0;
+}
+
+void InteractionTrigger::OnTriggerExit(platform::Collider& other) {
+  Component::OnTriggerExit(other);
+  if (!IsPlayer(other)) return;
+  focused = false;
+  DisableInteraction();
+}
+
+}  // namespace oreworks
