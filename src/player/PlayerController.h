@@ -76,7 +76,7 @@ class PlayerController : public platform::Component {
   // --- properties ---
   // The mining tool on this object (the return type is spelled out because
   // this function hides the class name inside PlayerController).
-  oreworks::MiningController* MiningController() const { return miningController_.Get(); }
+  oreworks::MiningController* MiningController() const;
   State CurrentState() const { return currentState; }
   // A different value is stored and applied (UpdateState); the same value does nothing.
   void CurrentState(State state);
