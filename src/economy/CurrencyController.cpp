@@ -1,0 +1,48 @@
+#include "economy/CurrencyController.h"
+
+#include <algorithm>
+
+#include "platform/prefs.h"
+
+namespace IdleFramework {
+
+namespace {
+constexpr std::string_view kAmmountSuffix = "_ammount";
+}
+
+void CurrencyController::AddAmmount(float value) {
+  Ammount(ammount + value);
+  SaveState();
+}
+
+void CurrencyController::SetAmmount(float value) {
+  Ammount(value);
+  SaveState();
+}
+
+bool CurrencyController::TryRemoveAmmount(float value) {
+  const float rest = ammount - value;
+  if (rest < 0) return false;
+  Ammount(std::max(0.f, rest));
+  SaveState();
+  return true;
+}
+
+void CurrencyController::LoadState() {
+  if (ammount != -1) return;
+  ammount = prefs().GetFloat(key_.Of(prefix, kAmmountSuffix), 0);
+}
+
+void CurrencyController::SaveState() { prefs().SetFloat(key_.Of(prefix, kAmmountSuffix), ammount); }
+
+void CurrencyController::Awake() {
+  IdleEntityController::Awake();
+  LoadState();
+}
+
+void CurrencyController::Validate() {
+  currentAmmount_ = ammount;
+  IdleEntityController::Validate();
+}
+
+}  // namespace IdleFramework
