@@ -1,0 +1,308 @@
+#pragma once
+// SaveManager<T>: loads a document of type T from the preference store at
+// start, hands the live objects their state, and from the first change on
+// writes the document back every 2 seconds, serialising it on a background
+// thread. T has a no-argument construction and a text form found by
+// argument-dependent look-up:
+//   void WriteJson(const T&, std::string& out);   // appends the text
+//   bool ReadJson(std::string_view, T&);          // false: unreadable
+//
+// Life of a manager (execution order −500: after the level manager, before
+// the game bootstrap and every other component):
+// | moment             | what happens                                                  |
+// |--------------------|---------------------------------------------------------------|
+// | Awake              | takes (or adds) the TaskController on its object; OnInit      |
+// | Start              | the auto-save routine begins with its first check             |
+// | LoadData (once)    | reads SaveKey, fixes the document, OnLoadData, keeps it       |
+// | every 2 s          | check: not saving and dirty -> SaveData                       |
+// | quit / background  | dirty -> one more save at once (gather, serialise, store)     |
+//
+// Auto-save on the engine's frame clock (the game speed does not change it):
+// | check at            | saving | isDirty | result                                 |
+// |---------------------|--------|---------|----------------------------------------|
+// | Start, then each 2 s| -      | false   | nothing (no save before the first change) |
+// |                     | true   | -       | nothing (one save at a time)           |
+// |                     | false  | true    | a save starts                          |
+// isDirty is never cleared, so after the first change a save starts at every
+// check whose previous save has finished.
+//
+// One save (SaveData):
+// 1. main thread: saving ← true; FixData; OnSaveData (listeners write their values);
+// 2. background thread: the document becomes text; the write is queued back
+//    through the task queue (FramesSkip 0);
+// 3. main thread, next pass of the queue: log "[SaveManager::SaveData] " + key,
+//    store the text under SaveKey, saving ← false.
+// Should step 2 fail, an error line is logged and saving is cleared, so that
+// the next check saves again. If storing throws, the write stays queued and
+// is retried at every pass (saving stays set meanwhile).
+//
+// Threads: the document is read by the background thread while a save is in
+// flight and changed only on the main thread while none is (the quit save and
+// destruction wait for an in-flight serialisation first).
+//
+// A stored text that cannot be read is not lost: it is kept under SaveKey +
+// "_unreadable" (replacing an older one), an error naming the key is logged
+// and the game starts from an empty document.
+#include <cassert>
+#include <cstdint>
+#include <exception>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "persistence/ISavedEntityListener.h"
+#include "persistence/SavedEntity.h"
+#include "persistence/TaskController.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+namespace oreworks {
+
+template <class T>
+class SaveManager : public platform::Component {
+ public:
+  static constexpr int kExecutionOrder = -500;
+  static constexpr float kSaveInterval = 2;  // seconds of the engine's frame clock between checks
+
+  // The preference key of the document.
+  virtual std::string_view SaveKey() const { return "save_data"; }
+
+  T& SavedData() const { return *savedData; }  // the current document; replaced by LoadData
+  bool IsDirty() const { return isDirty; }
+  bool IsSaving() const { return saving; }
+  TaskController* Tasks() const { return taskController.Get(); }
+
+  // Reads the stored document and hands it to the live objects. Once, before the first save.
+  void LoadData();
+  void SetDirty() { isDirty = true; }
+  // Starts one save (see the table above); does nothing while one is in flight.
+  void SaveData();
+  // An absent document becomes a new empty one; then OnFixData.
+  void FixData(std::shared_ptr<T>& document);
+
+  // The text form: an absent document is "{}"; an empty text reads as absent,
+  // and so does an unreadable one (then *unreadable is set).
+  static std::string ToJson(const T* document, size_t sizeHint = 0);
+  static std::shared_ptr<T> FromJson(std::string_view text, bool* unreadable = nullptr);
+
+  // For listeners: registers `component` (which must implement
+  // ISavedEntityListener) with the nearest SavedEntity<T> on its object or
+  // its ancestors. Null components, non-listeners and listeners without an
+  // entity are ignored.
+  static void AddListener(platform::Component* component);
+  // For listeners: marks the manager of the nearest SavedEntity<T> dirty.
+  // Ignored for components that are not listeners or have no entity.
+  static void SetDirty(platform::Component* component);
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationQuit() override;           // dirty: save once more, at once
+  void OnApplicationPause(bool paused) override;  // going to the background and dirty: the same
+  void OnDestroy() override;                   // waits for an in-flight serialisation
+
+ protected:
+  virtual void OnInit() = 0;                    // once, on creation
+  virtual void OnSaveData(T& document) = 0;     // fill the document from the live objects
+  virtual void OnLoadData(T& document) = 0;     // hand the loaded document to the live objects
+  virtual void OnFixData(T& document) = 0;      // complete the document before loading and saving
+
+ private:
+  platform::Routine AutoSave();
+  // Main thread, when the background part of save `sequence` has ended.
+  void FinishSave(uint64_t sequence, bool serialised, const std::string& text);
+  void SaveNow();                // gather, serialise and store at once
+  void WaitForSerialisation();   // until the in-flight background part has ended
+
+  std::shared_ptr<T> savedData = std::make_shared<T>();  // shared with the background job of a save
+  bool isDirty = false;       // set by SetDirty, never cleared
+  bool saving = false;        // from the start of a save until its text is stored
+  platform::Ref<TaskController> taskController;
+  uint64_t saveSequence_ = 0;    // saves started so far (background and at once)
+  uint64_t storedSequence_ = 0;  // the newest save whose text was stored
+  size_t lastTextSize_ = 0;      // to reserve the next text at once
+  std::future<void> serialised_;  // ready once the in-flight background part has ended
+};
+
+// ============================================================ definitions ===
+
+template <class T>
+void SaveManager<T>::Awake() {
+  Component::Awake();
+  TaskController* tasks = GetComponent<TaskController>();
+  taskController = tasks ? tasks : gameObject().AddComponent<TaskController>();
+  OnInit();
+}
+
+template <class T>
+void SaveManager<T>::Start() {
+  Component::Start();
+  StartCoroutine(AutoSave());
+}
+
+template <class T>
+platform::Routine SaveManager<T>::AutoSave() {
+  for (;;) {
+    if (!saving && isDirty) SaveData();
+    co_await platform::WaitForSeconds{kSaveInterval};
+  }
+}
+
+template <class T>
+void SaveManager<T>::LoadData() {
+  const std::string key(SaveKey());
+  const std::string text = prefs().GetString(key, "");
+  platform::Log::Info("[SaveManager::LoadData] " + key);
+  bool unreadable = false;
+  std::shared_ptr<T> document = FromJson(text, &unreadable);
+  if (unreadable) {
+    prefs().SetString(key + "_unreadable", text);
+    platform::Log::Error("[SaveManager::LoadData] " + key +
+                         " holds a text that is not a readable save document; it is kept under " + key +
+                         "_unreadable and the game starts from an empty document");
+  }
+  FixData(document);
+  OnLoadData(*document);
+  savedData = std::move(document);
+}
+
+template <class T>
+void SaveManager<T>::FixData(std::shared_ptr<T>& document) {
+  if (!document) document = std::make_shared<T>();
+  OnFixData(*document);
+}
+
+template <class T>
+void SaveManager<T>::SaveData() {
+  if (saving) return;
+  TaskController* tasks = taskController.Get();
+  if (!tasks) return;  // destroyed with its object; nothing can carry the write back
+  saving = true;
+  FixData(savedData);
+  OnSaveData(*savedData);
+
+  const uint64_t sequence = ++saveSequence_;
+  auto done = std::make_shared<std::promise<void>>();
+  serialised_ = done->get_future();
+  platform::Ref<SaveManager> self(this);
+  tasks->RunOnBackground([document = savedData, tasks, self, sequence, done, hint = lastTextSize_] {
+    std::string text;
+    bool serialised = true;
+    try {
+      text = ToJson(document.get(), hint);
+    } catch (const std::exception& e) {
+      serialised = false;
+      text = e.what();
+    } catch (...) {
+      serialised = false;
+    }
+    tasks->RunOnMainThread(
+        [self, sequence, serialised, text = std::move(text)] {
+          if (SaveManager* manager = self.Get()) manager->FinishSave(sequence, serialised, text);
+        },
+        0);
+    // Last: until here the job reads the document and the task queue.
+    done->set_value();
+  });
+}
+
+template <class T>
+void SaveManager<T>::FinishSave(uint64_t sequence, bool serialised, const std::string& text) {
+  const std::string key(SaveKey());
+  if (!serialised) {
+    saving = false;
+    platform::Log::Error("[SaveManager::SaveData] " + key + ": the document could not be turned into text (" +
+                         (text.empty() ? std::string("unknown error") : text) + "); the next check saves again");
+    return;
+  }
+  // A save made at once meanwhile (quit, background) holds newer values.
+  if (sequence > storedSequence_) {
+    platform::Log::Info("[SaveManager::SaveData] " + key);
+    prefs().SetString(key, text);
+    storedSequence_ = sequence;
+    lastTextSize_ = text.size();
+  }
+  saving = false;
+}
+
+template <class T>
+void SaveManager<T>::SaveNow() {
+  WaitForSerialisation();
+  FixData(savedData);
+  OnSaveData(*savedData);
+  const uint64_t sequence = ++saveSequence_;
+  const std::string key(SaveKey());
+  std::string text;
+  try {
+    text = ToJson(savedData.get(), lastTextSize_);
+  } catch (const std::exception& e) {
+    platform::Log::Error("[SaveManager::SaveData] " + key + ": the document could not be turned into text (" +
+                         e.what() + ")");
+    return;
+  }
+  platform::Log::Info("[SaveManager::SaveData] " + key);
+  prefs().SetString(key, text);
+  storedSequence_ = sequence;
+  lastTextSize_ = text.size();
+}
+
+template <class T>
+void SaveManager<T>::WaitForSerialisation() {
+  if (serialised_.valid()) serialised_.wait();
+}
+
+template <class T>
+void SaveManager<T>::OnApplicationQuit() {
+  Component::OnApplicationQuit();
+  if (isDirty) SaveNow();
+}
+
+template <class T>
+void SaveManager<T>::OnApplicationPause(bool paused) {
+  Component::OnApplicationPause(paused);
+  if (paused && isDirty) SaveNow();
+}
+
+template <class T>
+void SaveManager<T>::OnDestroy() {
+  Component::OnDestroy();
+  WaitForSerialisation();
+}
+
+template <class T>
+std::string SaveManager<T>::ToJson(const T* document, size_t sizeHint) {
+  if (!document) return "{}";
+  std::string out;
+  out.reserve(sizeHint + sizeHint / 8);
+  WriteJson(*document, out);
+  return out;
+}
+
+template <class T>
+std::shared_ptr<T> SaveManager<T>::FromJson(std::string_view text, bool* unreadable) {
+  if (unreadable) *unreadable = false;
+  if (text.empty()) return nullptr;
+  auto document = std::make_shared<T>();
+  if (ReadJson(text, *document)) return document;
+  if (unreadable) *unreadable = true;
+  return nullptr;
+}
+
+template <class T>
+void SaveManager<T>::AddListener(platform::Component* component) {
+  if (!component) return;
+  auto* listener = dynamic_cast<ISavedEntityListener*>(component);
+  if (!listener) return;
+  if (auto* entity = component->GetComponentInParent<SavedEntity<T>>(true)) entity->AddListener(*listener);
+}
+
+template <class T>
+void SaveManager<T>::SetDirty(platform::Component* component) {
+  if (!component || !dynamic_cast<ISavedEntityListener*>(component)) return;
+  if (auto* entity = component->GetComponentInParent<SavedEntity<T>>(true)) entity->SetDirty();
+}
+
+}  // namespace oreworks

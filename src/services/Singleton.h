@@ -1,0 +1,101 @@
+#pragma once
+// Singleton<T>: base of the scene components that exist once and are
+// created on demand (the haptics manager, the camera fade). T is the derived
+// component type: `class HapticsManager : public Singleton<HapticsManager>`.
+//
+// Instance(), in this order:
+// | state                                  | result                 | log                                     |
+// |----------------------------------------|------------------------|-----------------------------------------|
+// | an instance of T was ever destroyed    | null                   | warning "already destroyed on application quit" |
+// | instance held                          | it                     | -                                       |
+// | one active T in the scene              | it, held from now on   | info "Using instance already created: <object>" |
+// | several active T in the scene          | the first, held        | error "Something went really wrong ..." |
+// | none                                   | a new object "(singleton) <T>" kept across scene loads, held | info "An instance of <T> is needed ..." |
+// The quitting flag is process-wide per T and is never cleared by the game:
+// once any instance has been destroyed (its scene unloaded, the application
+// ending), requests return null for the rest of the process, and callers
+// must then skip what they wanted the instance for.
+//
+// Main thread; the find-or-create step still holds a re-entrant lock, and a
+// T created there may ask for Instance() again from its own Awake.
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/threads.h"
+#include "services/TypeName.h"
+
+namespace oreworks {
+
+template <class T>
+class Singleton : public platform::Component {
+ public:
+  static T* Instance();
+
+  void OnDestroy() override {
+    Component::OnDestroy();
+    applicationIsQuitting = true;
+  }
+
+  // Each test runs a whole application in a scene of its own, all in one
+  // process: it starts with no instance held and the quitting flag cleared.
+  static void ResetApplicationState() {
+    std::lock_guard lock(_lock);
+    _instance.Reset();
+    applicationIsQuitting = false;
+  }
+
+ private:
+  static T* FindOrCreate(platform::Scene& scene);
+
+  static inline platform::Ref<T> _instance;  // the instance handed out
+  static inline platform::RecursiveLock _lock;
+  static inline std::atomic<bool> applicationIsQuitting{false};  // set when any instance of T is destroyed
+};
+
+template <class T>
+T* Singleton<T>::Instance() {
+  const std::string name = TypeName<T>();
+  if (applicationIsQuitting) {
+    platform::Log::Warning("[Singleton] Instance '" + name +
+                           "' already destroyed on application quit. Won't create again - returning null.");
+    return nullptr;
+  }
+  std::lock_guard lock(_lock);
+  if (!_instance) {
+    platform::Scene* scene = platform::Scene::Current();
+    if (!scene) return nullptr;
+    _instance = FindOrCreate(*scene);
+  }
+  return _instance.Get();
+}
+
+template <class T>
+T* Singleton<T>::FindOrCreate(platform::Scene& scene) {
+  const std::string name = TypeName<T>();
+  std::vector<T*> found = scene.FindObjectsOfType<T>(false);
+  if (found.size() > 1) {
+    platform::Log::Error(
+        "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the "
+        "scene might fix it.");
+    return found.front();
+  }
+  if (found.size() == 1) {
+    platform::Log::Info("[Singleton] Using instance already created: " + found.front()->gameObject().name());
+    return found.front();
+  }
+  platform::GameObject* object = scene.CreateGameObject("(singleton) " + name);
+  T* created = object->AddComponent<T>();
+  _instance = created;
+  scene.DontDestroyOnLoad(object);
+  // An object's text form is its name and its engine type.
+  platform::Log::Info("[Singleton] An instance of " + name + " is needed in the scene, so '" + object->name() +
+                      " (platform::GameObject)' was created with DontDestroyOnLoad.");
+  return created;
+}
+
+}  // namespace oreworks
