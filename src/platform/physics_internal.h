@@ -1,0 +1,175 @@
+#pragma once
+// The Bullet side of physics.h, shared by the physics .cpp files only (game
+// code cannot even compile against it: Bullet's include path is private to
+// the engine library).
+//
+// Bookkeeping:
+// - Every collider in the world has a ColliderState. A collider that is a
+//   shape of a Rigidbody lives in that body's btRigidBody (its compound, or
+//   the body's only shape); every other collider (static, trigger, character)
+//   owns a btCollisionObject of its own.
+// - Every Bullet object's user pointer is the Proxy of its owner; the pair
+//   filter, the trigger scan and the queries read roles and layers from it.
+// - Trigger pairs are keyed by the colliders' serials: a serial names one stay
+//   of a collider in the world, so a collider that leaves and comes back is a
+//   new partner and enters again.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace platform::physics_detail {
+
+enum class Role : uint8_t { Static, Trigger, Body, Character };
+
+struct Proxy {
+  Role role = Role::Static;
+  bool bodyLike = false;  // counts as having a body for the trigger rule
+  bool dynamic = false;   // a dynamic rigid body
+  int layer = 0;
+  const GameObject* owner = nullptr;  // two proxies of one owner never pair
+  Collider* collider = nullptr;       // Static / Trigger / Character
+  Rigidbody* body = nullptr;          // Body
+};
+
+struct ColliderState {
+  uint64_t serial = 0;
+  std::unique_ptr<btCollisionShape> shape;    // null: nothing to collide with (mesh collider without mesh)
+  glm::vec3 scale{1};                         // world scale the shape was built for
+  Rigidbody* body = nullptr;                  // body this collider is a shape or trigger of
+  int childIndex = -1;                        // child in the body's compound; -1 when the body's only shape
+  std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or character
+  Proxy proxy;                                // of `object`
+  uint64_t seenChange = 0;                    // transform change count the object's pose was read at
+  int watchIndex = -1;                        // slot in World::watched_, while `object` exists
+};
+
+struct BodyState {
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;  // when the body has more than one shape, or an offset one
+  btEmptyShape empty;                         // the shape of a body without colliders
+  std::vector<Collider*> shapes;              // in compound child order
+  std::vector<Collider*> triggers;            // trigger colliders that count this body
+  Proxy proxy;
+  glm::vec3 scale{1};
+  uint64_t seenChange = 0;
+  bool awake = true;    // was awake after the last step (its pose is written back)
+  int watchIndex = -1;  // slot in World::bodies_
+};
+
+// A trigger pair, in serial order (a < b).
+struct PairKey {
+  uint64_t a = 0, b = 0;
+  Collider* colliderA = nullptr;  // valid while the pair is stored: leaving the world forgets the pair
+  Collider* colliderB = nullptr;
+  bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+  bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+
+struct TriggerEvent {
+  Ref<Collider> a, b;
+  uint64_t serialA = 0, serialB = 0;
+};
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline const Proxy* ProxyOf(const btCollisionObject* o) { return static_cast<const Proxy*>(o->getUserPointer()); }
+
+class World {
+ public:
+  explicit World(Scene& scene);
+  ~World();
+
+  // Colliders: enter/leave the world; Reattach rebuilds after a change, keeping the serial.
+  void Register(Collider& c);
+  void Unregister(Collider& c);
+  void Reattach(Collider& c);
+  // Bodies.
+  void Register(Rigidbody& b);
+  void Unregister(Rigidbody& b);
+  void ApplyBodyType(Rigidbody& b);  // kinematic switch
+  void ApplyMass(Rigidbody& b);
+  void ApplyGravity(Rigidbody& b);
+
+  void Step(float dt);
+  void SyncTransforms();
+
+  int OverlapSphere(const glm::vec3& center, float radius, std::span<Collider*> results, LayerMask mask,
+                    QueryTriggerInteraction triggers);
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+               LayerMask mask, QueryTriggerInteraction triggers);
+  // Move-and-slide of a character capsule; returns the displacement really made.
+  glm::vec3 MoveCharacter(CharacterController& cc, const glm::vec3& motion);
+
+  bool LayersCollide(int a, int b) const { return (rows_[Clamp(a)] >> Clamp(b)) & 1u; }
+  void SetLayersCollide(int a, int b, bool collide);
+
+  Scene& scene() { return scene_; }
+  glm::vec3 gravity() const { return ToGlm(dynamics_.getGravity()); }
+  void SetGravity(const glm::vec3& g);
+  int ObjectCount() const { return dynamics_.getNumCollisionObjects(); }
+  int PairCount() const { return int(pairs_.size()); }
+
+  // The Bullet shape of a collider at a world scale; null when it has none.
+  static std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, const glm::vec3& worldScale);
+  // The collider a Bullet object (and compound child index) stands for.
+  static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+  // The collider's current stay in the world; 0 while out of it.
+  static uint64_t SerialOf(const Collider& c) { return c.state_ ? c.state_->serial : 0; }
+
+ private:
+  static int Clamp(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+  int GroupOf(int layer) const { return int(1u << Clamp(layer)); }
+  int MaskOf(int layer) const { return int(rows_[Clamp(layer)]); }
+
+  void Attach(Collider& c);
+  void Detach(Collider& c);
+  Rigidbody* ResolveBody(const Collider& c) const;
+  void CreateOwnObject(Collider& c, Role role, Rigidbody* body);
+  void AddOwnObject(ColliderState& s);
+  void RemoveOwnObject(ColliderState& s);
+  void RebuildBody(Rigidbody& b);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+  void RefreshBodyShapes(Rigidbody& b);
+  void Refilter();
+  void PoseOwnObject(Collider& c);
+  void ForgetPairs(uint64_t serial);
+  void WriteBack();
+  void CollectPairs();
+  void Deliver();
+  void DeliverTo(Collider& target, Collider& other, bool enter);
+
+  Scene& scene_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld dynamics_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  btSphereShape querySphere_{0.5f};
+  btCollisionObject queryObject_;
+
+  uint32_t rows_[32];
+  uint64_t nextSerial_ = 1;
+  Rigidbody* batchingBody_ = nullptr;  // a body gathering its colliders rebuilds once, at the end
+  bool stepping_ = false;              // a callback cannot start another step
+
+  std::vector<Collider*> watched_;  // colliders with an own object
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Collider*> refresh_;  // scratch of SyncTransforms
+  std::vector<Rigidbody*> refreshBodies_;
+
+  std::vector<PairKey> pairs_;    // overlapping trigger pairs, sorted
+  std::vector<PairKey> current_;  // scratch of CollectPairs
+  std::vector<TriggerEvent> exits_, enters_;
+  std::vector<Ref<Component>> receivers_;  // scratch of DeliverTo
+};
+
+}  // namespace platform::physics_detail

@@ -1,0 +1,563 @@
+// The scene's Bullet world: who is in it, how colliders become Bullet
+// objects, one step, and the trigger pairs.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics_internal.h"
+
+namespace platform::physics_detail {
+namespace {
+
+// Decides which pairs of Bullet objects Bullet looks at. Explicit groups and
+// masks carry the layer matrix (Bullet's defaults would hide kinematic bodies
+// from triggers); the roles drop pairs that can never matter, which also keeps
+// hundreds of static colliders from pairing with each other.
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+    if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+    const Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    if (a->owner == b->owner) return false;
+    if (a->role == Role::Trigger || b->role == Role::Trigger) return a->bodyLike || b->bodyLike;
+    return a->dynamic || b->dynamic;
+  }
+};
+
+bool ScaleDiffers(const glm::vec3& a, const glm::vec3& b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(a[i] - b[i]) > 1e-4f * std::max(1.f, std::abs(b[i]))) return true;
+  return false;
+}
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+Rigidbody* NearestBodyComponent(const Collider& c) {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
+  return nullptr;
+}
+
+}  // namespace
+
+World::World(Scene& scene)
+    : scene_(scene), dispatcher_(&config_), dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
+  std::fill(std::begin(rows_), std::end(rows_), 0xFFFFFFFFu);
+  dynamics_.setGravity(btVector3(0, -9.81f, 0));
+  // Static colliders don't move by themselves; we refresh their bounds when
+  // their transform moves them, so Bullet need not recompute hundreds each step.
+  dynamics_.setForceUpdateAllAabbs(false);
+  filter_ = std::make_unique<PairFilter>();
+  dynamics_.getPairCache()->setOverlapFilterCallback(filter_.get());
+  queryObject_.setCollisionShape(&querySphere_);
+}
+
+World::~World() {
+  // The scene destroys its objects before its systems, so this only matters
+  // for a world torn down early: leave no component pointing into it.
+  std::vector<Rigidbody*> bodies = bodies_;
+  for (Rigidbody* b : bodies) {
+    for (Collider* c : b->state_->shapes) c->state_.reset();
+    for (Collider* c : b->state_->triggers) c->state_->body = nullptr;
+    RemoveBody(*b);
+    b->state_.reset();
+  }
+  std::vector<Collider*> own = watched_;
+  for (Collider* c : own) {
+    RemoveOwnObject(*c->state_);
+    c->state_.reset();
+  }
+}
+
+// ------------------------------------------------------------ colliders --
+void World::Register(Collider& c) {
+  if (c.state_) return;
+  c.state_ = std::make_unique<ColliderState>();
+  c.state_->serial = nextSerial_++;
+  Attach(c);
+}
+
+void World::Unregister(Collider& c) {
+  if (!c.state_) return;
+  Detach(c);
+  ForgetPairs(c.state_->serial);
+  c.state_.reset();
+}
+
+void World::Reattach(Collider& c) {
+  if (!c.state_) return;
+  Detach(c);
+  Attach(c);
+}
+
+Rigidbody* World::ResolveBody(const Collider& c) const {
+  if (c.kind_ == Collider::Kind::Character) return nullptr;
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->state_) return rb;
+  return nullptr;
+}
+
+void World::Attach(Collider& c) {
+  ColliderState& s = *c.state_;
+  s.scale = c.transform().lossyScale();
+  s.shape = BuildShape(c, s.scale);
+  if (!s.shape) return;
+  if (c.kind_ == Collider::Kind::Character) return CreateOwnObject(c, Role::Character, nullptr);
+  Rigidbody* body = ResolveBody(c);
+  if (c.isTrigger_) {
+    CreateOwnObject(c, Role::Trigger, body);
+    if (!body) return;
+    s.body = body;
+    body->state_->triggers.push_back(&c);
+    return;
+  }
+  if (!body) return CreateOwnObject(c, Role::Static, nullptr);
+  s.body = body;
+  body->state_->shapes.push_back(&c);
+  if (body != batchingBody_) RebuildBody(*body);
+}
+
+void World::Detach(Collider& c) {
+  ColliderState& s = *c.state_;
+  if (s.object) {
+    RemoveOwnObject(s);
+    s.object.reset();
+  }
+  if (Rigidbody* body = s.body) {
+    s.body = nullptr;
+    BodyState& bs = *body->state_;
+    std::erase(bs.triggers, &c);
+    if (std::erase(bs.shapes, &c) > 0 && body != batchingBody_) RebuildBody(*body);
+  }
+  s.childIndex = -1;
+  s.shape.reset();  // after nothing in Bullet refers to it any more
+}
+
+void World::CreateOwnObject(Collider& c, Role role, Rigidbody* body) {
+  ColliderState& s = *c.state_;
+  s.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *s.object;
+  o.setCollisionShape(s.shape.get());
+  s.proxy = Proxy{};
+  s.proxy.role = role;
+  s.proxy.bodyLike = role == Role::Character || body != nullptr;
+  s.proxy.layer = c.gameObject().layer();
+  s.proxy.owner = body ? &body->gameObject() : &c.gameObject();
+  s.proxy.collider = &c;
+  o.setUserPointer(&s.proxy);
+  int flags = role == Role::Character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (role == Role::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  // Static colliders sleep (Bullet skips static pairs that are both asleep);
+  // triggers and the character stay awake so a resting body inside still pairs.
+  o.forceActivationState(role == Role::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  PoseOwnObject(c);
+  AddOwnObject(s);
+}
+
+void World::AddOwnObject(ColliderState& s) {
+  dynamics_.addCollisionObject(s.object.get(), GroupOf(s.proxy.layer), MaskOf(s.proxy.layer));
+  s.watchIndex = int(watched_.size());
+  watched_.push_back(s.proxy.collider);
+}
+
+void World::RemoveOwnObject(ColliderState& s) {
+  dynamics_.removeCollisionObject(s.object.get());
+  Collider* last = watched_.back();
+  watched_[size_t(s.watchIndex)] = last;
+  last->state_->watchIndex = s.watchIndex;
+  watched_.pop_back();
+  s.watchIndex = -1;
+}
+
+void World::PoseOwnObject(Collider& c) {
+  ColliderState& s = *c.state_;
+  const Transform& t = c.transform();
+  // The character capsule stays upright whatever its object's rotation.
+  const glm::quat q = c.kind_ == Collider::Kind::Character ? glm::quat(1, 0, 0, 0) : t.rotation();
+  const btTransform pose(ToBt(q), ToBt(t.TransformPoint(c.center_)));
+  s.object->setWorldTransform(pose);
+  s.object->setInterpolationWorldTransform(pose);
+  s.seenChange = t.changeCount();
+  if (s.object->getBroadphaseHandle()) dynamics_.updateSingleAabb(s.object.get());
+}
+
+// --------------------------------------------------------------- bodies --
+void World::Register(Rigidbody& b) {
+  if (b.state_) return;
+  b.state_ = std::make_unique<BodyState>();
+  BodyState& s = *b.state_;
+  s.proxy.role = Role::Body;
+  s.proxy.bodyLike = true;
+  s.proxy.owner = &b.gameObject();
+  s.proxy.body = &b;
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &s.empty, btVector3(0, 0, 0));
+  s.rb = std::make_unique<btRigidBody>(info);
+  s.rb->setUserPointer(&s.proxy);
+  const btTransform pose = PoseOf(b.transform());
+  s.rb->setWorldTransform(pose);
+  s.rb->setInterpolationWorldTransform(pose);
+  s.seenChange = b.transform().changeCount();
+  s.scale = b.transform().lossyScale();
+  s.watchIndex = int(bodies_.size());
+  bodies_.push_back(&b);
+
+  // Take over the colliders that belong to this body (entered the world
+  // before it, as statics or as shapes of a body further up).
+  std::vector<Collider*> colliders;
+  b.gameObject().GetComponentsInChildren(colliders);
+  batchingBody_ = &b;
+  for (Collider* c : colliders)
+    if (c->state_ && c->kind_ != Collider::Kind::Character && NearestBodyComponent(*c) == &b) Reattach(*c);
+  batchingBody_ = nullptr;
+  RebuildBody(b);
+  if (!b.isKinematic_) {
+    s.rb->setLinearVelocity(ToBt(b.velocity_));
+    s.rb->setAngularVelocity(ToBt(b.angularVelocity_));
+  }
+}
+
+void World::Unregister(Rigidbody& b) {
+  if (!b.state_) return;
+  BodyState& s = *b.state_;
+  if (!b.isKinematic_) {
+    b.velocity_ = ToGlm(s.rb->getLinearVelocity());
+    b.angularVelocity_ = ToGlm(s.rb->getAngularVelocity());
+  }
+  RemoveBody(b);
+  Rigidbody* last = bodies_.back();
+  bodies_[size_t(s.watchIndex)] = last;
+  last->state_->watchIndex = s.watchIndex;
+  bodies_.pop_back();
+
+  std::vector<Collider*> members = s.shapes;
+  members.insert(members.end(), s.triggers.begin(), s.triggers.end());
+  for (Collider* c : members) {
+    c->state_->body = nullptr;
+    c->state_->childIndex = -1;
+  }
+  b.state_.reset();  // frees the Bullet body and compound before the shapes they used go
+  // Colliders that stay find their new place: static, or a body further up.
+  for (Collider* c : members) {
+    if (!c->state_) continue;
+    Detach(*c);
+    if (c->isActiveAndEnabled()) Attach(*c);
+  }
+}
+
+void World::RemoveBody(Rigidbody& b) {
+  btRigidBody* rb = b.state_->rb.get();
+  if (rb->getBroadphaseHandle()) dynamics_.removeRigidBody(rb);
+}
+
+void World::AddBody(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  btRigidBody& rb = *s.rb;
+  s.proxy.dynamic = !b.isKinematic_;
+  s.proxy.layer = b.gameObject().layer();
+  if (b.isKinematic_) {
+    rb.setMassProps(0, btVector3(0, 0, 0));
+    // Mass 0 marks a body static; a kinematic one must not be.
+    rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                         btCollisionObject::CF_KINEMATIC_OBJECT);
+  } else {
+    const float mass = std::max(b.mass_, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (rb.getCollisionShape() == &s.empty)
+      inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a ball of radius 0.5
+    else
+      rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    rb.setCollisionFlags(rb.getCollisionFlags() &
+                         ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    rb.setMassProps(mass, inertia);
+    rb.updateInertiaTensor();
+  }
+  dynamics_.addRigidBody(&rb, GroupOf(s.proxy.layer), MaskOf(s.proxy.layer));
+  if (b.isKinematic_) {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0);
+    s.awake = true;
+  }
+  ApplyGravity(b);
+}
+
+void World::RebuildBody(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  btRigidBody& rb = *s.rb;
+  RemoveBody(b);
+  std::unique_ptr<btCompoundShape> old = std::move(s.compound);  // freed once rb uses the new shape
+  btCollisionShape* shape = &s.empty;
+  const bool single = s.shapes.size() == 1 && &s.shapes[0]->gameObject() == &b.gameObject() &&
+                      s.shapes[0]->center_ == glm::vec3(0);
+  if (single) {
+    shape = s.shapes[0]->state_->shape.get();
+    s.shapes[0]->state_->childIndex = -1;
+  } else if (!s.shapes.empty()) {
+    s.compound = std::make_unique<btCompoundShape>();
+    const glm::vec3 bodyPos = b.transform().position();
+    const glm::quat inv = glm::inverse(b.transform().rotation());
+    for (size_t i = 0; i < s.shapes.size(); ++i) {
+      Collider* c = s.shapes[i];
+      const Transform& t = c->transform();
+      const btTransform local(ToBt(inv * t.rotation()), ToBt(inv * (t.TransformPoint(c->center_) - bodyPos)));
+      s.compound->addChildShape(local, c->state_->shape.get());
+      c->state_->childIndex = int(i);
+    }
+    shape = s.compound.get();
+  }
+  rb.setCollisionShape(shape);
+  AddBody(b);
+}
+
+// New shapes for a body whose world scale changed.
+void World::RefreshBodyShapes(Rigidbody& b) {
+  BodyState& s = *b.state_;
+  RemoveBody(b);
+  s.rb->setCollisionShape(&s.empty);
+  s.compound.reset();
+  s.scale = b.transform().lossyScale();
+  std::vector<Collider*> lost;
+  for (Collider* c : s.shapes) {
+    ColliderState& cs = *c->state_;
+    cs.scale = c->transform().lossyScale();
+    cs.shape = BuildShape(*c, cs.scale);
+    if (!cs.shape) lost.push_back(c);
+  }
+  for (Collider* c : lost) {
+    std::erase(s.shapes, c);
+    c->state_->body = nullptr;
+  }
+  RebuildBody(b);
+}
+
+void World::ApplyBodyType(Rigidbody& b) {
+  if (!b.state_) return;
+  btRigidBody& rb = *b.state_->rb;
+  RemoveBody(b);
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.clearForces();
+  AddBody(b);
+}
+
+void World::ApplyMass(Rigidbody& b) {
+  if (!b.state_ || b.isKinematic_) return;
+  RemoveBody(b);
+  AddBody(b);
+}
+
+void World::ApplyGravity(Rigidbody& b) {
+  if (!b.state_ || b.isKinematic_) return;
+  btRigidBody& rb = *b.state_->rb;
+  if (b.useGravity_) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(dynamics_.getGravity());
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void World::SetGravity(const glm::vec3& g) {
+  dynamics_.setGravity(ToBt(g));
+  for (Rigidbody* b : bodies_) {
+    ApplyGravity(*b);
+    if (!b->isKinematic_) b->state_->rb->activate(true);
+  }
+}
+
+// --------------------------------------------------------------- layers --
+void World::SetLayersCollide(int a, int b, bool collide) {
+  a = Clamp(a);
+  b = Clamp(b);
+  const uint32_t rowA = collide ? rows_[a] | (1u << b) : rows_[a] & ~(1u << b);
+  const uint32_t rowB = collide ? rows_[b] | (1u << a) : rows_[b] & ~(1u << a);
+  if (rowA == rows_[a] && rowB == rows_[b]) return;
+  rows_[a] = rowA;
+  rows_[b] = rowB;
+  Refilter();
+}
+
+// Bullet filters a pair once, when it starts; re-adding every object makes
+// the new matrix hold for pairs that exist already.
+void World::Refilter() {
+  std::vector<Collider*> own = watched_;
+  for (Collider* c : own) {
+    RemoveOwnObject(*c->state_);
+    AddOwnObject(*c->state_);
+  }
+  for (Rigidbody* b : bodies_) {
+    RemoveBody(*b);
+    AddBody(*b);
+  }
+}
+
+// ----------------------------------------------------------------- step --
+void World::SyncTransforms() {
+  refresh_.clear();
+  for (Collider* c : watched_) {
+    ColliderState& s = *c->state_;
+    const Transform& t = c->transform();
+    if (c->gameObject().layer() != s.proxy.layer) {
+      refresh_.push_back(c);
+      continue;
+    }
+    if (t.changeCount() == s.seenChange) continue;
+    if (ScaleDiffers(t.lossyScale(), s.scale)) {
+      refresh_.push_back(c);
+      continue;
+    }
+    PoseOwnObject(*c);
+  }
+  for (Collider* c : refresh_) Reattach(*c);
+
+  refreshBodies_.clear();
+  for (Rigidbody* b : bodies_) {
+    BodyState& s = *b->state_;
+    const Transform& t = b->transform();
+    const bool layerChanged = b->gameObject().layer() != s.proxy.layer;
+    if (!layerChanged && t.changeCount() == s.seenChange) continue;
+    s.seenChange = t.changeCount();
+    // A transform set by hand teleports the body.
+    const btTransform pose = PoseOf(t);
+    s.rb->setWorldTransform(pose);
+    s.rb->setInterpolationWorldTransform(pose);
+    if (!b->isKinematic_) s.rb->activate(true);
+    if (layerChanged || ScaleDiffers(t.lossyScale(), s.scale))
+      refreshBodies_.push_back(b);
+    else if (s.rb->getBroadphaseHandle())
+      dynamics_.updateSingleAabb(s.rb.get());
+  }
+  for (Rigidbody* b : refreshBodies_) RefreshBodyShapes(*b);
+}
+
+void World::WriteBack() {
+  for (Rigidbody* b : bodies_) {
+    if (b->isKinematic_) continue;
+    BodyState& s = *b->state_;
+    // Also write the step in which the body fell asleep, then leave it alone.
+    const bool awake = s.rb->isActive();
+    if (!awake && !s.awake) continue;
+    s.awake = awake;
+    const btTransform& pose = s.rb->getWorldTransform();
+    Transform& t = b->transform();
+    t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    s.seenChange = t.changeCount();
+  }
+}
+
+void World::Step(float dt) {
+  if (dt <= 0 || stepping_) return;
+  stepping_ = true;
+  SyncTransforms();
+  dynamics_.stepSimulation(dt, 0);  // no substeps: exactly one step of dt
+  WriteBack();
+  CollectPairs();
+  Deliver();
+  stepping_ = false;
+}
+
+// ------------------------------------------------------------- triggers --
+Collider* World::ColliderOf(const btCollisionObject* o, int childIndex) {
+  const Proxy* p = ProxyOf(o);
+  if (!p) return nullptr;
+  if (p->collider) return p->collider;
+  if (!p->body || !p->body->state_) return nullptr;
+  const std::vector<Collider*>& shapes = p->body->state_->shapes;
+  if (shapes.size() == 1 && shapes[0]->state_->childIndex == -1) return shapes[0];
+  if (childIndex >= 0 && size_t(childIndex) < shapes.size()) return shapes[size_t(childIndex)];
+  return nullptr;
+}
+
+// The touching set, from this step's narrowphase contacts (a pair of
+// overlapping bounds is not a touch).
+void World::CollectPairs() {
+  current_.clear();
+  const int manifolds = dispatcher_.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+    const Proxy* p0 = ProxyOf(m->getBody0());
+    const Proxy* p1 = ProxyOf(m->getBody1());
+    if (!p0 || !p1 || (p0->role != Role::Trigger && p1->role != Role::Trigger)) continue;
+    const bool compound = p0->role == Role::Body || p1->role == Role::Body;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() >= 0) continue;
+      Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
+      Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+      if (!a || !b || a == b) continue;
+      if (a->state_->serial > b->state_->serial) std::swap(a, b);
+      current_.push_back({a->state_->serial, b->state_->serial, a, b});
+      if (!compound) break;  // one collider on each side: one contact says it all
+    }
+  }
+  std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+
+  exits_.clear();
+  enters_.clear();
+  auto event = [](const PairKey& k) { return TriggerEvent{k.colliderA, k.colliderB, k.a, k.b}; };
+  size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < pairs_.size() && pairs_[i] < current_[j])) {
+      exits_.push_back(event(pairs_[i++]));
+    } else if (i == pairs_.size() || current_[j] < pairs_[i]) {
+      enters_.push_back(event(current_[j++]));
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  pairs_.swap(current_);
+}
+
+void World::ForgetPairs(uint64_t serial) {
+  std::erase_if(pairs_, [serial](const PairKey& k) { return k.a == serial || k.b == serial; });
+}
+
+namespace {
+bool StillIn(const Ref<Collider>& ref, uint64_t serial, Collider*& out) {
+  out = ref.Get();
+  return out && World::SerialOf(*out) == serial;
+}
+}  // namespace
+
+void World::Deliver() {
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool enter = pass == 1;
+    const std::vector<TriggerEvent>& events = enter ? enters_ : exits_;
+    for (const TriggerEvent& e : events) {
+      Collider* a;
+      Collider* b;
+      if (!StillIn(e.a, e.serialA, a) || !StillIn(e.b, e.serialB, b)) continue;
+      DeliverTo(*a, *b, enter);
+      if (!StillIn(e.a, e.serialA, a) || !StillIn(e.b, e.serialB, b)) continue;
+      DeliverTo(*b, *a, enter);
+    }
+  }
+}
+
+// Every component of the target's object hears it, enabled or not (the
+// engine convention: a disabled script can still wake up on a trigger).
+void World::DeliverTo(Collider& target, Collider& other, bool enter) {
+  receivers_.clear();
+  for (const auto& comp : target.gameObject().components())
+    if (!comp->IsDestroying()) receivers_.emplace_back(comp.get());
+  const Ref<Collider> otherRef(&other);
+  for (const Ref<Component>& r : receivers_) {
+    Component* comp = r.Get();
+    if (!comp || comp->IsDestroying()) continue;
+    Collider* o = otherRef.Get();
+    if (!o) return;
+    if (enter)
+      comp->OnTriggerEnter(*o);
+    else
+      comp->OnTriggerExit(*o);
+  }
+}
+
+}  // namespace platform::physics_detail
