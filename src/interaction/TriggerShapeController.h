@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace oreworks {
 
@@ -31,6 +32,7 @@ class TriggerShapeController : public platform::Component {
 
  private:
   void UpdateShape(bool immediate);
+  platform::Tween scaleTween_;  // the ring's running scale tween, if any
 };
 
 }  // namespace oreworks
