@@ -1,0 +1,42 @@
+#include "player/TapToFastForward.h"
+
+#include <glm/geometric.hpp>
+
+#include "economy/IdleManager.h"
+#include "player/GuiRaycast.h"
+
+namespace IdleFramework {
+
+namespace {
+constexpr float kSamePointSq = 1e-10f;  // pixels²: a release closer than this to the press is a tap
+}
+
+void TapToFastForward::Update() {
+  Component::Update();
+  const platform::Input& in = input();
+  bool ff = in.GetKey(platform::Key::S);
+  const bool overGui = oreworks::GuiRaycast::PointOverGui(in.PointerPosition(), guiLayers);
+  if (!overGui && tapTimeout > 0) {
+    ff = ff || tapTime > 0;
+    CountTap();
+  }
+  if (IdleManager* manager = IdleManager::Instance()) manager->FastForward(ff);
+}
+
+void TapToFastForward::CountTap() {
+  const platform::Input& in = input();
+  const glm::vec3 pointer{in.PointerPosition(), 0};
+  const glm::vec3 moved = pointer - downPosition;
+  if (in.GetPointerUp() && glm::dot(moved, moved) < kSamePointSq) {
+    downPosition = {0, 0, 0};
+    tapTime = tapTimeout;
+    return;
+  }
+  if (in.GetPointerDown()) {
+    downPosition = pointer;
+    return;
+  }
+  if (tapTime > 0) tapTime -= time().deltaTime;
+}
+
+}  // namespace IdleFramework

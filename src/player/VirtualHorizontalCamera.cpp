@@ -1,0 +1,40 @@
+#include "player/VirtualHorizontalCamera.h"
+
+#include "platform/camera.h"
+#include "player/HorizontalCamera.h"
+
+namespace oreworks {
+
+void VirtualHorizontalCamera::FieldOfView(float value) {
+  if (value == m_fieldOfView) return;
+  m_fieldOfView = value;
+  RefreshCamera();
+}
+
+void VirtualHorizontalCamera::OrthographicSize(float value) {
+  if (value == m_orthographicSize) return;
+  m_orthographicSize = value;
+  RefreshCamera();
+}
+
+void VirtualHorizontalCamera::RefreshCamera() { Adjust(camera->aspect()); }
+
+void VirtualHorizontalCamera::Adjust(float aspect) {
+  lastAspect = aspect;
+  platform::Lens& lens = virtualCamera->lens;
+  lens.fieldOfView = HorizontalCamera::VerticalFieldOfView(m_fieldOfView, aspect);
+  lens.orthographicSize = m_orthographicSize / aspect;
+}
+
+void VirtualHorizontalCamera::OnEnable() {
+  Component::OnEnable();
+  RefreshCamera();
+}
+
+void VirtualHorizontalCamera::Update() {
+  Component::Update();
+  const float aspect = camera->aspect();
+  if (aspect != lastAspect) Adjust(aspect);
+}
+
+}  // namespace oreworks

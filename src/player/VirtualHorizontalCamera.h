@@ -1,0 +1,39 @@
+#pragma once
+// VirtualHorizontalCamera: HorizontalCamera for a virtual camera's lens. The
+// aspect ratio is read from the engine camera `camera`; the field of view and
+// orthographic size (same formulas as HorizontalCamera) go to the lens of
+// `virtualCamera`, which the camera brain copies when it is live.
+// Recomputes only when the aspect ratio changes.
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace platform {
+class Camera;
+class VirtualCamera;
+}  // namespace platform
+
+namespace oreworks {
+
+class VirtualHorizontalCamera : public platform::Component {
+ public:
+  platform::Ref<platform::VirtualCamera> virtualCamera;  // whose lens is set (required)
+  platform::Ref<platform::Camera> camera;                // whose aspect ratio is read (required)
+  float lastAspect = 0;                                  // width ÷ height of the last adjustment
+  float m_fieldOfView = 60;                              // horizontal, degrees
+  float m_orthographicSize = 5;                          // horizontal half-extent, world units
+
+  float FieldOfView() const { return m_fieldOfView; }
+  void FieldOfView(float value);  // a different value is stored and applied at once
+  float OrthographicSize() const { return m_orthographicSize; }
+  void OrthographicSize(float value);  // a different value is stored and applied at once
+
+  void RefreshCamera();  // adjusts at once for the camera's current aspect ratio
+
+  void OnEnable() override;  // RefreshCamera
+  void Update() override;    // adjusts when the aspect ratio changed
+
+ private:
+  void Adjust(float aspect);
+};
+
+}  // namespace oreworks
