@@ -136,18 +136,21 @@ class Animator : public Component {
   };
 
   void Evaluate(float dt);
+  void BindIfNeeded();
   void Bind();
   void TakeTriggers();
   void Enter(int state, float fadeDuration);
-  void Advance(float dt);
-  bool FireEvents(float from, float to);  // false when the animator died in a handler
+  bool Advance(float dt);  // false when a handler destroyed or disabled the animator
+  bool FireEvents(float from, float to);  // false when the animator died or changed state in a handler
   void Dispatch(std::string_view name);
+  void Unregister();
   void WritePose();
 
   const AnimatorController* bound_ = nullptr;  // controller the bindings were made for
   std::shared_ptr<const AnimatorController> keepAlive_;  // holds `bound_` while in use
   std::vector<Binding> bindings_;
   std::vector<std::vector<int>> trackBindings_;  // [state][track] -> index in bindings_
+  std::vector<std::vector<int>> eventOrder_;     // [state] -> clip event indices by time
   std::vector<std::pair<std::string, float>> floats_;
   std::vector<std::string> triggers_;           // pending, in the order set
   int state_ = -1;
