@@ -98,6 +98,7 @@ class GlyphAtlas {
   // The baked glyph of a code point; an unknown code point gives the glyph of
   // '?', then of ' '. Never null once loaded; null when the fonts failed to load.
   const Glyph* Find(uint32_t codepoint, FontStyle style);
+  float Advance(uint32_t codepoint, FontStyle style);  // pen advance in bake pixels; bakes nothing
   float Kerning(uint32_t left, uint32_t right, FontStyle style);  // bake pixels, usually <= 0
 
   // Vertical metrics per em (ascent above the baseline, descent below it, both positive).
@@ -144,6 +145,10 @@ TextBlock BreakLines(std::string_view text, const TextStyle& style, float maxWid
 // `lines` is scratch storage the caller keeps to avoid allocation.
 TextBlock LayoutGlyphs(std::string_view text, const TextStyle& style, glm::vec2 boxMin, glm::vec2 boxSize,
                        TextAnchor alignment, bool wrap, std::vector<GlyphQuad>& out, std::vector<TextLine>& lines);
+// Places already broken lines (from BreakLines, possibly shortened) in the
+// box; appends to `out` without clearing it.
+void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vector<TextLine>& lines,
+                 glm::vec2 boxMin, glm::vec2 boxSize, TextAnchor alignment, std::vector<GlyphQuad>& out);
 
 // Decodes one UTF-8 code point at `pos` and advances it; malformed bytes
 // decode as U+FFFD one byte at a time.

@@ -117,6 +117,11 @@ enum DrivenTransformProperties : uint32_t {
 // --------------------------------------------------------- RectTransform --
 class RectTransform final : public Component {
  public:
+  // Awakes before game components so that element positions are placed
+  // (world position = screen pixels) when their creation hooks read them.
+  static constexpr int kExecutionOrder = -3000;
+  void Awake() override { SyncChain(); }
+
   // The RectTransform of an object, added when it has none.
   static RectTransform& Of(GameObject& object);
 
@@ -154,6 +159,9 @@ class RectTransform final : public Component {
   // (taking over a move of the Transform first). Every reader calls it; the
   // UI system calls it top-down each frame.
   void Sync() const;
+  // Sync of the whole chain from the root canvas down (root placed for the
+  // current screen); returns this rect. World queries use it.
+  Rect SyncChain() const;
 
  private:
   friend class Canvas;
@@ -222,6 +230,7 @@ class Canvas : public UIBehaviour {
 
  private:
   friend class UISystem;
+  friend class RectTransform;
   void ApplyScreen(const Screen& screen);  // overlay: size, place and scale the root
   float scale_ = 1;
   uint64_t registration_ = 0;
@@ -390,6 +399,8 @@ namespace LayoutRebuilder {
 void MarkLayoutForRebuild(RectTransform& rect);
 // Rebuilds the layout rooted at `rect` now.
 void ForceRebuildLayoutImmediate(RectTransform& rect);
+// The root MarkLayoutForRebuild would queue for `rect`; null when nothing there takes part in layout.
+RectTransform* LayoutRootOf(RectTransform& rect);
 }  // namespace LayoutRebuilder
 
 // Overrides the sizes an object reports (priority 1 beats the default 0).
@@ -851,11 +862,17 @@ class UISystem : public SceneSystem {
   void RebuildNow(RectTransform& root);
 
  private:
-  struct Walk;
   void SortCanvases();
+  void ApplyScreens();
+  bool HierarchyLess(const Transform& a, const Transform& b);
   void DetectDimensionChanges();
-  void RunQueuedRebuilds();
+  void DimensionWalk(RectTransform& rect, const Rect* parent);
+  void AddRoot(RectTransform* root);
   void BuildDrawLists();
+  void DrawNode(Transform& t, const Rect* parent, float alpha, int16_t clip, UIDrawList& list, UIMeshBuilder& builder);
+  void RaycastNode(Transform& t, const Rect* parent, glm::vec2 point, bool blocked, Canvas& canvas,
+                   std::vector<RaycastResult>& out, int& depth);
+  bool Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool isButton) const;
 
   Scene& scene_;
   std::vector<Canvas*> canvases_;           // enabled canvases (root or not)
@@ -867,8 +884,10 @@ class UISystem : public SceneSystem {
   std::vector<Selectable*> selectables_;
   std::vector<EventSystem*> eventSystems_;
   std::vector<UIDrawList> lists_;
+  std::vector<int> pathA_, pathB_;           // scratch for hierarchy order
   size_t listCount_ = 0;
   long preparedFrame_ = -1;
+  long layoutFrame_ = -1;
   uint64_t nextRegistration_ = 1;
 };
 

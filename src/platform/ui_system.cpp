@@ -1,0 +1,327 @@
+// The per-scene UI service: registries, the frame's layout pass, the draw
+// lists and the raycast.
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui.h"
+
+namespace platform {
+namespace {
+
+bool Live(const Component& c) { return !c.IsDestroying() && c.isActiveAndEnabled(); }
+
+template <class T, class F>
+void ForEachLive(const GameObject& go, F&& f) {
+  const auto& components = go.components();
+  for (size_t i = 0; i < components.size(); ++i)
+    if (Live(*components[i]))
+      if (auto* typed = dynamic_cast<T*>(components[i].get())) f(*typed);
+}
+
+template <class T>
+T* FirstLive(const GameObject& go) {
+  T* found = nullptr;
+  ForEachLive<T>(go, [&](T& t) {
+    if (!found) found = &t;
+  });
+  return found;
+}
+
+int Depth(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const glm::vec2 lo = glm::max(a.min(), b.min());
+  const glm::vec2 hi = glm::max(lo, glm::min(a.max(), b.max()));
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// Screen bounds of a local rect under a world matrix.
+Rect Bounds(const glm::mat4& m, const Rect& r) {
+  const glm::vec2 corners[4] = {r.min(), {r.x + r.width, r.y}, r.max(), {r.x, r.y + r.height}};
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  for (const glm::vec2& c : corners) {
+    const glm::vec2 p(m * glm::vec4(c, 0, 1));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+UISystem::UISystem(Scene& scene) : scene_(scene) {}
+UISystem::~UISystem() = default;
+
+void UISystem::OnPhase(ScenePhase phase) {
+  if (phase == ScenePhase::BeginFrame) {
+    SortCanvases();
+    ApplyScreens();
+    if (EventSystem* es = CurrentEventSystem()) es->Process(scene_.input());
+    return;
+  }
+  if (phase == ScenePhase::Render && layoutFrame_ != scene_.time().frameCount) UpdateLayout();
+}
+
+// ------------------------------------------------------------ registries --
+
+void UISystem::AddCanvas(Canvas* canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+  canvas->registration_ = nextRegistration_++;
+}
+void UISystem::RemoveCanvas(Canvas* canvas) {
+  std::erase(canvases_, canvas);
+  std::erase(sortedRoots_, canvas);
+}
+void UISystem::AddLayoutRoot(Component* controller) {
+  std::erase_if(layoutControllers_, [&](const Ref<Component>& r) { return !r || r.Get() == controller; });
+  layoutControllers_.push_back(controller);
+}
+void UISystem::RemoveLayoutRoot(Component* controller) {
+  std::erase_if(layoutControllers_, [&](const Ref<Component>& r) { return !r || r.Get() == controller; });
+}
+void UISystem::AddWorldText(WorldText* text) {
+  if (std::find(worldTexts_.begin(), worldTexts_.end(), text) == worldTexts_.end()) worldTexts_.push_back(text);
+}
+void UISystem::RemoveWorldText(WorldText* text) { std::erase(worldTexts_, text); }
+void UISystem::AddSelectable(Selectable* s) {
+  if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end()) selectables_.push_back(s);
+}
+void UISystem::RemoveSelectable(Selectable* s) { std::erase(selectables_, s); }
+void UISystem::AddEventSystem(EventSystem* e) {
+  std::erase(eventSystems_, e);
+  e->enabledAt_ = nextRegistration_++;
+  eventSystems_.push_back(e);
+}
+void UISystem::RemoveEventSystem(EventSystem* e) { std::erase(eventSystems_, e); }
+
+// The last one enabled: it is kept last in the list.
+EventSystem* UISystem::CurrentEventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.back(); }
+
+void UISystem::QueueRebuild(RectTransform& root) {
+  for (const auto& r : rebuildQueue_)
+    if (r.Get() == &root) return;
+  rebuildQueue_.push_back(&root);
+}
+
+// ---------------------------------------------------------------- canvases --
+
+bool UISystem::HierarchyLess(const Transform& a, const Transform& b) {
+  const auto path = [this](const Transform& t, std::vector<int>& out) {
+    out.clear();
+    const Transform* node = &t;
+    for (; node->parent(); node = node->parent()) out.push_back(node->GetSiblingIndex());
+    const auto& roots = scene_.roots();
+    out.push_back(int(std::find(roots.begin(), roots.end(), node) - roots.begin()));
+    std::reverse(out.begin(), out.end());
+  };
+  path(a, pathA_);
+  path(b, pathB_);
+  return std::lexicographical_compare(pathA_.begin(), pathA_.end(), pathB_.begin(), pathB_.end());
+}
+
+void UISystem::SortCanvases() {
+  sortedRoots_.clear();
+  for (Canvas* c : canvases_)
+    if (Live(*c) && c->isRootCanvas()) sortedRoots_.push_back(c);
+  // Insertion sort: a handful of canvases, no allocation, stable.
+  for (size_t i = 1; i < sortedRoots_.size(); ++i) {
+    Canvas* c = sortedRoots_[i];
+    size_t j = i;
+    const auto before = [&](Canvas* x, Canvas* y) {
+      if (x->sortingOrder != y->sortingOrder) return x->sortingOrder < y->sortingOrder;
+      return HierarchyLess(x->transform(), y->transform());
+    };
+    for (; j > 0 && before(c, sortedRoots_[j - 1]); --j) sortedRoots_[j] = sortedRoots_[j - 1];
+    sortedRoots_[j] = c;
+  }
+}
+
+void UISystem::ApplyScreens() {
+  for (Canvas* c : sortedRoots_) c->ApplyScreen(screen);
+}
+
+// ------------------------------------------------------------------ layout --
+
+void UISystem::DimensionWalk(RectTransform& rect, const Rect* parent) {
+  rect.SyncWith(parent);
+  const Rect r = rect.ComputeRect(parent);
+  if (rect.lastSize_ != r.size()) {
+    const bool first = rect.lastSize_.x < 0;
+    rect.lastSize_ = r.size();
+    if (!first) ForEachLive<UIBehaviour>(rect.gameObject(), [](UIBehaviour& b) { b.OnRectTransformDimensionsChange(); });
+  }
+  const Transform& t = rect.transform();
+  for (size_t i = 0; i < t.childCount(); ++i) {
+    GameObject& child = t.GetChild(i)->gameObject();
+    if (!child.activeInHierarchy()) continue;
+    if (RectTransform* c = child.GetComponent<RectTransform>()) DimensionWalk(*c, &r);
+  }
+}
+
+void UISystem::DetectDimensionChanges() {
+  for (Canvas* c : sortedRoots_)
+    if (Live(*c)) DimensionWalk(c->rectTransform(), nullptr);
+}
+
+void UISystem::AddRoot(RectTransform* root) {
+  if (!root) return;
+  for (const auto& r : rebuilding_)
+    if (r.Get() == root) return;
+  rebuilding_.push_back(root);
+}
+
+void UISystem::UpdateLayout() {
+  layoutFrame_ = scene_.time().frameCount;
+  SortCanvases();
+  ApplyScreens();
+  DetectDimensionChanges();
+  // Rebuilding changes sizes, and size hooks may ask for more rebuilds:
+  // serve them in the same frame, a few rounds at most.
+  for (int round = 0; round < 4; ++round) {
+    rebuilding_.clear();
+    if (round == 0)
+      for (const auto& ref : layoutControllers_)
+        if (Component* c = ref.Get(); c && Live(*c))
+          if (RectTransform* rt = c->GetComponent<RectTransform>()) AddRoot(LayoutRebuilder::LayoutRootOf(*rt));
+    for (const auto& ref : rebuildQueue_) AddRoot(ref.Get());
+    rebuildQueue_.clear();
+    if (rebuilding_.empty()) break;
+    // Outer layouts first: they size the inner roots.
+    for (size_t i = 1; i < rebuilding_.size(); ++i)
+      for (size_t j = i; j > 0 && rebuilding_[j].Get() && rebuilding_[j - 1].Get() &&
+                         Depth(rebuilding_[j]->transform()) < Depth(rebuilding_[j - 1]->transform());
+           --j)
+        std::swap(rebuilding_[j], rebuilding_[j - 1]);
+    for (size_t i = 0; i < rebuilding_.size(); ++i)
+      if (RectTransform* root = rebuilding_[i].Get()) RebuildNow(*root);
+    DetectDimensionChanges();
+  }
+}
+
+// ------------------------------------------------------------- draw lists --
+
+void UISystem::Prepare() {
+  const long frame = scene_.time().frameCount;
+  if (preparedFrame_ == frame) return;
+  if (layoutFrame_ != frame) UpdateLayout();
+  BuildDrawLists();
+  preparedFrame_ = frame;
+}
+
+std::span<const UIDrawList> UISystem::DrawLists() {
+  Prepare();
+  return {lists_.data(), listCount_};
+}
+
+void UISystem::BuildDrawLists() {
+  SortCanvases();
+  for (Selectable* s : selectables_) s->ApplyTint();
+  if (lists_.size() < sortedRoots_.size()) lists_.resize(sortedRoots_.size());
+  listCount_ = sortedRoots_.size();
+  UIMeshBuilder builder;
+  for (size_t i = 0; i < listCount_; ++i) {
+    Canvas& canvas = *sortedRoots_[i];
+    UIDrawList& list = lists_[i];
+    list.canvas = &canvas;
+    list.sortingOrder = canvas.sortingOrder;
+    list.worldSpace = canvas.renderMode == RenderMode::WorldSpace;
+    list.quads.clear();
+    list.clipRects.clear();
+    builder.list_ = &list;
+    DrawNode(canvas.transform(), nullptr, 1, -1, list, builder);
+  }
+}
+
+void UISystem::DrawNode(Transform& t, const Rect* parent, float alpha, int16_t clip, UIDrawList& list,
+                        UIMeshBuilder& builder) {
+  GameObject& go = t.gameObject();
+  if (!go.activeInHierarchy()) return;
+  RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) return;  // an object without a rect ends the UI tree here
+  rt->SyncWith(parent);
+  const Rect r = rt->ComputeRect(parent);
+  if (CanvasGroup* group = FirstLive<CanvasGroup>(go))
+    alpha = (group->ignoreParentGroups ? 1.f : alpha) * std::clamp(group->alpha, 0.f, 1.f);
+  if (alpha <= 0) return;
+  const glm::mat4& m = t.localToWorldMatrix();
+  ForEachLive<Graphic>(go, [&](Graphic& g) {
+    builder.toWorld_ = m;
+    builder.clip_ = clip;
+    builder.multiply_ = g.tint() * glm::vec4(1, 1, 1, alpha);
+    g.PopulateMesh(builder);
+  });
+  if (!list.worldSpace && FirstLive<RectMask2D>(go)) {
+    Rect box = Bounds(m, r);
+    if (clip >= 0) box = Intersect(box, list.clipRects[size_t(clip)]);
+    list.clipRects.push_back(box);
+    clip = int16_t(list.clipRects.size() - 1);
+  }
+  for (size_t i = 0; i < t.childCount(); ++i) DrawNode(*t.GetChild(i), &r, alpha, clip, list, builder);
+}
+
+// ----------------------------------------------------------------- raycast --
+
+bool UISystem::Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool isButton) const {
+  const glm::mat4& m = rect.transform().localToWorldMatrix();
+  const float det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+  if (std::abs(det) < 1e-12f) return false;
+  const glm::vec2 local(glm::inverse(m) * glm::vec4(point, 0, 1));
+  Rect area = r;
+  if (isButton) {
+    // Touch targets: at least kMinTouchTargetDp on screen, centred on the rect.
+    const glm::vec3 scale = glm::abs(rect.transform().lossyScale());
+    const float minPixels = screen.DpToPixels(kMinTouchTargetDp);
+    const glm::vec2 minLocal(minPixels / std::max(scale.x, 1e-6f), minPixels / std::max(scale.y, 1e-6f));
+    const glm::vec2 grow = glm::max(minLocal - r.size(), glm::vec2(0));
+    area = {r.x - grow.x * 0.5f, r.y - grow.y * 0.5f, r.width + grow.x, r.height + grow.y};
+  }
+  return area.Contains(local);
+}
+
+void UISystem::RaycastNode(Transform& t, const Rect* parent, glm::vec2 point, bool blocked, Canvas& canvas,
+                           std::vector<RaycastResult>& out, int& depth) {
+  GameObject& go = t.gameObject();
+  if (!go.activeInHierarchy()) return;
+  RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) return;
+  rt->SyncWith(parent);
+  const Rect r = rt->ComputeRect(parent);
+  if (CanvasGroup* group = FirstLive<CanvasGroup>(go))
+    blocked = (group->ignoreParentGroups ? false : blocked) || !group->blocksRaycasts;
+  const bool isButton = FirstLive<Button>(go) != nullptr;
+  ForEachLive<Graphic>(go, [&](Graphic& g) {
+    ++depth;
+    if (blocked || !g.raycastTarget || !Hits(*rt, r, point, isButton)) return;
+    RaycastResult hit;
+    hit.gameObject = &go;
+    hit.graphic = &g;
+    hit.canvas = &canvas;
+    hit.screenPosition = point;
+    hit.sortingOrder = canvas.sortingOrder;
+    hit.depth = depth;
+    out.push_back(hit);
+  });
+  if (FirstLive<RectMask2D>(go) && !Bounds(t.localToWorldMatrix(), r).Contains(point)) return;
+  for (size_t i = 0; i < t.childCount(); ++i) RaycastNode(*t.GetChild(i), &r, point, blocked, canvas, out, depth);
+}
+
+void UISystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& out) {
+  out.clear();
+  SortCanvases();
+  for (size_t i = sortedRoots_.size(); i-- > 0;) {
+    Canvas& canvas = *sortedRoots_[i];
+    if (canvas.renderMode == RenderMode::WorldSpace) continue;
+    const size_t start = out.size();
+    int depth = 0;
+    RaycastNode(canvas.transform(), nullptr, screenPoint, false, canvas, out, depth);
+    std::reverse(out.begin() + std::ptrdiff_t(start), out.end());  // last drawn first
+  }
+}
+
+}  // namespace platform
