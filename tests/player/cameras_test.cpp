@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/camera.h"
+#include "player/HorizontalCamera.h"
+#include "player/LookAt.h"
+#include "player/VirtualHorizontalCamera.h"
+#include "support/SceneFixture.h"
+
+using namespace oreworks;
+
+namespace {
+
+struct AspectCase {
+  int width, height;
+  float fieldOfView;       // vertical, for a horizontal 60
+  float orthographicSize;  // for a horizontal half-extent of 5
+};
+const AspectCase kAspects[] = {
+    {540, 1080, 98.21f, 10},
+    {1000, 1000, 60, 5},
+    {1080, 540, 32.20f, 2.5f},
+};
+
+class HorizontalCameraTest : public testing_support::SceneFixture {
+ protected:
+  platform::GameObject* cameraObject = Create("Main Camera");
+  platform::Camera* camera = cameraObject->AddComponent<platform::Camera>();
+};
+
+TEST_F(HorizontalCameraTest, KeepsTheHorizontalViewForEveryAspect) {
+  auto* horizontal = cameraObject->AddComponent<HorizontalCamera>();  // finds the camera when enabled
+  for (const AspectCase& c : kAspects) {
+    camera->SetPixelSize(c.width, c.height);
+    Frames(1);
+    EXPECT_NEAR(camera->fieldOfView, c.fieldOfView, 0.01) << c.width << "x" << c.height;
+    EXPECT_NEAR(camera->orthographicSize, c.orthographicSize, 1e-4);
+    EXPECT_FLOAT_EQ(horizontal->lastAspect, float(c.width) / float(c.height));
+  }
+}
+
+TEST_F(HorizontalCameraTest, AdjustsOnlyWhenTheAspectOrASettingChanges) {
+  camera->SetPixelSize(540, 1080);
+  auto* horizontal = cameraObject->AddComponent<HorizontalCamera>();
+  Frames(1);
+  camera->fieldOfView = 1;  // a marker: nobody re-adjusts while nothing changes
+  Frames(3);
+  horizontal->FieldOfView(60);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 1);
+
+  horizontal->FieldOfView(90);  // applied at once, without waiting for a frame
+  EXPECT_NEAR(camera->fieldOfView, HorizontalCamera::VerticalFieldOfView(90, 0.5f), 1e-4);
+  horizontal->OrthographicSize(4);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 8);
+}
+
+TEST_F(HorizontalCameraTest, WithoutACameraThereIsNothingToAdjust) {
+  auto* horizontal = Create("Empty")->AddComponent<HorizontalCamera>();
+  Frames(2);
+  horizontal->FieldOfView(80);
+  EXPECT_FLOAT_EQ(horizontal->lastAspect, 0);
+}
+
+TEST_F(HorizontalCameraTest, TheVirtualVersionSetsTheLens) {
+  auto* virtualCamera = Create("CM vcam")->AddComponent<platform::VirtualCamera>();
+  platform::GameObject* holder = Create("Lens fitter");
+  holder->SetActive(false);
+  auto* fitter = holder->AddComponent<VirtualHorizontalCamera>();
+  fitter->virtualCamera = virtualCamera;
+  fitter->camera = camera;
+  holder->SetActive(true);
+  for (const AspectCase& c : kAspects) {
+    camera->SetPixelSize(c.width, c.height);
+    Frames(1);
+    EXPECT_NEAR(virtualCamera->lens.fieldOfView, c.fieldOfView, 0.01) << c.width << "x" << c.height;
+    EXPECT_NEAR(virtualCamera->lens.orthographicSize, c.orthographicSize, 1e-4);
+  }
+  virtualCamera->lens.orthographicSize = 0;
+  fitter->OrthographicSize(5);
+  EXPECT_FLOAT_EQ(virtualCamera->lens.orthographicSize, 0);
+}
+
+class LookAtTest : public testing_support::SceneFixture {};
+
+TEST_F(LookAtTest, FacesTheMainCameraByDefaultThenAppliesItsOwnRotation) {
+  platform::GameObject* cameraObject = Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<platform::Camera>();
+  cameraObject->transform().SetPosition({0, 0, 10});
+  platform::GameObject* label = Create("Label");
+  auto* look = label->AddComponent<LookAt>();
+  look->rotation = platform::Euler({0, 180, 0});
+  Frames(1);
+  EXPECT_EQ(look->target.Get(), cameraObject);
+  // Forward points at the camera (+z), then turned half way round.
+  const glm::vec3 forward = label->transform().forward();
+  EXPECT_NEAR(forward.z, -1, 1e-5);
+
+  cameraObject->transform().SetPosition({10, 0, 0});
+  Frames(1);
+  EXPECT_NEAR(label->transform().forward().x, -1, 1e-5);
+}
+
+TEST_F(LookAtTest, WithoutTargetOrCameraDoesNothing) {
+  platform::GameObject* label = Create("Label");
+  label->transform().SetRotation(platform::Euler({0, 30, 0}));
+  label->AddComponent<LookAt>();
+  Frames(2);
+  EXPECT_NEAR(label->transform().eulerAngles().y, 30, 1e-3);
+}
+
+}  // namespace
