@@ -1,0 +1,433 @@
+#include "platform/tween_system.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace platform {
+namespace {
+
+// Systems by id (index + 1). Ids are never reused, so a handle into a dead
+// scene finds null instead of a newer scene's tween.
+std::vector<TweenSystem*>& Systems() {
+  static std::vector<TweenSystem*> systems;
+  return systems;
+}
+
+// Where a playhead at `q` seconds past the delay stands.
+struct LoopPhase {
+  int64_t loop = 0;  // which play, from 0
+  double local = 0;  // seconds into that play
+  bool done = false;
+};
+
+LoopPhase PhaseAt(const TweenSlot& s, double q, bool finishing) {
+  const double d = s.duration;
+  // Completing an endless tween stops it at the end of one play.
+  const int loops = s.loops == kInfiniteLoops ? (finishing ? 1 : kInfiniteLoops) : s.loops;
+  if (d <= 0) return {loops > 0 ? loops - 1 : 0, 0, true};
+  if (loops > 0 && (finishing || q >= d * loops)) return {loops - 1, d, true};
+  const double k = std::floor(q / d);
+  return {int64_t(k), q - k * d, false};
+}
+
+// Fraction of the current play, mirrored on the backward plays of a yoyo.
+float PlayFraction(const TweenSlot& s, const LoopPhase& p) {
+  float t = s.duration > 0 ? float(p.local / s.duration) : 1.f;
+  if (s.loopType == LoopType::Yoyo && (p.loop & 1)) t = 1.f - t;
+  return t;
+}
+
+// Exact at both ends: from * 0 + to * 1 == to, unlike from + (to - from) * 1.
+float Mix(float a, float b, float t) { return a * (1.f - t) + b * t; }
+glm::vec3 Mix(const glm::vec3& a, const glm::vec3& b, float t) { return a * (1.f - t) + b * t; }
+glm::quat Mix(const glm::quat& a, const glm::quat& b, float t) {
+  if (t <= 0) return a;
+  if (t >= 1) return b;
+  return glm::slerp(a, b, t);
+}
+
+// Punch shape: out by 1, then `vibrato` half swings fading to 0 at t = 1.
+float PunchShape(float t, int vibrato, float elasticity) {
+  if (t <= 0 || t >= 1) return 0;
+  const float swing = std::sin(std::numbers::pi_v<float> * float(std::max(vibrato, 1)) * t);
+  return (swing < 0 ? swing * elasticity : swing) * (1.f - t);
+}
+
+}  // namespace
+
+TweenSystem::TweenSystem(Scene& scene) : scene_(scene) {
+  Systems().push_back(this);
+  id_ = uint32_t(Systems().size());
+}
+
+TweenSystem::~TweenSystem() { Systems()[id_ - 1] = nullptr; }
+
+TweenSystem* TweenSystem::Find(uint32_t id) {
+  auto& systems = Systems();
+  return id == 0 || id > systems.size() ? nullptr : systems[id - 1];
+}
+
+TweenSystem& TweenSystemOf(GameObject& object) { return object.scene().GetSystem<TweenSystem>(); }
+
+TweenSystem* CurrentTweenSystem() {
+  Scene* scene = Scene::Current();
+  return scene ? &scene->GetSystem<TweenSystem>() : nullptr;
+}
+
+// --------------------------------------------------------------- storage --
+
+uint32_t TweenSystem::Allocate() {
+  if (free_.empty()) {
+    chunks_.push_back(std::make_unique<TweenSlot[]>(kChunk));
+    for (uint32_t i = kChunk; i > 0; --i) free_.push_back(capacity_ + i - 1);
+    capacity_ += kChunk;
+  }
+  const uint32_t index = free_.back();
+  free_.pop_back();
+  return index;
+}
+
+Tween TweenSystem::Create(TweenKind kind, ObjectId target, float duration) {
+  const uint32_t index = Allocate();
+  TweenSlot& s = At(index);
+  s.state = TweenSlot::State::Alive;
+  s.kind = kind;
+  s.ease = kind == TweenKind::Sequence ? Ease::Linear : kDefaultEase;
+  s.duration = std::max(duration, 0.f);
+  s.target = target;
+  ++alive_;
+  running_.push_back({index, s.generation});
+  return Tween(id_, index, s.generation);
+}
+
+Sequence TweenSystem::CreateSequence() {
+  const Tween t = Create(TweenKind::Sequence, {}, 0);
+  return ::platform::Sequence(t.system_, t.index_, t.generation_);
+}
+
+TweenSlot* TweenSystem::Live(const Tween& tween) {
+  if (tween.index_ >= capacity_) return nullptr;
+  TweenSlot& s = At(tween.index_);
+  return s.generation == tween.generation_ && s.state == TweenSlot::State::Alive ? &s : nullptr;
+}
+
+// Dead now (handles miss from here on); the slot is recycled after the next
+// Tweens phase compacted the running list, so no list can hold a reused index.
+void TweenSystem::Discard(uint32_t index) {
+  TweenSlot& s = At(index);
+  if (s.state != TweenSlot::State::Alive) return;
+  s.state = TweenSlot::State::Dead;
+  ++s.generation;
+  --alive_;
+  graveyard_.push_back(index);
+  for (const SequenceEntry& e : s.entries)
+    if (e.child != kNoSlot && At(e.child).generation == e.childGeneration) Discard(e.child);
+}
+
+void TweenSystem::Recycle() {
+  for (uint32_t index : graveyard_) {
+    TweenSlot& s = At(index);
+    const uint32_t generation = s.generation;
+    s = TweenSlot{};  // drops the callbacks (and what they captured) here, outside any call
+    s.generation = generation;
+    free_.push_back(index);
+  }
+  graveyard_.clear();
+}
+
+void TweenSystem::Compact() {
+  std::erase_if(running_, [this](const Running& r) {
+    const TweenSlot& s = At(r.index);
+    return s.generation != r.generation || s.state != TweenSlot::State::Alive || s.parent != kNoSlot;
+  });
+}
+
+bool TweenSystem::TargetsAlive(const TweenSlot& s) const {
+  return (s.target.IsNull() || ObjectRegistry::Find(s.target)) && (s.link.IsNull() || ObjectRegistry::Find(s.link));
+}
+
+// ------------------------------------------------------------------ frame --
+
+void TweenSystem::OnPhase(ScenePhase phase) {
+  if (phase != ScenePhase::Tweens) return;
+  const Time& time = scene_.time();
+  const double scaled = double(time.deltaTime) * globalTimeScale;
+  const double unscaled = double(time.unscaledDeltaTime) * globalTimeScale;
+  // Tweens started by callbacks below join the list past `count`: their first
+  // advance is next frame.
+  const size_t count = running_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Running r = running_[i];
+    TweenSlot& s = At(r.index);
+    if (s.generation != r.generation || s.state != TweenSlot::State::Alive || s.parent != kNoSlot) continue;
+    if (!TargetsAlive(s)) {
+      Discard(r.index);
+      continue;
+    }
+    const double delta = (s.ignoreTimeScale ? unscaled : scaled) * s.timeScale;
+    Seek(r.index, s.position + delta, false);
+  }
+  Compact();
+  Recycle();
+}
+
+// --------------------------------------------------------------- playing --
+
+void TweenSystem::Startup(TweenSlot& s) {
+  s.started = true;
+  if (s.kind == TweenKind::Sequence) {
+    s.locked = true;
+    return;
+  }
+  if (s.kind == TweenKind::Field) {
+    s.from.x = s.getter();
+    return;
+  }
+  if (s.target.IsNull()) return;
+  Transform& t = static_cast<GameObject*>(ObjectRegistry::Find(s.target))->transform();
+  switch (s.kind) {
+    case TweenKind::Position: s.from = t.position(); break;
+    case TweenKind::PositionAxis: s.from.x = t.position()[s.axis]; break;
+    case TweenKind::LocalPosition: s.from = t.localPosition(); break;
+    case TweenKind::LocalPositionAxis: s.from.x = t.localPosition()[s.axis]; break;
+    case TweenKind::Rotation: s.fromRotation = t.rotation(); break;
+    case TweenKind::LocalRotation: s.fromRotation = t.localRotation(); break;
+    case TweenKind::LocalScale:
+    case TweenKind::PunchScale: s.from = t.localScale(); break;
+    case TweenKind::LocalScaleAxis: s.from.x = t.localScale()[s.axis]; break;
+    default: break;
+  }
+}
+
+// Sets the value at play fraction t (already on the curve for punches only).
+void TweenSystem::Apply(TweenSlot& s, float t) {
+  const float e = EaseValue(s.ease, t);
+  switch (s.kind) {
+    case TweenKind::Float: s.onValue(Mix(s.from.x, s.to.x, e)); return;
+    case TweenKind::Field: s.onValue(Mix(s.from.x, s.to.x, e)); return;
+    case TweenKind::Callback:
+    case TweenKind::Sequence: return;
+    default: break;
+  }
+  Transform& tr = static_cast<GameObject*>(ObjectRegistry::Find(s.target))->transform();
+  switch (s.kind) {
+    case TweenKind::Position: tr.SetPosition(Mix(s.from, s.to, e)); break;
+    case TweenKind::PositionAxis: {
+      glm::vec3 p = tr.position();
+      p[s.axis] = Mix(s.from.x, s.to.x, e);
+      tr.SetPosition(p);
+      break;
+    }
+    case TweenKind::LocalPosition: tr.SetLocalPosition(Mix(s.from, s.to, e)); break;
+    case TweenKind::LocalPositionAxis: {
+      glm::vec3 p = tr.localPosition();
+      p[s.axis] = Mix(s.from.x, s.to.x, e);
+      tr.SetLocalPosition(p);
+      break;
+    }
+    case TweenKind::Rotation: tr.SetRotation(Mix(s.fromRotation, s.toRotation, e)); break;
+    case TweenKind::LocalRotation: tr.SetLocalRotation(Mix(s.fromRotation, s.toRotation, e)); break;
+    case TweenKind::LocalScale: tr.SetLocalScale(Mix(s.from, s.to, e)); break;
+    case TweenKind::LocalScaleAxis: {
+      glm::vec3 v = tr.localScale();
+      v[s.axis] = Mix(s.from.x, s.to.x, e);
+      tr.SetLocalScale(v);
+      break;
+    }
+    case TweenKind::PunchScale: tr.SetLocalScale(s.from + s.to * PunchShape(e, s.vibrato, s.elasticity)); break;
+    default: break;
+  }
+}
+
+// Moves the tween's own clock to `position` (delay included) and shows what
+// belongs there. `finishing` ends it at its end value whatever the clock says.
+bool TweenSystem::Seek(uint32_t index, double position, bool finishing) {
+  TweenSlot& s = At(index);
+  const uint32_t generation = s.generation;
+  auto alive = [&] { return s.generation == generation && s.state == TweenSlot::State::Alive; };
+  s.position = position;
+  if (!finishing && position < s.delay) {
+    // Only a sequence playing backwards brings a started child back here.
+    if (s.started && s.kind != TweenKind::Sequence) Apply(s, 0);
+    s.completed = false;
+    return true;
+  }
+  if (!s.started) Startup(s);
+  const LoopPhase phase = PhaseAt(s, std::max(0.0, position - s.delay), finishing);
+  const float t = PlayFraction(s, phase);
+  if (s.kind == TweenKind::Sequence) {
+    const double to = double(s.duration) * EaseValue(s.ease, t);
+    const double from = s.playhead;
+    const int64_t fromLoop = s.loopIndex;
+    s.playhead = to;
+    s.loopIndex = phase.loop;
+    bool ok = true;
+    if (phase.loop == fromLoop) {
+      ok = SeekEntries(index, from, to);
+    } else {
+      // Finish the play we were in, in its direction, then enter the new one.
+      const bool backwards = s.loopType == LoopType::Yoyo && (fromLoop & 1);
+      const double end = backwards ? 0 : s.duration;
+      ok = SeekEntries(index, from, end);
+      if (ok && s.loopType == LoopType::Restart) {
+        Rewind(index);
+        ok = SeekEntries(index, 0, to);
+      } else if (ok) {
+        ok = SeekEntries(index, end, to);
+      }
+    }
+    if (!ok || !alive()) return false;
+  } else {
+    Apply(s, t);
+    if (!alive()) return false;
+  }
+  if (s.onUpdate) {
+    s.onUpdate();
+    if (!alive()) return false;
+  }
+  if (!phase.done) {
+    s.completed = false;
+    return true;
+  }
+  if (s.parent != kNoSlot) {
+    // A child stays for its sequence; its OnComplete runs each time the playhead passes its end.
+    if (s.completed) return true;
+    s.completed = true;
+    if (s.kind == TweenKind::Callback && s.action) s.action();
+    if (alive() && s.onComplete) s.onComplete();
+    return alive();
+  }
+  return Finish(index);
+}
+
+// Ends a top-level tween that sits at its end value: dead first (so handles
+// read inactive and Kill is a no-op inside the callbacks), then the calls.
+bool TweenSystem::Finish(uint32_t index) {
+  TweenSlot& s = At(index);
+  Discard(index);
+  if (s.kind == TweenKind::Callback && s.action) s.action();
+  if (s.onComplete) s.onComplete();
+  return false;
+}
+
+// Plays a sequence's timeline from `from` to `to` (either direction): every
+// child in the way is brought to its place and every callback passed runs.
+bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
+  TweenSlot& s = At(index);
+  const uint32_t generation = s.generation;
+  auto alive = [&] { return s.generation == generation && s.state == TweenSlot::State::Alive; };
+  const bool forward = to >= from;
+  const size_t n = s.entries.size();
+  for (size_t k = 0; k < n; ++k) {
+    SequenceEntry& e = s.entries[forward ? k : n - 1 - k];
+    if (e.child == kNoSlot) {
+      if (!e.callback) continue;  // an interval
+      const bool passed = forward ? (!e.fired && e.start <= to) : (e.fired && e.start > to);
+      if (!passed) continue;
+      e.fired = forward;
+      e.callback();
+      if (!alive()) return false;
+      continue;
+    }
+    TweenSlot& c = At(e.child);
+    if (c.generation != e.childGeneration || c.state != TweenSlot::State::Alive) continue;
+    if (!TargetsAlive(c)) {
+      Discard(e.child);
+      continue;
+    }
+    const double local = std::clamp(to - e.start, 0.0, e.length);
+    if (forward && to < e.start) continue;                 // not reached yet
+    if (!forward && !c.started) continue;                  // never reached: nothing to undo
+    if (c.completed && local >= e.length) continue;        // already sits at its end
+    Seek(e.child, local, false);
+    if (!alive()) return false;
+  }
+  return true;
+}
+
+// A restarting sequence begins its next play: every child back to its start
+// value (latest first, so the earliest start wins) and every callback armed.
+void TweenSystem::Rewind(uint32_t index) {
+  TweenSlot& s = At(index);
+  for (size_t k = s.entries.size(); k > 0; --k) {
+    SequenceEntry& e = s.entries[k - 1];
+    e.fired = false;
+    if (e.child == kNoSlot) continue;
+    TweenSlot& c = At(e.child);
+    if (c.generation != e.childGeneration || c.state != TweenSlot::State::Alive || !c.started) continue;
+    if (!TargetsAlive(c)) continue;
+    if (c.kind == TweenKind::Sequence) {
+      Rewind(e.child);
+      c.playhead = 0;
+      c.loopIndex = 0;
+    } else {
+      Apply(c, 0);
+    }
+    c.position = 0;
+    c.completed = false;
+  }
+}
+
+// ---------------------------------------------------------------- control --
+
+void TweenSystem::Kill(uint32_t index, bool complete) {
+  TweenSlot& s = At(index);
+  if (s.state != TweenSlot::State::Alive || s.parent != kNoSlot) return;
+  if (!complete || !TargetsAlive(s)) {
+    Discard(index);
+    return;
+  }
+  Seek(index, s.delay + double(s.duration) * std::max(s.loops, 1), true);  // ends in Finish
+}
+
+int TweenSystem::KillMatching(ObjectId target, bool complete) {
+  int killed = 0;
+  // By index: completion callbacks may start tweens (and grow the list).
+  const size_t count = running_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Running r = running_[i];
+    const TweenSlot& s = At(r.index);
+    if (s.generation != r.generation || s.state != TweenSlot::State::Alive || s.parent != kNoSlot) continue;
+    if (!target.IsNull() && s.target != target) continue;
+    Kill(r.index, complete);
+    ++killed;
+  }
+  return killed;
+}
+
+void TweenSystem::AddToSequence(uint32_t sequence, double start, uint32_t child) {
+  TweenSlot& s = At(sequence);
+  TweenSlot& c = At(child);
+  assert(!s.locked && "a sequence can't change once it has advanced");
+  if (s.locked || child == sequence || c.parent != kNoSlot || c.started) return;
+  c.parent = sequence;
+  c.loops = std::max(c.loops, 1);  // an endless child plays once in its slot
+  SequenceEntry e;
+  e.start = std::max(start, 0.0);
+  e.length = c.delay + double(c.duration) * c.loops;
+  e.child = child;
+  e.childGeneration = c.generation;
+  s.lastEntryStart = e.start;
+  s.duration = std::max(s.duration, float(e.start + e.length));
+  const auto at = std::upper_bound(s.entries.begin(), s.entries.end(), e.start,
+                                   [](double t, const SequenceEntry& x) { return t < x.start; });
+  s.entries.insert(at, std::move(e));
+}
+
+void TweenSystem::AddCallback(uint32_t sequence, double start, std::function<void()> callback) {
+  TweenSlot& s = At(sequence);
+  assert(!s.locked && "a sequence can't change once it has advanced");
+  if (s.locked) return;
+  SequenceEntry e;
+  e.start = std::max(start, 0.0);
+  e.callback = std::move(callback);
+  s.lastEntryStart = e.start;
+  s.duration = std::max(s.duration, float(e.start));
+  const auto at = std::upper_bound(s.entries.begin(), s.entries.end(), e.start,
+                                   [](double t, const SequenceEntry& x) { return t < x.start; });
+  s.entries.insert(at, std::move(e));
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#pragma once
+// The engine side of tween.h: the per-scene system that owns and advances
+// tweens. Game code uses tween.h only.
+//
+// Storage. Tweens live in slots of a chunked pool (addresses never move, so
+// a callback that starts new tweens can't pull a slot out from under the
+// code that called it). A slot is recycled only at the end of a Tweens
+// phase, after the running list was compacted, and its generation is bumped
+// the moment its tween dies, so stale handles miss. Systems are found by id
+// through a process-wide table, so a handle that outlives its scene misses
+// too.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+
+namespace platform {
+
+enum class TweenKind : uint8_t {
+  Float,              // onValue(value)
+  Field,              // set(value), start read by get()
+  Position,           // world position
+  PositionAxis,       // one world axis (`axis`)
+  LocalPosition,
+  LocalPositionAxis,  // one local axis
+  Rotation,           // world rotation
+  LocalRotation,
+  LocalScale,
+  LocalScaleAxis,     // one scale axis
+  PunchScale,         // from = start scale, to = punch
+  Callback,           // a delayed call: `action` at the end
+  Sequence,           // a timeline of `entries`
+};
+
+inline constexpr uint32_t kNoSlot = ~0u;
+
+// One item of a sequence's timeline.
+struct SequenceEntry {
+  double start = 0;                // sequence seconds
+  double length = 0;               // child's delay + all its loops; 0 for a callback
+  uint32_t child = kNoSlot;        // slot of the child tween; kNoSlot for a callback
+  uint32_t childGeneration = 0;
+  std::function<void()> callback;  // set for a callback entry
+  bool fired = false;              // the callback ran in the current loop
+};
+
+struct TweenSlot {
+  enum class State : uint8_t { Free, Alive, Dead };
+
+  // --- read every advance ---
+  uint32_t generation = 1;
+  State state = State::Free;
+  TweenKind kind = TweenKind::Float;
+  Ease ease = kDefaultEase;
+  LoopType loopType = LoopType::Restart;
+  uint8_t axis = 0;
+  bool started = false;        // start values read
+  bool completed = false;      // a sequence child that sits at its end
+  bool ignoreTimeScale = false;
+  bool locked = false;         // a sequence that advanced: no more entries
+  int loops = 1;
+  float duration = 0;          // one loop, tween-clock seconds (a sequence: its length)
+  float delay = 0;
+  float timeScale = 1;
+  double position = 0;         // seconds played, delay included
+  ObjectId target;             // the object touched (a transform's game object), or null
+  ObjectId link;               // a further object whose death kills the tween
+  uint32_t parent = kNoSlot;   // the sequence that holds it
+  glm::vec3 from{0}, to{0};    // scalar kinds use .x
+  glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
+  int vibrato = 10;
+  float elasticity = 1;
+
+  // --- sequences ---
+  int64_t loopIndex = 0;       // loop the playhead was in at the last advance
+  double playhead = 0;         // sequence seconds at the last advance
+  double lastEntryStart = 0;   // for Join
+  std::vector<SequenceEntry> entries;  // sorted by start, stable
+
+  // --- callbacks ---
+  std::function<void(float)> onValue;  // Float: the value; Field: the setter
+  std::function<float()> getter;       // Field
+  std::function<void()> action;        // Callback: the delayed call
+  std::function<void()> onUpdate;
+  std::function<void()> onComplete;
+};
+
+class TweenSystem final : public SceneSystem {
+ public:
+  explicit TweenSystem(Scene& scene);
+  ~TweenSystem() override;
+
+  static TweenSystem* Find(uint32_t id);  // null once that scene is gone
+  void OnPhase(ScenePhase phase) override;
+
+  // A new live tween of `kind` on `target` (may be null); its slot stays put.
+  Tween Create(TweenKind kind, ObjectId target, float duration);
+  ::platform::Sequence CreateSequence();
+  TweenSlot* Live(const Tween& tween);    // its slot while alive, else null
+  TweenSlot& At(uint32_t index) { return chunks_[index / kChunk][index % kChunk]; }
+
+  void Kill(uint32_t index, bool complete);  // top-level tweens; children die with their sequence
+  int KillMatching(ObjectId target, bool complete);  // null target: every top-level tween
+  void AddToSequence(uint32_t sequence, double start, uint32_t child);
+  void AddCallback(uint32_t sequence, double start, std::function<void()> callback);
+
+  int ActiveCount() const { return alive_; }
+  float globalTimeScale = 1;
+
+ private:
+  static constexpr uint32_t kChunk = 512;
+  struct Running {
+    uint32_t index;
+    uint32_t generation;
+  };
+
+  uint32_t Allocate();
+  bool TargetsAlive(const TweenSlot& s) const;
+  bool Seek(uint32_t index, double position, bool finishing);  // false when the tween died meanwhile
+  void Startup(TweenSlot& s);
+  void Apply(TweenSlot& s, float t);
+  bool SeekEntries(uint32_t index, double from, double to);
+  void Rewind(uint32_t index);
+  void Discard(uint32_t index);
+  bool Finish(uint32_t index);
+  void Compact();
+  void Recycle();
+
+  Scene& scene_;
+  uint32_t id_;
+  std::vector<std::unique_ptr<TweenSlot[]>> chunks_;
+  uint32_t capacity_ = 0;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> graveyard_;  // dead slots to recycle at the end of the next Tweens phase
+  std::vector<Running> running_;     // top-level tweens in start order
+  int alive_ = 0;
+};
+
+// The tween system of the scene that `object` belongs to.
+TweenSystem& TweenSystemOf(GameObject& object);
+TweenSystem* CurrentTweenSystem();  // of Scene::Current(); null without a scene
+
+}  // namespace platform
