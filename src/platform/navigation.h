@@ -98,6 +98,11 @@ class NavigationSystem : public SceneSystem {
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
   void Step(float dt);
+  bool Place(NavMeshAgent& agent, const glm::vec3& position);  // (re)adds to the crowd
+  void RemoveFromCrowd(NavMeshAgent& agent);
+  void RequestTarget(NavMeshAgent& agent);
+  void ApplyParameters(NavMeshAgent& agent, bool force);
+  void Reset();  // drops mesh, query and crowd
 
   Scene& scene_;
   std::unique_ptr<Impl> impl_;
@@ -105,6 +110,7 @@ class NavigationSystem : public SceneSystem {
   std::unordered_map<int, bool> areaEnabled_;
   uint64_t areaVersion_ = 0;
   uint64_t agentsSeenVersion_ = 0;
+  uint64_t builds_ = 0;  // successful Build calls, so agents that found no ground retry on a new mesh
 };
 
 // Walks its object over the navmesh. Settings may change at any time.
@@ -144,12 +150,15 @@ class NavMeshAgent : public Component {
   friend class NavigationSystem;
   NavigationSystem* system_ = nullptr;  // set while registered
   int crowdIndex_ = -1;                 // slot in the crowd, -1 while off the mesh
-  glm::vec3 destination_{0, 0, 0};
+  uint64_t triedBuild_ = 0;             // mesh the last failed placement tried (retried when moved)
+  glm::vec3 destination_{0, 0, 0};      // on the navmesh (locked areas included)
+  glm::vec3 crowdTarget_{0, 0, 0};      // where the crowd walks: destination_, or the closest reachable point
   glm::vec3 lastWritten_{0, 0, 0};      // position written to the transform last step
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
   bool hasDestination_ = false;
   bool needsRequest_ = false;           // destination set but not yet handed to the crowd
-  bool arrived_ = false;
+  bool partial_ = false;                // crowdTarget_ stops short of a locked destination
+  bool arrived_ = false;                // within stoppingDistance: braked, destination kept
   bool wasStopped_ = false;
 };
 
