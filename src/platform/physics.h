@@ -40,7 +40,8 @@
 // object, with the other collider as argument. They are delivered after the
 // step from a copied list, so a callback may destroy, disable or move
 // anything; an event whose collider left the world meanwhile is dropped.
-// Exits of a step are delivered before its enters.
+// Exits of a step are delivered before its enters; of a pair, the trigger's
+// object hears first (of two triggers, the one that entered the world first).
 //
 // Collision layers: a collider's layer is its GameObject's layer (a change is
 // picked up at the next step). Two colliders interact (contacts, triggers)

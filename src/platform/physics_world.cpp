@@ -534,9 +534,10 @@ void World::Deliver() {
       Collider* a;
       Collider* b;
       if (!StillIn(e.a, e.serialA, a) || !StillIn(e.b, e.serialB, b)) continue;
-      DeliverTo(*a, *b, enter);
+      const bool bFirst = b->isTrigger() && !a->isTrigger();  // the volume hears first
+      DeliverTo(bFirst ? *b : *a, bFirst ? *a : *b, enter);
       if (!StillIn(e.a, e.serialA, a) || !StillIn(e.b, e.serialB, b)) continue;
-      DeliverTo(*b, *a, enter);
+      DeliverTo(bFirst ? *a : *b, bFirst ? *b : *a, enter);
     }
   }
 }
