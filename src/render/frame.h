@@ -1,0 +1,108 @@
+#pragma once
+// What one frame draws, gathered from the scene on the CPU (no GL here).
+//
+// FrameGatherer walks the scene once per frame at ScenePhase::Render and
+// fills a FrameData: the main camera's matrices, the sun and its shadow
+// box, and the visible mesh instances split into opaque (grouped by mesh so
+// they instance well), transparent (back to front) and shadow casters
+// (grouped by mesh). Particles and world labels are referenced, not copied.
+//
+// Rules the renderer relies on
+// - Drawn: enabled MeshRenderers on active objects with a mesh that has
+//   triangles, whose world bounding sphere touches the camera's frustum.
+// - Transparent: material alpha < 1 (vertex alpha only multiplies inside
+//   transparent draws). Transparent and fully faded (alpha 0) renderers cast
+//   no shadow.
+// - Casters: opaque renderers with castShadows whose sphere falls inside the
+//   sun's shadow box across the light; the box reaches back toward the sun
+//   as far as the furthest caster, so tall things off screen still shade.
+//
+// Storage is kept between frames: once the vectors have grown, gathering a
+// scene of the same size allocates nothing. Pointers in a FrameData are
+// valid during the Render phase of the frame they were gathered in.
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/light.h"
+#include "platform/mesh.h"
+#include "platform/scene.h"
+
+namespace platform {
+
+class ParticleSystem;
+class WorldText;
+
+struct MeshInstance {
+  const MeshRenderer* renderer = nullptr;  // its mesh is the GPU cache key
+  glm::mat4 model{1};                      // local -> world
+  glm::vec4 color{1, 1, 1, 1};             // material colour
+  float emission = 0;
+  bool unlit = false;
+  glm::vec3 center{0, 0, 0};               // world bounding sphere
+  float radius = 0;
+  float depth = 0;                         // distance of the centre along the camera's forward axis
+};
+
+struct FrameData {
+  // Camera. Without a main camera nothing 3D is drawn (the UI still is).
+  bool hasCamera = false;
+  glm::mat4 view{1}, projection{1}, viewProjection{1};
+  glm::vec3 cameraPosition{0, 0, 0};
+  glm::vec3 cameraForward{0, 0, 1}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+  glm::mat4 cameraRotation{1};             // rotation only, for labels that face the camera
+  int width = 1, height = 1;               // target pixels
+
+  RenderSettings settings;
+
+  // Sun. Without one, only ambient light (and emission) shows.
+  bool hasSun = false;
+  glm::vec3 sunDirection{0, -1, 0};        // unit, the way the light travels
+  glm::vec3 sunColor{0, 0, 0};             // colour × intensity
+  bool shadows = false;                    // the shadow map is drawn and read this frame
+  float shadowStrength = 0;
+  glm::mat4 lightViewProjection{1};        // world -> shadow map clip space
+  float shadowTexelWorld = 0;              // world units one shadow map texel spans
+
+  std::vector<MeshInstance> opaque;        // grouped by mesh
+  std::vector<MeshInstance> transparent;   // farthest first
+  std::vector<MeshInstance> casters;       // grouped by mesh
+  std::vector<const ParticleSystem*> particleSystems;  // playing or with live particles
+  std::vector<WorldText*> worldTexts;
+};
+
+class FrameGatherer {
+ public:
+  static constexpr int kShadowMapSize = 2048;  // texels per side
+
+  // Fills `out` for a `width` × `height` pixel target. The main camera's
+  // own pixel size is left alone (the window sets it before the frame).
+  void Gather(Scene& scene, int width, int height, FrameData& out);
+
+ private:
+  struct Bounds {
+    std::weak_ptr<const Mesh> owner;  // tells a freed mesh from a new one at the same address
+    uint64_t version = 0;
+    glm::vec3 center{0, 0, 0};        // local bounding sphere
+    float radius = 0;
+    bool drawable = false;            // has triangles
+  };
+  const Bounds& LocalBounds(const std::shared_ptr<const Mesh>& mesh);
+  void Walk(const Transform& t, FrameData& out);
+  void Visit(const MeshRenderer& r, FrameData& out);
+  void FitShadow(FrameData& out);
+  void SortLists(FrameData& out);
+  void DropStaleBounds();
+
+  std::unordered_map<const Mesh*, Bounds> bounds_;
+  std::vector<MeshInstance> candidates_;   // opaque casters before the shadow box is known
+  std::vector<glm::vec4> frustum_;         // planes (xyz normal, w offset), inside >= 0
+  uint64_t frames_ = 0;
+};
+
+}  // namespace platform
