@@ -14,7 +14,7 @@ void LevelModifierController::Awake() {
 void LevelModifierController::Validate() {
   const IdleManager* manager = IdleManager::Instance();
   const int level = manager ? manager->CurrentLevel() : 0;
-  currentModifier_ = ValueAtLevel(increaseMethod, baseModifier, modifierIncrease, level, maxModifier);
+  currentModifier_ = ValueAtLevel(increaseMethod, baseModifier, modifierIncrease, level, maxModifier, pow_);
   ModifierController::Validate();
 }
 

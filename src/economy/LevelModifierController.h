@@ -41,6 +41,7 @@ class LevelModifierController : public ModifierController {
 
  private:
   float currentModifier_ = 0;
+  PowCache pow_;
   EventLink<> managerLink_;
 };
 

@@ -12,6 +12,7 @@
 #include "economy/IdleEntityController.h"
 #include "economy/IncreaseMethod.h"
 #include "economy/ModifierType.h"
+#include "economy/PowCache.h"
 
 namespace IdleFramework {
 
@@ -31,8 +32,9 @@ class ModifierController : public IdleEntityController {
   // Percent gives base × increase^level (increase is the factor itself: 1.1
   // is ten per cent more per level), Value gives base + increase × level, any
   // other method 0. A cap of 0 or above limits the result to at most the cap.
+  // `pow` is the caller's own cache of the power.
   static float ValueAtLevel(IncreaseMethod method, float baseModifier, float modifierIncrease, int level,
-                            float maxModifier);
+                            float maxModifier, PowCache& pow);
 };
 
 }  // namespace IdleFramework

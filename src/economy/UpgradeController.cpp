@@ -1,7 +1,6 @@
 #include "economy/UpgradeController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "economy/IdleManager.h"
 #include "economy/UpgradeModifierController.h"
@@ -35,7 +34,7 @@ void UpgradeController::Upgrade() {
 float UpgradeController::GetPriceAtLevel(int atLevel) const {
   if (upgradeModel) return upgradeModel->GetPriceAtLevel(*this, atLevel);
   if (increaseMethod == IncreaseMethod::Percent)
-    return currentBasePrice_ * std::pow(1 + priceIncrease, float(atLevel));
+    return currentBasePrice_ * pow_.Pow(1 + priceIncrease, float(atLevel));
   if (increaseMethod == IncreaseMethod::Value) return currentBasePrice_ + priceIncrease * float(atLevel);
   return currentBasePrice_;
 }
@@ -59,8 +58,8 @@ void UpgradeController::Awake() {
 }
 
 void UpgradeController::Validate() {
-  const UpgradeController* base = baseUpgrade.Get();
-  const int effective = level + (InheritLevel() ? base->currentLevel_ : 0);
+  const UpgradeController* base = baseUpgrade.Get();  // looked up once: every Get is a registry look-up
+  const int effective = level + (inheritLevel && base ? base->currentLevel_ : 0);
   if (maxLevel > 0) {
     currentLevel_ = std::min(effective, maxLevel);
     currentRelativeLevel_ = std::min(level, maxLevel);
@@ -75,7 +74,7 @@ void UpgradeController::Validate() {
     const int threshold =
         unlocksAtBaseUpgradeLevelMethod == UnlockMethod::MaxLevel ? base->maxLevel : unlocksAtBaseUpgradeLevel;
     unlockedInHierarchy_ = unlocked && base->currentLevel_ >= threshold;
-    price = InheritPrice() ? base->currentPrice_ : base->currentBasePrice_;
+    price = inheritPrice ? base->currentPrice_ : base->currentBasePrice_;
     if (baseUpgradeIncreaseMethod == IncreaseMethod::Percent)
       price *= baseUpgradeIncrease;
     else if (baseUpgradeIncreaseMethod == IncreaseMethod::Value)

@@ -30,6 +30,7 @@
 #include "economy/EventLink.h"
 #include "economy/IdleEntityController.h"
 #include "economy/IncreaseMethod.h"
+#include "economy/PowCache.h"
 #include "economy/PrefKey.h"
 #include "platform/sprites.h"
 
@@ -113,6 +114,7 @@ class UpgradeController : public IdleEntityController {
   int currentLevel_ = 0;
   int currentRelativeLevel_ = 0;
   bool unlockedInHierarchy_ = false;
+  mutable PowCache pow_;  // GetPriceAtLevel runs on every validation
   PrefKey key_;
   EventLink<> baseLink_;
   std::vector<EventLink<>> modifierLinks_;

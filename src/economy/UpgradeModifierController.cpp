@@ -14,8 +14,9 @@ void UpgradeModifierController::Validate() {
   const UpgradeController* source = upgrade.Get();
   unlocked_ = unlocksWithUpgrade ? source && source->Unlocked() : true;
   int atLevel = 1;
-  if (source) atLevel = useRelativeLevel && source->InheritLevel() ? source->CurrentRelativeLevel() : source->CurrentLevel();
-  currentModifier_ = ValueAtLevel(increaseMethod, baseModifier, modifierIncrease, atLevel, maxModifier);
+  if (source)
+    atLevel = useRelativeLevel && source->InheritLevel() ? source->CurrentRelativeLevel() : source->CurrentLevel();
+  currentModifier_ = ValueAtLevel(increaseMethod, baseModifier, modifierIncrease, atLevel, maxModifier, pow_);
   ModifierController::Validate();
 }
 

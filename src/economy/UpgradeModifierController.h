@@ -56,6 +56,7 @@ class UpgradeModifierController : public ModifierController {
  private:
   bool unlocked_ = false;
   float currentModifier_ = 0;
+  PowCache pow_;
   EventLink<> upgradeLink_;
 };
 

@@ -15,13 +15,14 @@ using IdleFramework::FormatCoins;
 namespace {
 long g_allocations = 0;
 }
-void* operator new(std::size_t size) {
+// Not inlined, so the compiler never sees malloc paired with delete (or new with free).
+[[gnu::noinline]] void* operator new(std::size_t size) {
   ++g_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
