@@ -1,6 +1,5 @@
 #include "persistence/SavedEntityData.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -36,8 +35,10 @@ struct ToFloat {
   std::optional<float> operator()(int64_t v) const { return float(v); }
   std::optional<float> operator()(float v) const { return v; }
   std::optional<float> operator()(double v) const {
-    // Converting a double beyond the float range is undefined behaviour.
-    if (!(std::fabs(v) <= double(FLT_MAX))) return std::nullopt;
+    // Beyond FLT_MAX plus half its step a double rounds to infinity (and
+    // converting it is undefined behaviour); just below it rounds to FLT_MAX.
+    constexpr double kFloatOverflow = 0x1.ffffffp+127;
+    if (!(std::fabs(v) < kFloatOverflow)) return std::nullopt;
     return float(v);
   }
 };

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "persistence/CheatsSaveImplementation.h"
+#include "persistence/SaveData.h"
+#include "persistence/SaveImplementation.h"
+#include "persistence/SaveManager.h"
+#include "persistence/SavedEntityImplementation.h"
+#include "platform/log.h"
+#include "platform/threads.h"
+#include "services/GameManager.h"
+#include "support/SceneFixture.h"
+
+using oreworks::CheatsSaveImplementation;
+using oreworks::GameManager;
+using oreworks::ISavedEntityListener;
+using oreworks::SaveData;
+using oreworks::SavedEntityData;
+using oreworks::SavedEntityImplementation;
+using oreworks::SaveImplementation;
+using oreworks::SaveManager;
+using platform::LogCapture;
+using platform::LogLevel;
+using testing_support::SceneFixture;
+
+namespace {
+
+constexpr const char* kGuidA = "6f1c7b2a-93d4-4e0b-8a51-2c9e7d3f4b10";
+constexpr const char* kGuidB = "a3e8c5d1-07b2-4f6a-9c3e-5d1b8f2a6e47";
+constexpr const char* kSaveLine = "[SaveManager::SaveData] save_data";
+
+// A saved component: one float under `key`; counts the calls it gets.
+class Listener : public platform::Component, public ISavedEntityListener {
+ public:
+  explicit Listener(std::string k = "value") : key(std::move(k)) {}
+  void Awake() override { SaveManager<SaveData>::AddListener(this); }
+  void Start() override { setsBeforeStart = sets; }
+  void GetSaveState(SavedEntityData& record) override {
+    record.SetValue(key, value);
+    ++gets;
+  }
+  void SetSaveState(SavedEntityData& record) override {
+    value = record.GetValue(key, value);
+    ++sets;
+  }
+  void Change(float v) {
+    value = v;
+    SaveManager<SaveData>::SetDirty(this);
+  }
+  std::string key;
+  float value = 1;
+  int gets = 0;
+  int sets = 0;
+  int setsBeforeStart = -1;
+};
+
+// Not a listener: its SetDirty requests must change nothing.
+class Bystander : public platform::Component {};
+
+class SaveManagerTest : public SceneFixture {
+ protected:
+  // The game bootstrap, the world save manager and entity A with one listener.
+  void BuildWorld(const std::function<void(platform::Scene&)>& more = {}) {
+    scene->Build([&](platform::Scene& s) {
+      save = s.CreateGameObject("Save")->AddComponent<SaveImplementation>();
+      auto* game = s.CreateGameObject("Game")->AddComponent<GameManager>();
+      game->saveImplementation = save;
+      platform::GameObject* a = s.CreateGameObject("A");
+      a->AddComponent<SavedEntityImplementation>(kGuidA);
+      listener = s.CreateGameObject("part", &a->transform())->AddComponent<Listener>();
+      if (more) more(s);
+    });
+  }
+  // One frame, then waits for the background part of any save it started,
+  // so that the write is due in the next pass of the task queue.
+  void Step() {
+    scene->Step(testing_support::kFrame);
+    platform::Threads::JoinAll();
+    ++frame;
+  }
+  void StepTo(int targetFrame) {
+    while (frame < targetFrame) Step();
+  }
+  // A new application run on fresh preferences.
+  void Restart() {
+    scene.reset();
+    prefs = platform::Prefs::InMemory();
+    scene = std::make_unique<platform::Scene>(prefs.get());
+    scene->SetRealtimeFollowsFrames(true);
+    frame = 0;
+  }
+  std::string Stored(const char* key = "save_data") const { return prefs->GetString(key, "<none>"); }
+
+  SaveImplementation* save = nullptr;
+  Listener* listener = nullptr;
+  int frame = 0;
+};
+
+std::string DocumentWith(const char* guid, const char* data) {
+  return std::string(R"({"entities":{")") + guid + R"(":{"id":null,"data":)" + data + "}}}";
+}
+
+}  // namespace
+
+TEST_F(SaveManagerTest, AutoSaveTimeline) {
+  LogCapture log;
+  BuildWorld();
+  // Frame by frame: the checks come at Start (t = 0) and then every 120
+  // frames (2 s at 1/60 s); the write lands in the task pass of the frame after.
+  StepTo(300);
+  EXPECT_EQ(listener->gets, 0);  // never before the first SetDirty
+  EXPECT_EQ(Stored(), "<none>");
+
+  listener->Change(4);
+  std::vector<int> gathers, writes;
+  int lastGets = 0, lastWrites = 0;
+  while (frame < 620) {
+    Step();
+    if (listener->gets != lastGets) gathers.push_back(frame), lastGets = listener->gets;
+    if (int w = log.Count(LogLevel::Info, kSaveLine); w != lastWrites) writes.push_back(frame), lastWrites = w;
+  }
+  EXPECT_EQ(gathers, (std::vector<int>{360, 480, 600}));
+  EXPECT_EQ(writes, (std::vector<int>{361, 481, 601}));
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":4.0})"));
+  EXPECT_FALSE(save->IsSaving());
+}
+
+TEST_F(SaveManagerTest, NoSaveStartsWhileOneIsInFlight) {
+  BuildWorld();
+  listener->Change(2);
+  StepTo(120);
+  ASSERT_EQ(listener->gets, 1);
+  ASSERT_TRUE(save->IsSaving());
+  // The write waits in a queue that makes no passes: the save stays in flight.
+  save->Tasks()->SetEnabled(false);
+  StepTo(250);
+  EXPECT_EQ(listener->gets, 1);  // the check at 240 found it in flight
+  EXPECT_EQ(Stored(), "<none>");
+
+  save->Tasks()->SetEnabled(true);
+  Step();  // the write runs
+  EXPECT_FALSE(save->IsSaving());
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":2.0})"));
+  StepTo(359);
+  EXPECT_EQ(listener->gets, 1);
+  Step();  // the next check after the write starts the next save
+  EXPECT_EQ(listener->gets, 2);
+}
+
+TEST_F(SaveManagerTest, LoadingHandsEveryListenerItsValuesBeforeItsFirstFrame) {
+  prefs->SetString("save_data", R"({"entities":{"old-entity":{"id":"x","data":{"k":3.5}},)"
+                                R"(")" + std::string(kGuidA) + R"(":{"id":null,"data":{"value":7.0,"gone":2}}}})");
+  LogCapture log;
+  BuildWorld();
+  EXPECT_EQ(log.Count(LogLevel::Info, "[SaveManager::LoadData] save_data"), 1);
+  EXPECT_EQ(listener->setsBeforeStart, 1);
+  EXPECT_EQ(listener->value, 7.f);
+  EXPECT_EQ(save->SavedData().entities.size(), 2u);
+
+  listener->Change(8);
+  StepTo(121);
+  // The record of an entity that left the world and a key no one writes stay as read.
+  EXPECT_EQ(Stored(), R"({"entities":{"old-entity":{"id":"x","data":{"k":3.5}},)"
+                      R"(")" + std::string(kGuidA) + R"(":{"id":null,"data":{"value":8.0,"gone":2}}}})");
+}
+
+TEST_F(SaveManagerTest, FirstStartGivesEveryEntityAnEmptyRecordAndKeepsAuthoredState) {
+  Listener* inactive = nullptr;
+  BuildWorld([&](platform::Scene& s) {
+    platform::GameObject* b = s.CreateGameObject("B");
+    b->SetActive(false);
+    b->AddComponent<SavedEntityImplementation>(kGuidB);
+    inactive = b->AddComponent<Listener>();
+  });
+  EXPECT_EQ(save->entities.size(), 2u);  // inactive entities are collected too
+  EXPECT_EQ(listener->value, 1.f);
+  EXPECT_EQ(listener->sets, 1);
+  ASSERT_TRUE(save->SavedData().entities.Find(kGuidB));
+  listener->Change(1);
+  StepTo(121);
+  EXPECT_EQ(Stored(), std::string(R"({"entities":{")") + kGuidA + R"(":{"id":null,"data":{"value":1.0}},")" + kGuidB +
+                          R"(":{"id":null,"data":{}}}})");
+  EXPECT_EQ(inactive->sets, 0);
+}
+
+TEST_F(SaveManagerTest, AListenerRegisteredAfterLoadingGetsNoStateAndOverwritesAtTheNextSave) {
+  prefs->SetString("save_data", DocumentWith(kGuidA, R"({"value":7.0,"late":5.0})"));
+  platform::GameObject* lateObject = nullptr;
+  BuildWorld([&](platform::Scene& s) {
+    lateObject = s.CreateGameObject("late", &s.Find("A")->transform());
+    lateObject->SetActive(false);
+    lateObject->AddComponent<Listener>("late")->value = 9;
+  });
+  lateObject->SetActive(true);  // awoken now: registers after loading
+  auto* late = lateObject->GetComponent<Listener>();
+  EXPECT_EQ(late->sets, 0);
+  EXPECT_EQ(late->value, 9.f);
+  late->Change(9);
+  StepTo(121);
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":7.0,"late":9.0})"));
+}
+
+TEST_F(SaveManagerTest, TwoListenersOfOneEntityWritingTheSameKeyTheLaterRegisteredWins) {
+  BuildWorld([&](platform::Scene& s) {
+    s.CreateGameObject("second", &s.Find("A")->transform())->AddComponent<Listener>()->value = 20;
+  });
+  listener->value = 10;
+  listener->Change(10);
+  StepTo(121);
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":20.0})"));
+}
+
+TEST_F(SaveManagerTest, ListenerRequestsFromOutsideAnEntityOrFromNonListenersChangeNothing) {
+  Listener* orphan = nullptr;
+  Bystander* bystander = nullptr;
+  BuildWorld([&](platform::Scene& s) {
+    orphan = s.CreateGameObject("orphan")->AddComponent<Listener>();
+    bystander = s.CreateGameObject("bystander", &s.Find("A")->transform())->AddComponent<Bystander>();
+  });
+  SaveManager<SaveData>::AddListener(nullptr);
+  SaveManager<SaveData>::SetDirty(nullptr);
+  SaveManager<SaveData>::AddListener(bystander);
+  SaveManager<SaveData>::SetDirty(bystander);
+  orphan->Change(3);
+  StepTo(300);
+  EXPECT_FALSE(save->IsDirty());
+  EXPECT_EQ(Stored(), "<none>");
+  EXPECT_EQ(orphan->sets, 0);
+}
+
+TEST_F(SaveManagerTest, AListenerDestroyedBeforeASaveIsSkipped) {
+  BuildWorld();
+  listener->Change(5);
+  scene->DestroyImmediate(&listener->gameObject());
+  StepTo(121);
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, "{}"));
+}
+
+TEST_F(SaveManagerTest, UnreadableStoredTextIsKeptAsideAndTheGameStartsEmpty) {
+  const char* unreadable[] = {"{\"entities\":", R"({"entities":{"x":null}})", R"({"entities":{"x":{"data":{"k":"t"}}}})"};
+  for (const char* text : unreadable) {
+    Restart();
+    prefs->SetString("save_data_unreadable", "an older unreadable text");
+    prefs->SetString("save_data", text);
+    LogCapture log;
+    BuildWorld();
+    EXPECT_EQ(Stored("save_data_unreadable"), text);
+    EXPECT_EQ(log.Count(LogLevel::Error, "save_data"), 1) << text;
+    EXPECT_EQ(save->SavedData().entities.size(), 1u) << text;
+    EXPECT_EQ(listener->sets, 1);
+    EXPECT_EQ(listener->value, 1.f);
+
+    listener->Change(6);
+    StepTo(121);
+    EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":6.0})"));
+    EXPECT_EQ(Stored("save_data_unreadable"), text);
+  }
+}
+
+TEST_F(SaveManagerTest, ANullRecordInADocumentIsFixedIntoAnEmptyOne) {
+  BuildWorld();
+  auto document = std::make_shared<SaveData>();
+  document->entities.InsertOrAssign(kGuidA, nullptr);
+  save->FixData(document);
+  ASSERT_NE(*document->entities.Find(kGuidA), nullptr);
+
+  std::shared_ptr<SaveData> absent;
+  save->FixData(absent);
+  ASSERT_TRUE(absent);
+  EXPECT_TRUE(absent->entities.Find(kGuidA));
+  EXPECT_EQ(SaveManager<SaveData>::ToJson(nullptr), "{}");
+  EXPECT_EQ(SaveManager<SaveData>::FromJson(""), nullptr);
+}
+
+TEST_F(SaveManagerTest, QuittingOrGoingToTheBackgroundSavesAChangeAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::Scene&)> leave;
+  };
+  const Case cases[] = {
+      {"quit", [](platform::Scene& s) { s.Quit(); }},
+      {"pause", [](platform::Scene& s) { s.Pause(true); }},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    BuildWorld();
+    StepTo(10);
+    listener->Change(42);  // long before the next check
+    c.leave(*scene);
+    EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":42.0})")) << c.name;
+  }
+}
+
+TEST_F(SaveManagerTest, LeavingWithoutChangesWritesNothingAndResumingLeavesItAlone) {
+  BuildWorld();
+  StepTo(10);
+  scene->Pause(true);
+  scene->Pause(false);
+  scene->Quit();
+  EXPECT_EQ(Stored(), "<none>");
+}
+
+TEST_F(SaveManagerTest, QuittingWhileASaveIsInFlightStoresTheNewestValues) {
+  BuildWorld();
+  listener->Change(1);
+  while (frame < 120) {
+    scene->Step(testing_support::kFrame);  // no waiting: the background part may still run at the quit
+    ++frame;
+  }
+  ASSERT_TRUE(save->IsSaving());
+  listener->Change(2);
+  scene->Quit();
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":2.0})"));
+  // The older save's write arrives afterwards and must not undo the newer text.
+  platform::Threads::JoinAll();
+  Step();
+  EXPECT_FALSE(save->IsSaving());
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":2.0})"));
+}
+
+TEST_F(SaveManagerTest, DestroyingTheManagerWhileASaveIsInFlightIsSafe) {
+  BuildWorld();
+  listener->Change(1);
+  while (frame < 120) {
+    scene->Step(testing_support::kFrame);
+    ++frame;
+  }
+  ASSERT_TRUE(save->IsSaving());
+  scene->DestroyImmediate(&save->gameObject());
+  scene.reset();
+  platform::Threads::JoinAll();
+}
+
+// ------------------------------------------------------- generic manager --
+namespace {
+
+// A document whose serialisation fails on request.
+struct FlakyDocument {
+  int value = 0;
+  static inline std::atomic<int> failures{0};  // serialisations still to fail
+};
+void WriteJson(const FlakyDocument& d, std::string& out) {
+  if (FlakyDocument::failures.load() > 0) {
+    FlakyDocument::failures.fetch_sub(1);
+    throw std::runtime_error("out of memory");
+  }
+  out += "{\"value\":" + std::to_string(d.value) + "}";
+}
+bool ReadJson(std::string_view, FlakyDocument&) { return true; }
+
+class FlakySaveManager : public SaveManager<FlakyDocument> {
+ public:
+  std::string_view SaveKey() const override { return "flaky"; }
+  int saves = 0;
+
+ protected:
+  void OnInit() override {}
+  void OnSaveData(FlakyDocument& d) override { d.value = ++saves; }
+  void OnLoadData(FlakyDocument&) override {}
+  void OnFixData(FlakyDocument&) override {}
+};
+
+}  // namespace
+
+TEST_F(SaveManagerTest, AFailedSerialisationIsLoggedAndTheNextCheckSavesAgain) {
+  FlakySaveManager* flaky = nullptr;
+  scene->Build([&](platform::Scene& s) { flaky = s.CreateGameObject("Flaky")->AddComponent<FlakySaveManager>(); });
+  flaky->LoadData();
+  flaky->SetDirty();
+  FlakyDocument::failures = 1;
+  LogCapture log;
+  StepTo(121);
+  EXPECT_EQ(flaky->saves, 1);
+  EXPECT_FALSE(flaky->IsSaving());
+  EXPECT_EQ(log.Count(LogLevel::Error, "[SaveManager::SaveData] flaky"), 1);
+  EXPECT_TRUE(log.Contains("out of memory"));
+  EXPECT_EQ(Stored("flaky"), "<none>");
+
+  StepTo(241);
+  EXPECT_EQ(flaky->saves, 2);
+  EXPECT_EQ(Stored("flaky"), "{\"value\":2}");
+}
+
+TEST_F(SaveManagerTest, CheatsDocumentLoadsAndIsNeverWritten) {
+  CheatsSaveImplementation* cheats = nullptr;
+  scene->Build([&](platform::Scene& s) { cheats = s.CreateGameObject("Cheats")->AddComponent<CheatsSaveImplementation>(); });
+  cheats->LoadData();
+  EXPECT_FALSE(cheats->SavedData().valid);
+  StepTo(600);
+  scene->Quit();
+  EXPECT_FALSE(prefs->HasKey("cheats_save_data"));
+
+  prefs->SetString("cheats_save_data", R"({"valid":true,"other":[1]})");
+  cheats->LoadData();
+  EXPECT_TRUE(cheats->SavedData().valid);
+  EXPECT_EQ(SaveManager<oreworks::CheatsSaveData>::ToJson(&cheats->SavedData()), R"({"valid":true})");
+}
