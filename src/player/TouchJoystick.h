@@ -15,7 +15,8 @@
 //   4. movement follows rawInput (smoothing time `smoothing`, carrying velocity).
 //   5-7. joystick at downPos, ring 2·radius square, thumbstick at radius·movement.
 // The joystick is never hidden; after a release it stays where the last press
-// began while the thumbstick eases back to the centre.
+// began while the thumbstick eases back to the centre. Its own images should
+// not be raycast targets, or a press on the drawn ring would count as UI.
 #include <glm/vec2.hpp>
 
 #include "platform/object.h"
