@@ -1,0 +1,125 @@
+// Frame cost of navigation agents on a 9×9-tile map (10 world units a tile,
+// a few rock obstacles per tile): 30 workers walking between random points,
+// each asking for a new destination when it arrives. Beside it, the same
+// scene with 30 objects sliding straight to the same kind of targets by their
+// own Update (no navmesh), and the one-off cost of building the navmesh.
+// Heap allocations per frame are counted (the steady frame should make none).
+#include <benchmark/benchmark.h>
+
+#include <glm/geometric.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/navigation.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Not inlined, so the compiler never sees malloc paired with delete (or new with free).
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kTiles = 9;
+constexpr float kTile = 10;
+constexpr int kAgents = 30;
+constexpr float kFrame = 1.f / 60.f;
+
+glm::vec3 RandomPoint() {
+  return {platform::Random::Range(1.f, kTiles * kTile - 1), 0, platform::Random::Range(1.f, kTiles * kTile - 1)};
+}
+
+platform::NavBuildInput Map() {
+  platform::NavBuildInput input;
+  for (int x = 0; x < kTiles; ++x)
+    for (int z = 0; z < kTiles; ++z) {
+      input.walkable.push_back({{x * kTile, z * kTile}, {(x + 1) * kTile, (z + 1) * kTile}, 0, x * kTiles + z});
+      // Two rocks per tile, away from the tile's middle.
+      input.obstacles.push_back({{x * kTile + 2.5f, 0.5f, z * kTile + 2.5f}, {0.8f, 0.5f, 0.8f}, 20});
+      input.obstacles.push_back({{x * kTile + 7.5f, 0.5f, z * kTile + 6.5f}, {0.6f, 0.5f, 1.2f}, 0});
+    }
+  return input;
+}
+
+// Picks a new random destination whenever the agent is close to the current one.
+class Wanderer : public platform::Component {
+ public:
+  void Update() override {
+    auto* agent = GetComponent<platform::NavMeshAgent>();
+    if (agent->hasPath() && !agent->pathPending() && agent->remainingDistance() > 0.5f) return;
+    agent->SetDestination(RandomPoint());
+  }
+};
+
+// The baseline: slides straight towards a random point at the same speed.
+class Slider : public platform::Component {
+ public:
+  void Update() override {
+    const glm::vec3 p = transform().position();
+    const glm::vec3 to = target - p;
+    const float d = glm::length(to);
+    if (d < 0.5f) {
+      target = RandomPoint();
+      return;
+    }
+    transform().SetPosition(p + to * (std::min(d, 3.5f * time().deltaTime) / d));
+  }
+  glm::vec3 target{45, 0, 45};
+};
+
+template <class Mover>
+void RunFrames(benchmark::State& state, bool navigation) {
+  platform::Random::Seed(7);
+  auto prefs = platform::Prefs::InMemory();
+  platform::Scene scene(prefs.get());
+  if (navigation && !scene.GetSystem<platform::NavigationSystem>().Build(Map())) {
+    state.SkipWithError("navmesh build failed");
+    return;
+  }
+  scene.Build([navigation](platform::Scene& s) {
+    for (int i = 0; i < kAgents; ++i) {
+      platform::GameObject* go = s.CreateGameObject("worker");
+      go->transform().SetPosition(RandomPoint());
+      if (navigation) go->AddComponent<platform::NavMeshAgent>();
+      go->AddComponent<Mover>();
+    }
+  });
+  for (int i = 0; i < 600; ++i) scene.Step(kFrame);  // warm up: everyone walking, buffers grown
+  const long before = g_allocations.load();
+  for (auto _ : state) scene.Step(kFrame);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+  state.SetItemsProcessed(state.iterations() * kAgents);
+}
+
+void BM_NavigationFrame_Ours(benchmark::State& state) { RunFrames<Wanderer>(state, true); }
+void BM_NavigationFrame_Baseline(benchmark::State& state) { RunFrames<Slider>(state, false); }
+
+void BM_NavigationBuild(benchmark::State& state) {
+  auto prefs = platform::Prefs::InMemory();
+  platform::Scene scene(prefs.get());
+  const platform::NavBuildInput input = Map();
+  for (auto _ : state) benchmark::DoNotOptimize(scene.GetSystem<platform::NavigationSystem>().Build(input));
+  state.SetItemsProcessed(state.iterations() * kTiles * kTiles);
+}
+
+}  // namespace
+
+BENCHMARK(BM_NavigationFrame_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavigationFrame_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavigationBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
