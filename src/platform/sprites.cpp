@@ -130,9 +130,9 @@ void DrawCopperOre(Painter& p) {
 }
 
 void DrawIronOre(Painter& p) {
-  // A hexagon.
-  static const std::vector<Vec2> body = RegularPolygon(kCenter, 58, 6, 90);
-  static const std::vector<Vec2> facet = {{64, 116}, {36, 100}, {64, 82}, {92, 100}};
+  // A diamond (a square on its corner).
+  static const std::vector<Vec2> body = RegularPolygon(kCenter, 58, 4, 90);
+  static const std::vector<Vec2> facet = {{64, 116}, {38, 90}, {64, 78}, {90, 90}};
   p.Fill([](Vec2 q) { return Polygon(q, body) + 1; }, Hex(0x76808C));
   p.Fill([](Vec2 q) { return Polygon(q, facet); }, Hex(0xB4BEC9));
   p.Fill([](Vec2 q) { return Circle(q, {46, 50}, 7); }, Hex(0x9A5A3A));

@@ -6,7 +6,7 @@
 // "xp_star", "gear", "lock", "joystick_ring", "joystick_knob", "panel",
 // "button", "white", "check", "arrow". Each ore has its own outline as well as
 // its own colour, so the three are told apart without colour vision: coal is
-// a round lumpy nugget, copper ore a triangle, iron ore a hexagon.
+// a round lumpy nugget, copper ore a triangle, iron ore a diamond.
 // "panel" and "button" are rounded rectangles with 9-slice borders; "white"
 // is a plain white square for bars, backgrounds and fades; "arrow" points up.
 //
