@@ -83,6 +83,9 @@ TEST_F(PhysicsTest, TriggerEntersOnceWhileInsideAndExitsOnLeaving) {
   GameObject* v = Visitor("v", {-3, 0, 0});
   Steps(2);
   EXPECT_TRUE(log.empty());
+  v->transform().SetPosition({0.8875f, 0.8875f, 0});  // bounds overlap, spheres 0.005 apart
+  Steps(2);
+  EXPECT_TRUE(log.empty()) << "overlapping bounds are not a touch";
 
   v->transform().SetPosition({-0.5f, 0, 0});
   Steps(1);
@@ -96,6 +99,18 @@ TEST_F(PhysicsTest, TriggerEntersOnceWhileInsideAndExitsOnLeaving) {
   Steps(2);
   EXPECT_EQ(TakeLog(), (Log{"zone-v", "zone-v", "v-zone"}));
   EXPECT_EQ(physics().TriggerPairCount(), 0);
+}
+
+TEST_F(PhysicsTest, ANearMissIsNotATouch) {
+  GameObject* box = At("box", {0, 0, 0});
+  box->AddComponent<BoxCollider>(glm::vec3(2))->SetIsTrigger(true);
+  box->AddComponent<TriggerLog>(&log);
+  GameObject* v = Visitor("v", {1.255f, 0, 0});  // 0.005 off the face: within Bullet's contact margin
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+  v->transform().SetPosition({1.2f, 0, 0});
+  Steps(1);
+  EXPECT_EQ(log, (Log{"box+v", "v+box"}));
 }
 
 // Each case: a zone (trigger or not) and a visitor walked through it by its
