@@ -18,8 +18,9 @@ class EventProbe : public Component {
   explicit EventProbe(bool handles) : handles(handles) {}
   bool OnAnimationEvent(std::string_view name) override {
     seen.emplace_back(name);
-    if (destroyOnEvent) scene().DestroyImmediate(&transform().root().gameObject());
-    return handles;
+    const bool handled = handles;
+    if (destroyOnEvent) scene().DestroyImmediate(&transform().root().gameObject());  // frees this probe
+    return handled;
   }
   bool handles;
   bool destroyOnEvent = false;
