@@ -30,6 +30,7 @@ constexpr int kMaxAreaColours = 62;      // Recast area ids 1..62 tell neighbour
 constexpr int kMaxPath = 1024;           // polygons in one planned path
 constexpr int kMaxStraightPath = 256;    // corners in one straight path
 constexpr int kQueryNodes = 4096;
+constexpr float kDestinationReach = 32;  // world units around a destination searched for ground
 
 template <class T, void (*Free)(T*)>
 struct RcDeleter {
@@ -577,8 +578,13 @@ void NavigationSystem::Step(float dt) {
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
   if (!system_ || !system_->IsBuilt()) return false;
   NavigationSystem::Impl& m = *system_->impl_;
+  // Targets are often the middle of something the mesh has a hole for (a
+  // mine's rocks), so the search widens until it finds ground.
   glm::vec3 onMesh;
-  if (!m.Nearest(target, std::max(2.f, radius * 4), m.anyFilter, onMesh)) return false;
+  bool found = false;
+  for (float reach = 2; reach <= kDestinationReach && !found; reach *= 4)
+    found = m.Nearest(target, reach, m.anyFilter, onMesh) != 0;
+  if (!found) return false;
   destination_ = onMesh;
   hasDestination_ = true;
   needsRequest_ = true;

@@ -124,10 +124,11 @@ class NavMeshAgent : public Component {
   bool updateRotation = true;    // turn the object to face its velocity; false = the caller turns it
   bool isStopped = false;        // true: brake to a halt and stay, keeping the destination
 
-  // Plans a walk to the navmesh point nearest `target`, locked ground
-  // included: when the target lies on a locked area the agent walks to the
-  // closest reachable point and continues once the area opens. False, and
-  // the current walk kept, when no navmesh lies within reach of `target`.
+  // Plans a walk to the navmesh point nearest `target` (searched up to 32
+  // world units around it), locked ground included: when that point lies on
+  // a locked area the agent walks to the closest reachable point and
+  // continues once the area opens. False, and the current walk kept, when no
+  // navmesh lies within reach or the mesh is not built.
   bool SetDestination(const glm::vec3& target);
   const glm::vec3& destination() const { return destination_; }
   void ResetPath();                          // forget the destination and brake

@@ -61,6 +61,11 @@ TEST_F(NavigationTest, AgentWalksAroundTheObstacleToItsTarget) {
   EXPECT_LT(agent->remainingDistance(), 0.5f);
   EXPECT_NEAR(agent->transform().position().y, 0, 0.02f);
   EXPECT_FLOAT_EQ(glm::degrees(glm::eulerAngles(agent->transform().rotation()).y), 0);  // left to the caller
+
+  // A target inside the obstacle is taken to the nearest ground beside it.
+  ASSERT_TRUE(agent->SetDestination({10, 0, 3.5f}));
+  EXPECT_FALSE(InWall(agent->destination()));
+  EXPECT_LT(Flat(agent->destination(), {10, 0, 3.5f}), 1.f);
 }
 
 TEST_F(NavigationTest, LockedTileIsClosedUntilItUnlocks) {
