@@ -167,6 +167,8 @@ class CameraBrain : public Component {
 // Shakes every brain's view briefly: a decaying oscillation along the
 // impulse's velocity. Several impulses add up. The position is where the
 // impulse happened; every camera feels it at full strength (no falloff).
+// The shake rides on the brain's output, so a camera with no live virtual
+// camera does not shake.
 class CameraImpulseSource : public Component {
  public:
   float amplitude = 0.15f;                // world units of displacement per unit of velocity
