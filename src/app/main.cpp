@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DemoScene.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {
   using namespace oreworks::app;
@@ -23,5 +25,7 @@ int main(int argc, char** argv) {
     std::printf("oreworks %s\n", OREWORKS_VERSION);
     return 0;
   }
-  return RunHeadless(options);
+  if (options.headless) return RunHeadless(options);
+  // The window shows the demo scene until the game's world is built by BuildGame.
+  return RunWindowed(options, BuildDemoScene);
 }

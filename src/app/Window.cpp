@@ -1,0 +1,208 @@
+#include "app/Window.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace oreworks::app {
+
+namespace {
+
+void SetContextAttributes(platform::GlApi api) {
+  const bool es = api == platform::GlApi::GLES30;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The renderer draws into its own framebuffer; the window's only receives the finished frame.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+std::string NoDisplayMessage(std::string_view why) {
+  return "cannot open a window (" + std::string(why) +
+         "). Without a display, run the game under a virtual one: xvfb-run -a oreworks [options], "
+         "or without a window: oreworks --headless";
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
+  // We handle SIGINT/SIGTERM ourselves (quit with a preference flush).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A touch is one press: no synthetic mouse events from fingers, nor the reverse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = NoDisplayMessage(SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+
+  std::unique_ptr<Window> w(new Window());
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  for (platform::GlApi api : {platform::GlApi::GL33Core, platform::GlApi::GLES30}) {
+    SetContextAttributes(api);
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                  config.height, flags);
+    if (!w->window_) break;
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_) {
+      w->api_ = api;
+      break;
+    }
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+  }
+  if (!w->window_ || !w->context_) {
+    if (error)
+      *error = w->window_ ? "no OpenGL 3.3 or OpenGL ES 3.0 context: " + std::string(SDL_GetError())
+                          : NoDisplayMessage(SDL_GetError());
+    return nullptr;  // the destructor shuts SDL down
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  // Adaptive vsync where the driver has it, plain vsync otherwise.
+  if (config.vsync) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  w->SetTextInput(false);
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+glm::ivec2 Window::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 Window::WindowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+float Window::Dpi() const {
+  float ddpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 160;
+  return ddpi;
+}
+
+bool Window::minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+void Window::PollEvents(platform::Input& input, WindowEvents& events) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) OnEvent(e, input, events);
+}
+
+void Window::WaitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+
+void Window::SetTextInput(bool on) {
+  if (on == textInput_) return;
+  textInput_ = on;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::OnEvent(const SDL_Event& e, platform::Input& input, WindowEvents& events) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      events.quit = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      events.enteredBackground = true;
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      events.enteredForeground = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      const glm::vec2 p = PointsToPixels(float(e.button.x), float(e.button.y), WindowSize(), DrawableSize());
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        input.QueuePointerPress(p);
+      else
+        input.QueuePointerRelease(p);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.QueuePointerMove(PointsToPixels(float(e.motion.x), float(e.motion.y), WindowSize(), DrawableSize()));
+      break;
+    case SDL_FINGERDOWN:
+      if (primaryFinger_) break;
+      primaryFinger_ = e.tfinger.fingerId;
+      input.QueuePointerPress(TouchToPixels(e.tfinger.x, e.tfinger.y, DrawableSize()));
+      break;
+    case SDL_FINGERMOTION:
+      if (primaryFinger_ != e.tfinger.fingerId) break;
+      input.QueuePointerMove(TouchToPixels(e.tfinger.x, e.tfinger.y, DrawableSize()));
+      break;
+    case SDL_FINGERUP:
+      if (primaryFinger_ != e.tfinger.fingerId) break;
+      primaryFinger_.reset();
+      input.QueuePointerRelease(TouchToPixels(e.tfinger.x, e.tfinger.y, DrawableSize()));
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat) break;
+      if (auto key = KeyFromSdl(e.key.keysym.sym)) input.QueueKey(*key, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT: {
+      const std::string_view text(e.text.text);
+      for (size_t pos = 0; pos < text.size();) input.QueueText(platform::DecodeUtf8(text, pos));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+glm::vec2 PointsToPixels(float x, float y, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+  if (windowSize.x <= 0 || windowSize.y <= 0) return {0, 0};
+  const float sx = float(drawableSize.x) / float(windowSize.x);
+  const float sy = float(drawableSize.y) / float(windowSize.y);
+  return {(x + 0.5f) * sx, (float(windowSize.y) - y - 0.5f) * sy};
+}
+
+glm::vec2 TouchToPixels(float x, float y, glm::ivec2 drawableSize) {
+  return {x * float(drawableSize.x), (1.f - y) * float(drawableSize.y)};
+}
+
+std::optional<platform::Key> KeyFromSdl(SDL_Keycode key) {
+  using platform::Key;
+  switch (key) {
+    case SDLK_s: return Key::S;
+    case SDLK_p: return Key::P;
+    case SDLK_b: return Key::B;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace oreworks::app

@@ -1,0 +1,32 @@
+#pragma once
+// The game in a window: opens the window and the renderer, builds the scene,
+// runs the frame loop and shuts down.
+//
+// | situation                           | what happens                                   |
+// |-------------------------------------|------------------------------------------------|
+// | each frame                          | input -> Scene::Step(real frame time, at most  |
+// |                                     | 0.1 s) -> draw -> swap; capped at --fps         |
+// | window closed, SIGINT, SIGTERM      | Scene::Quit (OnApplicationQuit, prefs flushed), |
+// |                                     | exit 0                                          |
+// | app goes to the background          | Scene::Pause(true) (prefs flushed), no frames   |
+// |                                     | until it returns (Scene::Pause(false))         |
+// | window minimised                    | no stepping, no drawing, until restored         |
+// | --frames N                          | quits after N frames                            |
+// | --screenshot FILE                   | steps exactly 1/60 s per frame, writes frame N  |
+// |                                     | (--frames, default 30) as PNG, quits            |
+// | --bench-frames N                    | steps 1/60 s per frame without vsync or cap,   |
+// |                                     | prints frame time statistics, quits             |
+// | no display                          | says so (xvfb-run, --headless), exit 1          |
+#include <functional>
+
+#include "app/CommandLine.h"
+#include "platform/scene.h"
+
+namespace oreworks::app {
+
+using SceneBuilder = std::function<void(platform::Scene&)>;
+
+// Runs the windowed game built by `build`. Returns the process exit code.
+int RunWindowed(const Options& options, const SceneBuilder& build);
+
+}  // namespace oreworks::app
