@@ -4,8 +4,9 @@
 // removed (the save document only grows).
 //
 // Small maps (a record's few keys) are searched linearly; once a map holds
-// more than kIndexThreshold keys (the document's thousands of records) a hash
-// index is built and kept up to date, so look-ups stay O(1).
+// more than kIndexThreshold keys (the document's thousands of records) a flat
+// hash index is built and kept up to date, so look-ups stay O(1) at about
+// two cache misses each.
 //
 // Entries live in a vector: a pointer or reference to a value is valid until
 // the next insertion of a new key. Hold values that must stay put (records)
@@ -16,7 +17,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,40 +58,71 @@ class OrderedMap {
 
   void Reserve(size_t count) {
     entries_.reserve(count);
-    if (count > kIndexThreshold) index_.reserve(count);
+    if (count > kIndexThreshold) {
+      for (size_t i = hashes_.size(); i < entries_.size(); ++i) hashes_.push_back(HashOf(entries_[i].first));
+      hashes_.reserve(count);
+      if (slots_.size() < SlotsFor(count)) Rehash(SlotsFor(count));
+    }
   }
 
  private:
   static constexpr size_t kMissing = ~size_t{0};
-  struct Hash {
-    using is_transparent = void;  // look-ups by string_view build no std::string
-    size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
-  };
+
+  static size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  // Open addressing at a load of at most one half.
+  static size_t SlotsFor(size_t count) {
+    size_t n = 64;
+    while (n < 2 * count) n *= 2;
+    return n;
+  }
 
   size_t IndexOf(std::string_view key) const {
-    if (!index_.empty()) {
-      auto it = index_.find(key);
-      return it == index_.end() ? kMissing : it->second;
+    if (slots_.empty()) {
+      for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first == key) return i;
+      return kMissing;
     }
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].first == key) return i;
-    return kMissing;
+    const size_t hash = HashOf(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+      const uint32_t slot = slots_[s];
+      if (slot == 0) return kMissing;
+      if (hashes_[slot - 1] == hash && entries_[slot - 1].first == key) return slot - 1;
+    }
   }
 
   V& Append(std::string_view key, V value) {
     entries_.emplace_back(std::string(key), std::move(value));
-    if (!index_.empty()) {
-      index_.emplace(entries_.back().first, entries_.size() - 1);
+    if (!slots_.empty()) {
+      hashes_.push_back(HashOf(key));
+      if (2 * entries_.size() > slots_.size())
+        Rehash(slots_.size() * 2);
+      else
+        Place(entries_.size() - 1);
     } else if (entries_.size() > kIndexThreshold) {
-      for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+      for (size_t i = hashes_.size(); i < entries_.size(); ++i) hashes_.push_back(HashOf(entries_[i].first));
+      Rehash(SlotsFor(entries_.size()));
     }
     return entries_.back().second;
   }
 
+  void Rehash(size_t slotCount) {
+    slots_.assign(slotCount, 0);
+    for (size_t i = 0; i < hashes_.size(); ++i) Place(i);
+  }
+
+  void Place(size_t entry) {
+    const size_t mask = slots_.size() - 1;
+    size_t s = hashes_[entry] & mask;
+    while (slots_[s] != 0) s = (s + 1) & mask;
+    slots_[s] = uint32_t(entry + 1);
+  }
+
   std::vector<Entry> entries_;
-  // Key → position in entries_; empty while the map is small. Owns copies of
-  // the keys, since an entry's own string moves when the vector grows.
-  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_;
+  // The index, empty while the map is small: slots hold an entry's position
+  // + 1 (0 is free); hashes_[i] is the hash of entries_[i]'s key.
+  std::vector<uint32_t> slots_;
+  std::vector<size_t> hashes_;
 };
 
 }  // namespace oreworks

@@ -24,6 +24,15 @@ class SaveImplementation : public SaveManager<oreworks::SaveData> {
   void OnFixData(oreworks::SaveData& document) override;   // a record for every entity that has none (or a null one)
   void OnLoadData(oreworks::SaveData& document) override;  // each entity's SetSaveState with its record
   void OnSaveData(oreworks::SaveData& document) override;  // each entity's GetSaveState with its record
+
+ private:
+  // The record of `entity` in `document`, or null. After loading, an entity
+  // holds the very record of the loaded document (handed over by OnLoadData;
+  // records are held by pointer and never replaced), so saves of that
+  // document use it instead of looking every id up again.
+  SavedEntityData* RecordOf(const SavedEntityImplementation& entity, oreworks::SaveData& document) const;
+
+  const oreworks::SaveData* loadedDocument_ = nullptr;  // the document of the last OnLoadData (savedData)
 };
 
 }  // namespace oreworks
