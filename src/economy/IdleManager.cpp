@@ -7,10 +7,7 @@
 #include "economy/ProductController.h"
 #include "economy/UpgradeModifierController.h"
 #include "platform/prefs.h"
-#if __has_include("platform/tween.h")  // the tween layer is landing; drop this guard once it has
 #include "platform/tween.h"
-#define OREWORKS_HAS_TWEENS 1
-#endif
 
 namespace IdleFramework {
 
@@ -131,9 +128,7 @@ void IdleManager::Start() {
 void IdleManager::Update() {
   Component::Update();
   if (duplicate_) return;
-#ifdef OREWORKS_HAS_TWEENS
   platform::Tweens::SetGlobalTimeScale(CurrentSpeed());
-#endif
 }
 
 void IdleManager::OnDestroy() {

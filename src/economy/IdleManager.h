@@ -78,7 +78,8 @@ class IdleManager : public platform::Component {
   float CurrentMoney() const;         // the main currency's CurrentAmmount (0 without one)
   // Game speed: fastForwardSpeedMultiplier while fast-forward is on;
   // otherwise baseSpeedMultiplier × every speed modifier's CurrentModifier,
-  // capped at maxAnimationSpeedMultiplier.
+  // capped at maxAnimationSpeedMultiplier. The manager runs before its speed
+  // modifiers, so on the very first frame they still read 0 (not validated).
   float CurrentSpeed() const;
   bool FastForward() const { return fastForward; }
   void FastForward(bool on) { fastForward = on; }

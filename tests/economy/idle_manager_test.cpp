@@ -12,6 +12,7 @@
 #include "economy/UpgradeController.h"
 #include "economy/UpgradeModifierController.h"
 #include "platform/prefs.h"
+#include "platform/tween.h"
 #include "support/SceneFixture.h"
 
 using namespace IdleFramework;
@@ -251,6 +252,29 @@ TEST_F(IdleManagerTest, GameSpeed) {
     });
     EXPECT_FLOAT_EQ(manager->CurrentSpeed(), c.speed);
   }
+}
+
+TEST_F(IdleManagerTest, GameSpeedDrivesTheTweensEveryFrame) {
+  Build([&](IdleManager& m) { m.speedMultipliers.emplace_back(AddFactor(m.scene(), 3)); });
+  // The manager runs first in a frame: on the first one its speed modifier
+  // has not validated yet (CurrentModifier 0), from the second on it has.
+  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 0);
+  Frames(1);
+  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 3);
+  manager->FastForward(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 10);
+  manager->FastForward(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 3);
+
+  // A second manager with other settings pushes nothing.
+  scene->Build([](Scene& s) {
+    auto* second = s.CreateGameObject("second")->AddComponent<IdleManager>();
+    second->baseSpeedMultiplier = 7;
+  });
+  Frames(1);
+  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 3);
 }
 
 TEST_F(IdleManagerTest, ScaledTimeAndDelayUseTheGameSpeed) {
