@@ -21,7 +21,8 @@
 // (they enter the world at their pose of that moment).
 //
 // A Rigidbody's shapes are the non-trigger colliders on its own object and on
-// descendants that have no Rigidbody of their own. Trigger colliders stay
+// descendants that have no Rigidbody of their own, fixed where they were
+// relative to the body when they joined it. Trigger colliders stay
 // volumes of their own that follow their transform; a Rigidbody above them
 // only counts for the trigger rule below.
 //

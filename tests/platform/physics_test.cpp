@@ -380,6 +380,14 @@ TEST_F(PhysicsTest, BodyTakesChildCollidersAsShapesAndQueriesNameTheChild) {
   EXPECT_EQ(sphere->attachedRigidbody(), rb);
   EXPECT_EQ(physics().BulletObjectCount(), 1);
 
+  // A trigger touching one shape of the body names that shape.
+  left->AddComponent<TriggerLog>(&log);
+  right->AddComponent<TriggerLog>(&log);
+  GameObject* zone = Zone("zone", {2, 2.6f, 0}, 0.3f);
+  Steps(1);
+  EXPECT_EQ(TakeLog(), (Log{"zone+right", "right+zone"}));
+  scene->DestroyImmediate(zone);
+
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(*scene, {2, 10, 0}, {0, -1, 0}, 20, hit));
   EXPECT_EQ(hit.collider, sphere);
