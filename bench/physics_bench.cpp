@@ -124,8 +124,8 @@ void BM_PhysicsStep_Baseline(benchmark::State& state) {
     motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
     bodies.push_back(std::make_unique<btRigidBody>(
         btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), shape, inertia)));
-    if (trigger) bodies.back()->setCollisionFlags(bodies.back()->getCollisionFlags() |
-                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (trigger)
+      bodies.back()->setCollisionFlags(bodies.back()->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world.addRigidBody(bodies.back().get());
     return bodies.back().get();
   };

@@ -216,8 +216,8 @@ class Rigidbody final : public Component {
   float mass_ = 1;
   bool isKinematic_ = false;
   bool useGravity_ = true;
-  glm::vec3 velocity_{0};         // kept while out of the world
-  glm::vec3 angularVelocity_{0};  // kept while out of the world
+  glm::vec3 velocity_{0};                             // kept while out of the world
+  glm::vec3 angularVelocity_{0};                      // kept while out of the world
   std::unique_ptr<physics_detail::BodyState> state_;  // null while out of the world
 };
 
@@ -280,8 +280,8 @@ int OverlapSphere(Scene& scene, const glm::vec3& center, float radius, std::span
                   QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 // The nearest collider on `mask` along the ray within maxDistance; fills `hit`
 // and returns true, or returns false and leaves `hit` alone. A zero direction hits nothing.
-bool Raycast(Scene& scene, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-             RaycastHit& hit, LayerMask mask = LayerMask::Everything(),
+bool Raycast(Scene& scene, const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+             LayerMask mask = LayerMask::Everything(),
              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 // Reads every changed transform into the world now, instead of at the next step.
 void SyncTransforms(Scene& scene);

@@ -102,8 +102,8 @@ class World {
 
   int OverlapSphere(const glm::vec3& center, float radius, std::span<Collider*> results, LayerMask mask,
                     QueryTriggerInteraction triggers);
-  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-               LayerMask mask, QueryTriggerInteraction triggers);
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit, LayerMask mask,
+               QueryTriggerInteraction triggers);
   // Move-and-slide of a character capsule; returns the displacement really made.
   glm::vec3 MoveCharacter(CharacterController& cc, const glm::vec3& motion);
 

@@ -38,8 +38,8 @@ class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     const bool selfFirst = w0->getCollisionObject() == self_;
-    Collider* c = World::ColliderOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                    selfFirst ? index1 : index0);
+    Collider* c =
+        World::ColliderOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(), selfFirst ? index1 : index0);
     if (!Accepts(c, mask_, triggers_) || size_t(count_) == out_.size()) return 0;
     for (int i = 0; i < count_; ++i)
       if (out_[size_t(i)] == c) return 0;

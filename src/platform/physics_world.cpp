@@ -291,8 +291,8 @@ void World::RebuildBody(Rigidbody& b) {
   RemoveBody(b);
   std::unique_ptr<btCompoundShape> old = std::move(s.compound);  // freed once rb uses the new shape
   btCollisionShape* shape = &s.empty;
-  const bool single = s.shapes.size() == 1 && &s.shapes[0]->gameObject() == &b.gameObject() &&
-                      s.shapes[0]->center_ == glm::vec3(0);
+  const bool single =
+      s.shapes.size() == 1 && &s.shapes[0]->gameObject() == &b.gameObject() && s.shapes[0]->center_ == glm::vec3(0);
   if (single) {
     shape = s.shapes[0]->state_->shape.get();
     s.shapes[0]->state_->childIndex = -1;

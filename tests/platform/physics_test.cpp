@@ -23,8 +23,12 @@ constexpr float kStep = 0.02f;
 class TriggerLog : public Component {
  public:
   explicit TriggerLog(std::vector<std::string>* log) : log_(log) {}
-  void OnTriggerEnter(Collider& other) override { log_->push_back(gameObject().name() + "+" + other.gameObject().name()); }
-  void OnTriggerExit(Collider& other) override { log_->push_back(gameObject().name() + "-" + other.gameObject().name()); }
+  void OnTriggerEnter(Collider& other) override {
+    log_->push_back(gameObject().name() + "+" + other.gameObject().name());
+  }
+  void OnTriggerExit(Collider& other) override {
+    log_->push_back(gameObject().name() + "-" + other.gameObject().name());
+  }
 
  private:
   std::vector<std::string>* log_;
