@@ -94,8 +94,7 @@ void BM_EconomyFrame_Ours(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) scene.Step(1.f / 60.f);  // settle the chains, grow buffers
   const long before = g_allocations;
   for (auto _ : state) scene.Step(1.f / 60.f);
-  state.counters["allocs/frame"] =
-      benchmark::Counter(double(g_allocations - before) / double(state.iterations()));
+  state.counters["allocs/frame"] = benchmark::Counter(double(g_allocations - before) / double(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 
@@ -117,8 +116,8 @@ void BM_EconomyFrame_Baseline(benchmark::State& state) {
 }
 
 void BM_FormatCoins(benchmark::State& state) {
-  const std::vector<float> numbers = {0,     7,       1234.5f,    9999, 12345,    999999,
-                                      1.23e6f, 12345678, 2e9f, 1.239999e12f, 3.3e18f, -20000};
+  const std::vector<float> numbers = {0,       7,        1234.5f, 9999,         12345,   999999,
+                                      1.23e6f, 12345678, 2e9f,    1.239999e12f, 3.3e18f, -20000};
   const long before = g_allocations;
   for (auto _ : state)
     for (float n : numbers) benchmark::DoNotOptimize(FormatCoins(n));

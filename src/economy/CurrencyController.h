@@ -18,9 +18,9 @@ namespace IdleFramework {
 class CurrencyController : public IdleEntityController {
  public:
   // --- configuration (scene) ---
-  std::string title;   // display name (HUD, onboarding labels)
+  std::string title;      // display name (HUD, onboarding labels)
   platform::Sprite icon;  // display icon
-  float ammount = -1;  // amount held; -1 at creation means "take the stored amount" (LoadState)
+  float ammount = -1;     // amount held; -1 at creation means "take the stored amount" (LoadState)
 
   std::string_view EntityType() const override { return "Currency"; }
 

@@ -33,8 +33,8 @@ using InvalidateEvent = platform::Event<>;  // no arguments; listeners in regist
 class IdleEntityController : public platform::Component {
  public:
   // --- configuration (scene) ---
-  std::string id = "default";  // identity; currencies are looked up by it ("money", "coal", ...)
-  std::string prefix;          // stem of every preference key of this entity; unique per entity
+  std::string id = "default";    // identity; currencies are looked up by it ("money", "coal", ...)
+  std::string prefix;            // stem of every preference key of this entity; unique per entity
   InvalidateEvent onInvalidate;  // fired by Invalidate, i.e. by every validation
 
   const std::string& Id() const { return id; }

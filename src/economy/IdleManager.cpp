@@ -31,7 +31,9 @@ float IdleManager::CurrentLevelReward() const {
   return reward ? reward->CurrentPrice() : 0;
 }
 
-CurrencyController* IdleManager::MainCurrency() const { return currencies.empty() ? nullptr : currencies.front().Get(); }
+CurrencyController* IdleManager::MainCurrency() const {
+  return currencies.empty() ? nullptr : currencies.front().Get();
+}
 
 float IdleManager::CurrentMoney() const {
   const CurrencyController* money = MainCurrency();

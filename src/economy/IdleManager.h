@@ -37,7 +37,7 @@ class ProductController;
 class UpgradeModifierController;
 
 using SaleEvent = platform::Event<ProductController&>;  // the product sold
-using LevelUpEvent = platform::Event<>;                // the XP bar filled; the level-up is available
+using LevelUpEvent = platform::Event<>;                 // the XP bar filled; the level-up is available
 
 class IdleManager : public platform::Component {
  public:
@@ -53,29 +53,29 @@ class IdleManager : public platform::Component {
   int maxLevel = -1;               // highest level; 0 or below means no limit
   platform::Ref<LevelModifierController> levelModifier;  // its CurrentModifier is the XP the current level needs
   platform::Ref<ProductController> levelReward;          // its CurrentPrice is the money a level-up grants
-  float xp = -1;                   // XP within the current level; loaded at creation
-  bool levelLocked = false;        // the bar is full; XP is blocked until LevelUp. Not stored.
-  std::vector<platform::Ref<CurrencyController>> currencies;  // every currency; the first is money
-  float baseSpeedMultiplier = 1;            // base factor of the game speed
-  float maxAnimationSpeedMultiplier = 10;   // cap of the upgraded game speed
+  float xp = -1;                                         // XP within the current level; loaded at creation
+  bool levelLocked = false;                              // the bar is full; XP is blocked until LevelUp. Not stored.
+  std::vector<platform::Ref<CurrencyController>> currencies;               // every currency; the first is money
+  float baseSpeedMultiplier = 1;                                           // base factor of the game speed
+  float maxAnimationSpeedMultiplier = 10;                                  // cap of the upgraded game speed
   std::vector<platform::Ref<UpgradeModifierController>> speedMultipliers;  // CurrentModifier of each is multiplied in
-  float fastForwardSpeedMultiplier = 10;    // game speed while fast-forward is on (not capped)
-  bool fastForward = false;                 // written every frame by the tap-to-fast-forward input
-  platform::Event<> onInvalidate;  // at start-up (OnEnable, Start), by Validate and when the bar fills
-  SaleEvent onSale;                // by MakeSale
-  LevelUpEvent onLevelUp;          // when the bar fills
+  float fastForwardSpeedMultiplier = 10;  // game speed while fast-forward is on (not capped)
+  bool fastForward = false;               // written every frame by the tap-to-fast-forward input
+  platform::Event<> onInvalidate;         // at start-up (OnEnable, Start), by Validate and when the bar fills
+  SaleEvent onSale;                       // by MakeSale
+  LevelUpEvent onLevelUp;                 // when the bar fills
 
   // --- properties ---
   const std::string& Prefix() const { return prefix; }
   int CurrentLevel() const { return level; }
   int MaxLevel() const { return maxLevel; }
-  float CurrentLevelXp() const;       // XP the current level needs: the level modifier's value, 0 without one
+  float CurrentLevelXp() const;  // XP the current level needs: the level modifier's value, 0 without one
   float CurrentLevelProgress() const { return xp / CurrentLevelXp(); }  // not finite while the need is 0
   float CurrentXp() const { return xp; }
-  float CurrentLevelReward() const;   // the reward product's CurrentPrice, 0 without one
+  float CurrentLevelReward() const;  // the reward product's CurrentPrice, 0 without one
   const std::vector<platform::Ref<CurrencyController>>& Currencies() const { return currencies; }
   CurrencyController* MainCurrency() const;  // the first currency, null when the list is empty
-  float CurrentMoney() const;         // the main currency's CurrentAmmount (0 without one)
+  float CurrentMoney() const;                // the main currency's CurrentAmmount (0 without one)
   // Game speed: fastForwardSpeedMultiplier while fast-forward is on;
   // otherwise baseSpeedMultiplier × every speed modifier's CurrentModifier,
   // capped at maxAnimationSpeedMultiplier. The manager runs before its speed
@@ -85,9 +85,9 @@ class IdleManager : public platform::Component {
   void FastForward(bool on) { fastForward = on; }
 
   // --- operations ---
-  void AddXp(float value);   // see the table above; stores xp unless ignored
-  void LevelUp();            // only while locked: unlock, level + 1, store the level. Fires nothing.
-  void AddLevelUpReward();   // AddMoney(reward price) when a reward product prices above 0
+  void AddXp(float value);                    // see the table above; stores xp unless ignored
+  void LevelUp();                             // only while locked: unlock, level + 1, store the level. Fires nothing.
+  void AddLevelUpReward();                    // AddMoney(reward price) when a reward product prices above 0
   bool MakeSale(ProductController& product);  // AddMoney(price), onSale, AddXp(product XP); true
   // Money operations act on the main currency; without one they change
   // nothing and answer false.
@@ -95,7 +95,7 @@ class IdleManager : public platform::Component {
   bool HasEnoughMoney(float value) const;  // value ≤ the VALIDATED amount: may lag a gain of this frame
   bool TryRemoveMoney(float value);        // the main currency's TryRemoveAmmount (tests the raw amount)
   CurrencyController* GetCurrency(std::string_view id) const;  // first with that exact Id, or null
-  void Validate();                          // fires onInvalidate (for scene wiring)
+  void Validate();                                             // fires onInvalidate (for scene wiring)
 
   // --- hooks ---
   void Awake() override;      // becomes Instance and loads level and XP; a second manager destroys its object

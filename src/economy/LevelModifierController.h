@@ -17,11 +17,11 @@ namespace IdleFramework {
 class LevelModifierController : public ModifierController {
  public:
   // --- configuration (scene) ---
-  ModifierType type = ModifierType::Multiply;              // how Apply combines the value with the input
-  float baseModifier = 1;                                  // value at level 0
-  IncreaseMethod increaseMethod = IncreaseMethod::Value;   // how the value grows per level
-  float modifierIncrease = 0.1f;                           // step (Value) or per-level factor (Percent)
-  float maxModifier = -1;                                  // cap; negative means none
+  ModifierType type = ModifierType::Multiply;             // how Apply combines the value with the input
+  float baseModifier = 1;                                 // value at level 0
+  IncreaseMethod increaseMethod = IncreaseMethod::Value;  // how the value grows per level
+  float modifierIncrease = 0.1f;                          // step (Value) or per-level factor (Percent)
+  float maxModifier = -1;                                 // cap; negative means none
 
   std::string_view EntityType() const override { return "LevelModifier"; }
 

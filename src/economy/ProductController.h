@@ -26,7 +26,7 @@ enum class BaseProductMethod {
 class ProductController : public IdleEntityController {
  public:
   // --- configuration (scene) ---
-  platform::Ref<CurrencyController> currency;  // the price's currency; absent means the main currency
+  platform::Ref<CurrencyController> currency;    // the price's currency; absent means the main currency
   platform::Ref<ProductController> baseProduct;  // optional product this price derives from
   BaseProductMethod baseProductPriceMethod = BaseProductMethod::BasePrice;  // which price of it is taken
   IncreaseMethod baseProductIncreaseMethod = IncreaseMethod::Value;         // how the increase is applied to it
@@ -35,7 +35,7 @@ class ProductController : public IdleEntityController {
   // Applied in list order. Change it through Add/Remove/ClearPriceModifiers
   // once the product exists, so the listeners follow.
   std::vector<platform::Ref<ModifierController>> priceModifiers;
-  float xp = 0;                   // XP granted per sale
+  float xp = 0;  // XP granted per sale
 
   std::string_view EntityType() const override { return "Product"; }
 

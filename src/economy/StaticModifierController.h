@@ -11,7 +11,7 @@ namespace IdleFramework {
 class StaticModifierController : public ModifierController {
  public:
   // --- configuration (scene) ---
-  float modifier = 1;                        // the fixed value
+  float modifier = 1;                          // the fixed value
   ModifierType type = ModifierType::Multiply;  // how Apply combines it with the input
 
   std::string_view EntityType() const override { return "StaticModifier"; }

@@ -33,8 +33,7 @@ void UpgradeController::Upgrade() {
 
 float UpgradeController::GetPriceAtLevel(int atLevel) const {
   if (upgradeModel) return upgradeModel->GetPriceAtLevel(*this, atLevel);
-  if (increaseMethod == IncreaseMethod::Percent)
-    return currentBasePrice_ * pow_.Pow(1 + priceIncrease, float(atLevel));
+  if (increaseMethod == IncreaseMethod::Percent) return currentBasePrice_ * pow_.Pow(1 + priceIncrease, float(atLevel));
   if (increaseMethod == IncreaseMethod::Value) return currentBasePrice_ + priceIncrease * float(atLevel);
   return currentBasePrice_;
 }

@@ -49,24 +49,24 @@ using UpgradeEvent = platform::Event<UpgradeController&>;  // the upgrade just b
 class UpgradeController : public IdleEntityController {
  public:
   // --- configuration (scene) ---
-  std::string title;  // display title
-  platform::Sprite icon;  // display icon
-  platform::Ref<UpgradeController> baseUpgrade;  // optional upgrade this one is relative to
+  std::string title;                                                 // display title
+  platform::Sprite icon;                                             // display icon
+  platform::Ref<UpgradeController> baseUpgrade;                      // optional upgrade this one is relative to
   IncreaseMethod baseUpgradeIncreaseMethod = IncreaseMethod::Value;  // how the increase applies to its price
-  float baseUpgradeIncrease = 1;  // step or factor on the base upgrade's price
-  float basePrice = 0;            // own base price, used without a base upgrade
-  bool inheritLevel = false;      // add the base upgrade's level to this one's
-  bool inheritPrice = false;      // derive from its CurrentPrice instead of its CurrentBasePrice
+  float baseUpgradeIncrease = 1;                                     // step or factor on the base upgrade's price
+  float basePrice = 0;                                               // own base price, used without a base upgrade
+  bool inheritLevel = false;                                         // add the base upgrade's level to this one's
+  bool inheritPrice = false;  // derive from its CurrentPrice instead of its CurrentBasePrice
   std::shared_ptr<const AbstractUpgradeModel> upgradeModel;  // optional price curve replacing the built-in one
   IncreaseMethod increaseMethod = IncreaseMethod::Value;     // built-in price curve
-  float priceIncrease = 0;        // per level: step (Value) or fraction (Percent: 0.15 is +15 %)
-  int level = -1;                 // levels bought; -1 at creation means "take the stored level"
-  int maxLevel = -1;              // see the note above
-  bool unlocked = true;           // the upgrade's own unlock flag (UnlockedSelf)
+  float priceIncrease = 0;  // per level: step (Value) or fraction (Percent: 0.15 is +15 %)
+  int level = -1;           // levels bought; -1 at creation means "take the stored level"
+  int maxLevel = -1;        // see the note above
+  bool unlocked = true;     // the upgrade's own unlock flag (UnlockedSelf)
   UnlockMethod unlocksAtBaseUpgradeLevelMethod = UnlockMethod::Level;
-  int unlocksAtBaseUpgradeLevel = -1;  // threshold of UnlockMethod::Level
+  int unlocksAtBaseUpgradeLevel = -1;                               // threshold of UnlockMethod::Level
   std::vector<platform::Ref<UpgradeModifierController>> modifiers;  // driven by this upgrade; the first is the main one
-  UpgradeEvent onUpgrade;         // after a purchase, once the new level is stored
+  UpgradeEvent onUpgrade;                                           // after a purchase, once the new level is stored
 
   std::string_view EntityType() const override { return "Upgrade"; }
 
@@ -102,8 +102,8 @@ class UpgradeController : public IdleEntityController {
   // neither the maximum nor the lock: callers test CanUpgrade first.
   void Upgrade();
   float GetPriceAtLevel(int level) const;  // the model's price, or the built-in curve on CurrentBasePrice
-  void LoadState();  // when level is -1: the stored level (0 when absent), without marking dirty
-  void SaveState();  // stores level under prefix + "_level"
+  void LoadState();                        // when level is -1: the stored level (0 when absent), without marking dirty
+  void SaveState();                        // stores level under prefix + "_level"
 
   void Awake() override;     // LoadState, then the links
   void Validate() override;  // the steps above

@@ -28,7 +28,7 @@ class UpgradeModifierController : public ModifierController {
   // --- configuration (scene) ---
   platform::Ref<UpgradeController> upgrade;               // the upgrade whose level drives the value
   ModifierType type = ModifierType::Multiply;             // how Apply combines the value with the input
-  bool useRelativeLevel = false;  // use the upgrade's own level when it inherits levels
+  bool useRelativeLevel = false;                          // use the upgrade's own level when it inherits levels
   float baseModifier = 1;                                 // value at level 0
   IncreaseMethod increaseMethod = IncreaseMethod::Value;  // how the value grows per level
   float modifierIncrease = 0.1f;                          // step (Value) or per-level factor (Percent)

@@ -20,8 +20,6 @@ class VisualController : public platform::Component {
   std::vector<platform::Ref<platform::GameObject>> sceneObjects;  // switched on and off; absent entries skipped
 
   virtual int CurrentLevel() const { return 0; }
-  void OnEnable() override {}
-  void OnDisable() override {}
   void Awake() override;  // UpdateState
   void Start() override;  // UpdateState
   // Activates every present object when CurrentLevel is in range, deactivates it otherwise.

@@ -11,8 +11,8 @@ namespace IdleFramework {
 class VisualLevelController : public VisualController {
  public:
   int CurrentLevel() const override;  // the manager's level; 0 without a manager
-  void OnEnable() override;   // listens to onLevelUp when a level manager exists
-  void OnDisable() override;  // stops listening
+  void OnEnable() override;           // listens to onLevelUp when a level manager exists
+  void OnDisable() override;          // stops listening
 
  private:
   EventLink<> levelUpLink_;

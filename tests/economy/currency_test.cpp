@@ -48,12 +48,14 @@ TEST_F(CurrencyTest, LoadsTheStoredAmountOnlyForTheSentinel) {
     std::optional<float> stored;
     float expected;
   };
+  // clang-format off
   const Case cases[] = {
       {-1, 42, 42},           // -1: take the stored amount
       {-1, std::nullopt, 0},  // nothing stored: 0
       {7, 42, 7},             // a scene value wins over the stored one
       {0, 42, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scene " << c.sceneValue);
     Restart();
@@ -94,6 +96,7 @@ TEST_F(CurrencyTest, Operations) {
     float after;
     bool stores;
   };
+  // clang-format off
   const Case cases[] = {
       {"add", Op::Add, 5, true, 15, true},
       {"add negative goes below 0", Op::Add, -25, true, -15, true},
@@ -102,6 +105,7 @@ TEST_F(CurrencyTest, Operations) {
       {"remove all", Op::TryRemove, 10, true, 0, true},
       {"remove too much", Op::TryRemove, 10.5f, false, 10, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();

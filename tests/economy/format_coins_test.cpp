@@ -32,6 +32,7 @@ struct CoinCase {
 };
 
 TEST(FormatCoins, RowsOffsetsAndRounding) {
+  // clang-format off
   const CoinCase cases[] = {
       // The plain row rounds to nearest, halves away from zero.
       {0.f, "0"},
@@ -42,7 +43,7 @@ TEST(FormatCoins, RowsOffsetsAndRounding) {
       {7.1f, "7.1"},
       {0.5f, ".5"},
       {0.01f, ".01"},
-      {0.125f, ".13"},      // an exact tie goes away from zero, not to even
+      {0.125f, ".13"},  // an exact tie goes away from zero, not to even
       {-0.125f, "-.13"},
       {99.999f, "100"},
       {9999.999f, "10000"},  // rounds up but stays in the plain row
@@ -72,6 +73,7 @@ TEST(FormatCoins, RowsOffsetsAndRounding) {
       {1e15f, "1Qa"},
       {3.339e18f, "3.33Qi"},
   };
+  // clang-format on
   for (const CoinCase& c : cases) EXPECT_EQ(FormatCoins(c.number), c.text) << "number " << c.number;
 }
 

@@ -74,6 +74,7 @@ TEST_F(IdleManagerTest, XpFillsLocksAndDropsTheSurplus) {
     float xp;
     int levelUps;
   };
+  // clang-format off
   const Case cases[] = {
       {"exactly full", {100}, true, 0, 1},
       {"0.1 below", {99.9f}, false, 99.9f, 0},
@@ -81,6 +82,7 @@ TEST_F(IdleManagerTest, XpFillsLocksAndDropsTheSurplus) {
       {"surplus dropped", {150}, true, 0, 1},
       {"gain while locked is lost", {100, 30, 200}, true, 0, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     prefs->DeleteAll();
@@ -94,8 +96,10 @@ TEST_F(IdleManagerTest, XpFillsLocksAndDropsTheSurplus) {
     EXPECT_FLOAT_EQ(manager->CurrentXp(), c.xp);
     EXPECT_FLOAT_EQ(prefs->GetFloat("player_xp", -1), c.xp);
     EXPECT_EQ(manager->CurrentLevel(), 0) << "filling the bar does not raise the level";
-    if (c.levelUps) EXPECT_EQ(events, (std::vector<std::string>{"levelUp", "invalidate"}));
-    else EXPECT_TRUE(events.empty());
+    if (c.levelUps)
+      EXPECT_EQ(events, (std::vector<std::string>{"levelUp", "invalidate"}));
+    else
+      EXPECT_TRUE(events.empty());
   }
 }
 
@@ -234,12 +238,14 @@ TEST_F(IdleManagerTest, GameSpeed) {
     float fastForwardSpeed;
     float speed;
   };
+  // clang-format off
   const Case cases[] = {
       {"product of the factors", 1.5f, {2, 3}, 10, false, 10, 9},
       {"capped", 2, {3, 4}, 10, false, 10, 10},
       {"no factors", 1, {}, 10, false, 10, 1},
       {"fast-forward is not capped", 1, {2, 3}, 10, true, 20, 20},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "economy/Extensions.h"
 #include "economy/IdleManager.h"
 #include "economy/LevelModifierController.h"
 #include "economy/StaticModifierController.h"
+#include "economy/UpgradeController.h"
 #include "support/SceneFixture.h"
 
 using namespace IdleFramework;
@@ -32,6 +34,7 @@ TEST_F(ModifierTest, LevelModifierFormulasAndCaps) {
     int level;
     float value;
   };
+  // clang-format off
   const Case cases[] = {
       {IncreaseMethod::Value, 100, 50, -1, 0, 100},
       {IncreaseMethod::Value, 100, 50, -1, 3, 250},
@@ -43,6 +46,7 @@ TEST_F(ModifierTest, LevelModifierFormulasAndCaps) {
       {IncreaseMethod::Value, 100, 50, 300, 3, 250},
       {IncreaseMethod(7), 100, 50, -1, 3, 0},  // an unknown method gives 0
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "method " << int(c.method) << " level " << c.level << " max " << c.max);
     modifier->increaseMethod = c.method;
@@ -93,6 +97,29 @@ TEST_F(ModifierTest, LevelModifierListensToTheManager) {
   scene->DestroyImmediate(&idle->gameObject());
   EXPECT_EQ(manager->onInvalidate.ListenerCount(), 1u) << "the link dies with the modifier";
   manager->Validate();
+}
+
+// Without a level manager nothing crashes: the level reads 0, the game speed
+// 1, and nothing can be bought.
+using NoLevelManagerTest = SceneFixture;
+
+TEST_F(NoLevelManagerTest, NeutralValues) {
+  LevelModifierController* modifier = nullptr;
+  UpgradeController* upgrade = nullptr;
+  scene->Build([&](Scene& s) {
+    modifier = s.CreateGameObject("modifier")->AddComponent<LevelModifierController>();
+    modifier->baseModifier = 5;
+    upgrade = s.CreateGameObject("upgrade")->AddComponent<UpgradeController>();
+    upgrade->level = 0;
+  });
+  Frames(1);
+  ASSERT_EQ(IdleManager::Instance(), nullptr);
+  EXPECT_FLOAT_EQ(modifier->CurrentModifier(), 5);
+  EXPECT_FLOAT_EQ(ScaledTime(2, 3.f), 6);
+  EXPECT_FLOAT_EQ(ScaledDelay(6, 3.f), 2);
+  EXPECT_FALSE(upgrade->CanUpgrade());
+  upgrade->Upgrade();
+  EXPECT_EQ(upgrade->Level(), 0);
 }
 
 }  // namespace

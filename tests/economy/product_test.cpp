@@ -56,6 +56,7 @@ TEST_F(ProductTest, PriceFromTheBaseProduct) {
     float increase;
     float basePrice;
   };
+  // clang-format off
   const Case cases[] = {
       {false, BaseProductMethod::BasePrice, IncreaseMethod::Value, 10, 40},  // own price without a base
       {true, BaseProductMethod::BasePrice, IncreaseMethod::Value, 10, 110},  // the configured basePrice
@@ -63,6 +64,7 @@ TEST_F(ProductTest, PriceFromTheBaseProduct) {
       {true, BaseProductMethod::CurrentPrice, IncreaseMethod::Value, 10, 2010},
       {true, BaseProductMethod::CurrentPrice, IncreaseMethod::Percent, 1.5f, 3000},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "base " << c.withBase << " method " << int(c.priceMethod) << " increase "
                                     << int(c.increaseMethod));

@@ -89,6 +89,7 @@ TEST_F(UpgradeTest, CanUpgradeLimits) {
     bool unlocked;
     bool can;
   };
+  // clang-format off
   const Case cases[] = {
       {"at max", 5, 5, 1e6f, true, false},
       {"below max", 5, 4, 1e6f, true, true},
@@ -98,6 +99,7 @@ TEST_F(UpgradeTest, CanUpgradeLimits) {
       {"exactly the price", -1, 0, 100, true, true},
       {"locked", -1, 0, 1e6f, false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     money->SetAmmount(c.cash);
@@ -149,6 +151,7 @@ TEST_F(UpgradeTest, InheritedLevels) {
     int current;
     int relative;
   };
+  // clang-format off
   const Case cases[] = {
       {2, 3, true, -1, 5, 2},
       {2, 3, true, 4, 4, 2},
@@ -156,6 +159,7 @@ TEST_F(UpgradeTest, InheritedLevels) {
       {5, 0, false, 4, 4, 4},
       {5, 3, true, 0, 8, 5},  // max 0 does not limit validation
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "own " << c.own << " base " << c.baseLevel << " max " << c.maxLevel);
     wing->Level(c.own);
@@ -177,6 +181,7 @@ TEST_F(UpgradeTest, UnlockByBaseLevel) {
     bool self;
     bool unlocked;
   };
+  // clang-format off
   const Case cases[] = {
       {UnlockMethod::Level, -1, -1, 0, true, true},  // the defaults never lock
       {UnlockMethod::Level, 2, -1, 1, true, false},
@@ -186,6 +191,7 @@ TEST_F(UpgradeTest, UnlockByBaseLevel) {
       {UnlockMethod::MaxLevel, 2, 3, 3, true, true},
       {UnlockMethod::MaxLevel, 2, -1, 0, true, true},  // a base without maximum never locks
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "method " << int(c.method) << " base level " << c.baseLevel);
     wing->unlocksAtBaseUpgradeLevelMethod = c.method;
@@ -213,6 +219,7 @@ TEST_F(UpgradeTest, PriceCurves) {
     int level;
     float price;
   };
+  // clang-format off
   const Case cases[] = {
       {IncreaseMethod::Percent, 0.5f, false, 2, 225},
       {IncreaseMethod::Percent, 0.15f, false, 0, 100},
@@ -220,6 +227,7 @@ TEST_F(UpgradeTest, PriceCurves) {
       {IncreaseMethod(9), 50, false, 2, 100},  // an unknown curve keeps the base price
       {IncreaseMethod::Value, 50, true, 2, 100002},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "method " << int(c.method) << " level " << c.level);
     base->increaseMethod = c.method;
@@ -235,7 +243,7 @@ TEST_F(UpgradeTest, PriceCurves) {
 TEST_F(UpgradeTest, PriceInheritance) {
   base->increaseMethod = IncreaseMethod::Value;
   base->PriceIncrease(50);
-  base->Level(2);  // base: CurrentBasePrice 100, CurrentPrice 200
+  base->Level(2);      // base: CurrentBasePrice 100, CurrentPrice 200
   wing->BasePrice(7);  // not used below a base upgrade
   struct Case {
     bool inheritPrice;
@@ -243,12 +251,14 @@ TEST_F(UpgradeTest, PriceInheritance) {
     float increase;
     float basePrice;
   };
+  // clang-format off
   const Case cases[] = {
       {false, IncreaseMethod::Value, 1, 101},  // the defaults
       {true, IncreaseMethod::Value, 1, 201},
       {false, IncreaseMethod::Percent, 2, 200},
       {true, IncreaseMethod::Percent, 2, 400},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "inherit " << c.inheritPrice << " method " << int(c.method));
     wing->inheritPrice = c.inheritPrice;
@@ -282,6 +292,7 @@ TEST_F(UpgradeTest, ModifierValues) {
     float value;
   };
   // The wing inherits levels: own level 2, base level 3, effective 5.
+  // clang-format off
   const Case cases[] = {
       {"no upgrade: level 1", false, false, IncreaseMethod::Value, 1, 0.1f, -1, 1.1f},
       {"effective level", true, false, IncreaseMethod::Value, 1, 0.5f, -1, 3.5f},
@@ -290,6 +301,7 @@ TEST_F(UpgradeTest, ModifierValues) {
       {"capped", true, false, IncreaseMethod::Value, 1, 0.5f, 3, 3},
       {"unknown method", true, false, IncreaseMethod(5), 1, 0.5f, -1, 0},
   };
+  // clang-format on
   wing->inheritLevel = true;
   wing->Level(2);
   base->Level(3);

@@ -63,10 +63,16 @@ TEST_F(VisualTest, ShownInsideTheRangeBothBoundsInclusive) {
     int level;
     bool shown;
   };
+  // clang-format off
   const Case cases[] = {
-      {2, 4, 1, false}, {2, 4, 2, true}, {2, 4, 4, true}, {2, 4, 5, false},
-      {0, -1, 0, true}, {0, -1, 100, true},  // no upper bound
+      {2, 4, 1, false},
+      {2, 4, 2, true},
+      {2, 4, 4, true},
+      {2, 4, 5, false},
+      {0, -1, 0, true},
+      {0, -1, 100, true},  // no upper bound
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " at " << c.level);
     byLevel->minLevel = c.min;
