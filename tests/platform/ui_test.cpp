@@ -744,6 +744,44 @@ TEST_F(UiTest, RectMaskClipsItsChildrenInDrawingAndRaycasts) {
   (void)inside;
 }
 
+TEST_F(UiTest, SteadyFramesOfAUiAllocateNothing) {
+  Canvas* canvas = MakeCanvas();
+  canvas->gameObject().AddComponent<CanvasScaler>();
+  RectTransform& list = Element(*canvas, "list", {0, 1}, {0, 1}, {0, 1}, {300, 10}, {0, 0});
+  list.gameObject().AddComponent<VerticalLayoutGroup>();
+  list.gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  int clicks = 0;
+  for (int i = 0; i < 3; ++i) {
+    Button* b = ButtonAt(list, "row", {0, 0}, {100, 100}, &clicks);
+    Sized(*this, b->rectTransform(), -1, -1, -1, -1, 100);
+    RectTransform& t = Element(b->rectTransform(), "label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    t.gameObject().AddComponent<Text>()->SetText("Row label 12");
+  }
+  Image* box = ImageAt(*canvas, "field", {500, 500}, {400, 120});
+  auto* field = box->gameObject().AddComponent<InputField>();
+  field->textComponent = Element(box->rectTransform(), "t", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}).gameObject().AddComponent<Text>();
+  Events();
+  Frames(3);
+  ui.DrawLists();
+  Tap({500, 500});
+  Frames(3);
+  ui.DrawLists();
+  Image* pie = ImageAt(*canvas, "pie", {800, 800}, {100, 100});
+  pie->type = Image::Type::Filled;
+  pie->fillMethod = Image::FillMethod::Radial360;
+  Frames(1);
+  ui.DrawLists();
+  const long before = g_allocations.load();
+  for (int i = 0; i < 60; ++i) {  // a second: the caret blinks, the pie fills, rows get tapped
+    pie->fillAmount = float(i) / 60.f;
+    if (i % 20 == 10) Tap({150, 1920 - 50.f - 100.f * float(i / 20)});
+    Frames(1);
+    ui.DrawLists();
+  }
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(clicks, 3);
+}
+
 // ------------------------------------------------------------- sprites -----
 
 TEST(SpritesTest, EveryIconExistsAndOresDifferInShape) {
