@@ -160,7 +160,6 @@ void Renderer::Render(Scene& scene) {
   EnsureTarget(std::max(1, screen.width), std::max(1, screen.height));
   gatherer_.Gather(scene, width_, height_, frame_);
   stats_ = {};
-  UploadAtlases();
   WriteInstances();
   shadowsThisFrame_ = frame_.shadows && !frame_.casters.empty();
   if (shadowsThisFrame_) DrawShadowMap();
@@ -183,6 +182,7 @@ void Renderer::Render(Scene& scene) {
     DrawParticles();
   }
   BuildQuads(scene);
+  UploadAtlases();  // after the quads: laying text out may bake new glyphs
   if (frame_.hasCamera) DrawQuads(true);
   DrawQuads(false);
 
