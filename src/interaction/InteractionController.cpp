@@ -12,12 +12,23 @@ void InteractionController::EndInteraction() { interactionState = InteractionSta
 void InteractionController::Update() {
   Component::Update();
   switch (interactionState) {
-    case InteractionState::None: return;
-    case InteractionState::Begin: OnInteractionBegin(); return;
-    case InteractionState::TransitionIn: OnInteractionTransitionIn(); return;
-    case InteractionState::Interacting: OnInteraction(); return;
-    case InteractionState::TransitionOut: OnInteractionTransitionOut(); return;
-    case InteractionState::End: OnInteractionEnd(); return;
+    case InteractionState::None:
+      return;
+    case InteractionState::Begin:
+      OnInteractionBegin();
+      return;
+    case InteractionState::TransitionIn:
+      OnInteractionTransitionIn();
+      return;
+    case InteractionState::Interacting:
+      OnInteraction();
+      return;
+    case InteractionState::TransitionOut:
+      OnInteractionTransitionOut();
+      return;
+    case InteractionState::End:
+      OnInteractionEnd();
+      return;
   }
 }
 

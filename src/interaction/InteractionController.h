@@ -39,7 +39,7 @@ class InteractionController : public platform::Component {
  public:
   // --- configuration (scene) and state ---
   oreworks::InteractionType interactionType = oreworks::InteractionType::None;  // authoring tag
-  InteractionState interactionState = InteractionState::None;                  // current state
+  InteractionState interactionState = InteractionState::None;                   // current state
   bool isInteractable = false;  // backs the base IsInteractable; set in the scene
 
   // --- properties ---

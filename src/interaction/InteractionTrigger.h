@@ -28,7 +28,7 @@ class InteractionTrigger : public platform::Component {
  public:
   // --- configuration (scene) ---
   InteractionType interactionType = InteractionType::None;  // authoring: which controller it binds to
-  platform::Ref<InteractionController> controller;           // the controller it drives (required)
+  platform::Ref<InteractionController> controller;          // the controller it drives (required)
   float timeout = 0;  // seconds the player must stay before the start; <= 0 starts on entry
 
   // --- state ---

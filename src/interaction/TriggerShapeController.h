@@ -15,11 +15,11 @@ class TriggerShapeController : public platform::Component {
   static constexpr float kScaleDuration = 0.3f;  // seconds of a ring tween
 
   // --- configuration (scene) ---
-  float radius = 1.0f;    // world units; applied to the trigger sphere when the world is authored
-  float minScale = 0;     // ring scale while the player is outside
-  float maxScale = 1.0f;  // ring scale while the player is inside
-  platform::Ref<platform::GameObject> ring;               // the scaled ring; may be absent
-  platform::Ref<platform::SphereCollider> collider;       // the zone's trigger sphere
+  float radius = 1.0f;                       // world units; applied to the trigger sphere when the world is authored
+  float minScale = 0;                        // ring scale while the player is outside
+  float maxScale = 1.0f;                     // ring scale while the player is inside
+  platform::Ref<platform::GameObject> ring;  // the scaled ring; may be absent
+  platform::Ref<platform::SphereCollider> collider;  // the zone's trigger sphere
 
   // --- state ---
   bool inside = false;  // the player is inside

@@ -35,7 +35,7 @@ class CameraFade : public Singleton<CameraFade> {
 
   // --- settings ---
   glm::vec4 m_fadeColor{0, 0, 0, 1};  // straight RGBA of the layer
-  float m_fadeDuration = 0.3f;         // seconds; default fade length
+  float m_fadeDuration = 0.3f;        // seconds; default fade length
 
   // --- the layer (built on demand) ---
   platform::Ref<platform::GameObject> m_canvasObject;

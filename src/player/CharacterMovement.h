@@ -31,8 +31,8 @@ class CharacterMovement : public platform::Component {
   static constexpr float kTurnFactor = 0.3f;         // share of the remaining turn per step
 
   // --- configuration (scene) ---
-  float m_WalkSpeed = 6;              // world units per second; overwritten every frame by PlayerController
-  bool m_LimitDiagonalSpeed = true;   // scale the input by 0.7071 when both axes are non-zero
+  float m_WalkSpeed = 6;                          // world units per second; overwritten every frame by PlayerController
+  bool m_LimitDiagonalSpeed = true;               // scale the input by 0.7071 when both axes are non-zero
   platform::Ref<platform::GameObject> character;  // the model that turns to face the travel direction
 
   // --- state (found on the same object before the first frame) ---

@@ -63,10 +63,10 @@ class PlayerController : public platform::Component {
   platform::Ref<IdleFramework::ModifierController> walkingSpeedModifier;   // Apply and CurrentModifier read each frame
   platform::Ref<IdleFramework::ModifierController> miningSpeedModifier;    // CurrentModifier read each frame
   platform::Ref<IdleFramework::ModifierController> miningProwessModifier;  // held only; the mining tool applies it
-  platform::Ref<platform::Animator> animator;      // the character model's animator
-  platform::Ref<platform::GameObject> character;   // the visible model, a child of the player's root
-  platform::Prefab upgradeFxTemplate;              // spawned under the root at every upgrade; removes itself
-  CollectCurrencyEvent onCollectCurrency;          // after an ore piece was paid out
+  platform::Ref<platform::Animator> animator;                              // the character model's animator
+  platform::Ref<platform::GameObject> character;  // the visible model, a child of the player's root
+  platform::Prefab upgradeFxTemplate;             // spawned under the root at every upgrade; removes itself
+  CollectCurrencyEvent onCollectCurrency;         // after an ore piece was paid out
 
   // --- run-time (found on the same object in Awake) ---
   State currentState = State::Idle;

@@ -29,7 +29,7 @@ class TapToFastForward : public platform::Component {
   float tapTimeout = 0.3f;  // seconds of fast-forward one tap buys; <= 0 switches tapping off
 
   // --- state ---
-  float tapTime = 0;                  // seconds of fast-forward left
+  float tapTime = 0;                              // seconds of fast-forward left
   static inline glm::vec3 downPosition{0, 0, 0};  // pixels; pointer at the last press, shared by all instances
 
   void Update() override;

@@ -38,12 +38,12 @@ class TouchJoystick : public platform::Component {
   platform::Ref<platform::RectTransform> thumbstick;  // the knob, at radius·movement inside the ring
 
   // --- state ---
-  bool down = false;          // a steering press is in progress
-  glm::vec2 downPos{0, 0};    // pixels; where the current or last press began
-  glm::vec2 delta{0, 0};      // pixels; drag from downPos to the pointer
-  glm::vec2 rawInput{0, 0};   // unsmoothed input, length <= 1
-  glm::vec2 movement{0, 0};   // smoothed input
-  glm::vec2 velocity{0, 0};   // carried by the smoothing between frames
+  bool down = false;         // a steering press is in progress
+  glm::vec2 downPos{0, 0};   // pixels; where the current or last press began
+  glm::vec2 delta{0, 0};     // pixels; drag from downPos to the pointer
+  glm::vec2 rawInput{0, 0};  // unsmoothed input, length <= 1
+  glm::vec2 movement{0, 0};  // smoothed input
+  glm::vec2 velocity{0, 0};  // carried by the smoothing between frames
 
   glm::vec2 RawInput() const { return rawInput; }
   float Horizontal() const { return movement.x; }

@@ -73,8 +73,8 @@ TEST_F(InteractionControllerTest, RunsOneHookPerFrameThroughTheStates) {
   Frames(4);
   controller->EndInteraction();
   Frames(2);
-  EXPECT_EQ(controller->log, (std::vector<std::string>{"1:Begin", "2:TransitionIn", "3:Interaction", "4:Interaction",
-                                                       "5:End"}));
+  EXPECT_EQ(controller->log,
+            (std::vector<std::string>{"1:Begin", "2:TransitionIn", "3:Interaction", "4:Interaction", "5:End"}));
   EXPECT_EQ(controller->interactionState, InteractionState::None);
   EXPECT_FALSE(controller->IsInteracting());
 

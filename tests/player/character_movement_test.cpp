@@ -46,11 +46,8 @@ TEST_F(CharacterMovementTest, WalksAtTheWalkingSpeedWithTheDiagonalFactor) {
     float speed;  // world units per second
   };
   const Case cases[] = {
-      {{0.6f, 0.8f}, true, 0.7071f * 6},
-      {{1, 0}, true, 6},
-      {{0, -1}, true, 6},
-      {{0.6f, 0.8f}, false, 6},
-      {{0.5f, 0}, true, 3},
+      {{0.6f, 0.8f}, true, 0.7071f * 6}, {{1, 0}, true, 6},    {{0, -1}, true, 6},
+      {{0.6f, 0.8f}, false, 6},          {{0.5f, 0}, true, 3},
   };
   for (const Case& c : cases) {
     movement->m_LimitDiagonalSpeed = c.limitDiagonal;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "UiFixture.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "player/GuiRaycast.h"
 #include "support/SceneFixture.h"
-#include "UiFixture.h"
 
 using namespace oreworks;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "economy/IdleManager.h"
 #include "player/TapToFastForward.h"
-#include "UiFixture.h"
 
 using IdleFramework::IdleManager;
 using IdleFramework::TapToFastForward;

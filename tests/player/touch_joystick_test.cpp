@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "UiFixture.h"
 #include "platform/ui.h"
 #include "player/TouchJoystick.h"
-#include "UiFixture.h"
 
 using namespace oreworks;
 
