@@ -21,7 +21,7 @@ void DestroyChildren(platform::Transform& transform, const std::function<void(pl
 // inactive children included), or null. T = Transform gives the child's
 // transform. `deep` does not change the result.
 template <class T>
-T* FindObject(platform::Transform& owner, std::string_view name, bool deep = false) {
+T* FindObject(const platform::Transform& owner, std::string_view name, bool deep = false) {
   (void)deep;
   platform::Transform* child = owner.Find(name);
   if (!child) return nullptr;

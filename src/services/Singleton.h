@@ -51,6 +51,12 @@ class Singleton : public platform::Component {
 
  private:
   static T* FindOrCreate(platform::Scene& scene);
+  // The full type name, worked out once: Instance() is asked every frame by
+  // some callers and must not allocate.
+  static const std::string& Name() {
+    static const std::string name = TypeName<T>();
+    return name;
+  }
 
   static inline platform::Ref<T> _instance;  // the instance handed out
   static inline platform::RecursiveLock _lock;
@@ -59,9 +65,8 @@ class Singleton : public platform::Component {
 
 template <class T>
 T* Singleton<T>::Instance() {
-  const std::string name = TypeName<T>();
   if (applicationIsQuitting) {
-    platform::Log::Warning("[Singleton] Instance '" + name +
+    platform::Log::Warning("[Singleton] Instance '" + Name() +
                            "' already destroyed on application quit. Won't create again - returning null.");
     return nullptr;
   }
@@ -76,7 +81,7 @@ T* Singleton<T>::Instance() {
 
 template <class T>
 T* Singleton<T>::FindOrCreate(platform::Scene& scene) {
-  const std::string name = TypeName<T>();
+  const std::string& name = Name();
   std::vector<T*> found = scene.FindObjectsOfType<T>(false);
   if (found.size() > 1) {
     platform::Log::Error(

@@ -325,7 +325,15 @@ TEST_F(SaveManagerTest, QuittingWhileASaveIsInFlightStoresTheNewestValues) {
 }
 
 TEST_F(SaveManagerTest, DestroyingTheManagerWhileASaveIsInFlightIsSafe) {
-  BuildWorld();
+  // Enough records that the background part is still running at the destroy
+  // (the sanitizers report the job touching a freed queue otherwise).
+  BuildWorld([](platform::Scene& s) {
+    for (int i = 0; i < 3000; ++i) {
+      platform::GameObject* e = s.CreateGameObject("e");
+      e->AddComponent<SavedEntityImplementation>();
+      e->AddComponent<Listener>();
+    }
+  });
   listener->Change(1);
   while (frame < 120) {
     scene->Step(testing_support::kFrame);
