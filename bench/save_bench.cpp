@@ -107,8 +107,7 @@ nlohmann::json ToNlohmann(const oreworks::SaveData& document) {
   nlohmann::json entities = nlohmann::json::object();
   for (const auto& [id, record] : document.entities) {
     nlohmann::json data = nlohmann::json::object();
-    for (const auto& [key, value] : record->data)
-      std::visit([&](auto v) { data[key] = v; }, value);
+    for (const auto& [key, value] : record->data) std::visit([&](auto v) { data[key] = v; }, value);
     entities[id] = {{"id", nullptr}, {"data", std::move(data)}};
   }
   return {{"entities", std::move(entities)}};

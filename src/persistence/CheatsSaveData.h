@@ -12,6 +12,6 @@ struct CheatsSaveData {
 };
 
 void WriteJson(const CheatsSaveData& document, std::string& out);  // appends the text
-bool ReadJson(std::string_view text, CheatsSaveData& document);   // false: unreadable
+bool ReadJson(std::string_view text, CheatsSaveData& document);    // false: unreadable
 
 }  // namespace oreworks

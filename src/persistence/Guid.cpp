@@ -17,8 +17,8 @@ std::string NewGuid() {
     hi = engine();
     lo = engine();
   }
-  hi = (hi & ~0xF000ull) | 0x4000ull;                  // version 4
-  lo = (lo & ~(0xC0ull << 56)) | (0x80ull << 56);     // variant 10xx
+  hi = (hi & ~0xF000ull) | 0x4000ull;              // version 4
+  lo = (lo & ~(0xC0ull << 56)) | (0x80ull << 56);  // variant 10xx
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(36);

@@ -41,8 +41,12 @@ void WriteRecord(JsonWriter& w, const SavedEntityData& record) {
 // The JSON value as a record value; false for kinds a record cannot hold.
 bool ReadValue(const OrderedJson& json, SaveValue& out) {
   switch (json.type()) {
-    case OrderedJson::value_t::boolean: out = json.get<bool>(); return true;
-    case OrderedJson::value_t::number_integer: out = json.get<int64_t>(); return true;
+    case OrderedJson::value_t::boolean:
+      out = json.get<bool>();
+      return true;
+    case OrderedJson::value_t::number_integer:
+      out = json.get<int64_t>();
+      return true;
     case OrderedJson::value_t::number_unsigned: {
       const uint64_t u = json.get<uint64_t>();
       if (u <= uint64_t(std::numeric_limits<int64_t>::max()))
@@ -51,8 +55,11 @@ bool ReadValue(const OrderedJson& json, SaveValue& out) {
         out = double(u);
       return true;
     }
-    case OrderedJson::value_t::number_float: out = json.get<double>(); return true;
-    default: return false;
+    case OrderedJson::value_t::number_float:
+      out = json.get<double>();
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -41,7 +41,7 @@ struct SaveData {
 
 // The text form of a document type, found by SaveManager<T> through
 // argument-dependent look-up (every document type provides the pair).
-void WriteJson(const SaveData& document, std::string& out);          // appends the text
-bool ReadJson(std::string_view text, SaveData& document);           // false: unreadable (document unspecified)
+void WriteJson(const SaveData& document, std::string& out);  // appends the text
+bool ReadJson(std::string_view text, SaveData& document);    // false: unreadable (document unspecified)
 
 }  // namespace oreworks

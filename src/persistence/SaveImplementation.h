@@ -20,7 +20,7 @@ class SaveImplementation : public SaveManager<oreworks::SaveData> {
  protected:
   // Inside this class `SaveData` names the save operation inherited from
   // SaveManager, so the document type is spelled oreworks::SaveData.
-  void OnInit() override;                              // collects `entities`
+  void OnInit() override;                                  // collects `entities`
   void OnFixData(oreworks::SaveData& document) override;   // a record for every entity that has none (or a null one)
   void OnLoadData(oreworks::SaveData& document) override;  // each entity's SetSaveState with its record
   void OnSaveData(oreworks::SaveData& document) override;  // each entity's GetSaveState with its record

@@ -100,30 +100,30 @@ class SaveManager : public platform::Component {
 
   void Awake() override;
   void Start() override;
-  void OnApplicationQuit() override;           // dirty: save once more, at once
+  void OnApplicationQuit() override;              // dirty: save once more, at once
   void OnApplicationPause(bool paused) override;  // going to the background and dirty: the same
-  void OnDestroy() override;                   // waits for an in-flight serialisation
+  void OnDestroy() override;                      // waits for an in-flight serialisation
 
  protected:
-  virtual void OnInit() = 0;                    // once, on creation
-  virtual void OnSaveData(T& document) = 0;     // fill the document from the live objects
-  virtual void OnLoadData(T& document) = 0;     // hand the loaded document to the live objects
-  virtual void OnFixData(T& document) = 0;      // complete the document before loading and saving
+  virtual void OnInit() = 0;                 // once, on creation
+  virtual void OnSaveData(T& document) = 0;  // fill the document from the live objects
+  virtual void OnLoadData(T& document) = 0;  // hand the loaded document to the live objects
+  virtual void OnFixData(T& document) = 0;   // complete the document before loading and saving
 
  private:
   platform::Routine AutoSave();
   // Main thread, when the background part of save `sequence` has ended.
   void FinishSave(uint64_t sequence, bool serialised, const std::string& text);
-  void SaveNow();                // gather, serialise and store at once
-  void WaitForSerialisation();   // until the in-flight background part has ended
+  void SaveNow();               // gather, serialise and store at once
+  void WaitForSerialisation();  // until the in-flight background part has ended
 
   std::shared_ptr<T> savedData = std::make_shared<T>();  // shared with the background job of a save
-  bool isDirty = false;       // set by SetDirty, never cleared
-  bool saving = false;        // from the start of a save until its text is stored
+  bool isDirty = false;                                  // set by SetDirty, never cleared
+  bool saving = false;                                   // from the start of a save until its text is stored
   platform::Ref<TaskController> taskController;
-  uint64_t saveSequence_ = 0;    // saves started so far (background and at once)
-  uint64_t storedSequence_ = 0;  // the newest save whose text was stored
-  size_t lastTextSize_ = 0;      // to reserve the next text at once
+  uint64_t saveSequence_ = 0;     // saves started so far (background and at once)
+  uint64_t storedSequence_ = 0;   // the newest save whose text was stored
+  size_t lastTextSize_ = 0;       // to reserve the next text at once
   std::future<void> serialised_;  // ready once the in-flight background part has ended
 };
 

@@ -10,13 +10,14 @@
 // fraction or exponent) and 64-bit float (every other number); a loaded value
 // keeps that wide kind until a listener writes the key again. GetValue
 // converts to the kind asked for:
-// | stored \ asked | int32                                | float             | bool     |
-// |----------------|--------------------------------------|-------------------|----------|
-// | bool           | 1 / 0                                | 1 / 0             | as is    |
-// | int32, int64   | as is (int64 outside int32: default) | nearest float     | != 0     |
-// | float, double  | nearest, halves to even (outside int32 or NaN: default) | nearest float (outside float range: default) | != 0 |
-// The two that occur in play (an int read back as int64, a float read back as
-// double) give exactly the value that was written.
+// | stored \ asked | int32                             | float                          | bool  |
+// |----------------|-----------------------------------|--------------------------------|-------|
+// | bool           | 1 / 0                             | 1 / 0                          | as is |
+// | int32, int64   | as is (beyond int32: the default) | nearest float                  | != 0  |
+// | float, double  | nearest, halves to even           | nearest float (beyond the      | != 0  |
+// |                | (beyond int32 or NaN: the default)| float range: the default)      |       |
+// The two that occur in play (an int read back as int64, a float read back
+// as double) give exactly the value that was written.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -30,7 +30,7 @@ namespace oreworks {
 class TaskController : public platform::Component {
  public:
   struct TaskToRun {
-    int FramesSkip = 0;           // passes still to skip; counts down by one per pass
+    int FramesSkip = 0;            // passes still to skip; counts down by one per pass
     std::function<void()> Action;  // the work to run on the main thread
   };
 

@@ -41,9 +41,7 @@ void GameManager::GrantStartingCurrencies() {
   prefs().SetInt(kFirstRunKey, 0);
 }
 
-oreworks::SaveManager<oreworks::SaveData>* GameManager::SaveImplementation() const {
-  return saveImplementation.Get();
-}
+oreworks::SaveManager<oreworks::SaveData>* GameManager::SaveImplementation() const { return saveImplementation.Get(); }
 
 void GameManager::ImpactFeedback(ImpactFeedbackType type, const platform::Transform& transform) {
   if (auto* source = impulseSource.Get()) source->GenerateImpulseAt(transform.position(), glm::vec3(1, 1, 1));

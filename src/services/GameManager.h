@@ -43,9 +43,9 @@ class GameManager : public platform::Component {
   static constexpr int kExecutionOrder = -100;
 
   // --- configuration (scene) ---
-  platform::Ref<PlayerController> player;                         // the player character
+  platform::Ref<PlayerController> player;                           // the player character
   platform::Ref<IdleFramework::InterfaceManager> interfaceManager;  // the HUD
-  platform::Ref<oreworks::SaveImplementation> saveImplementation;  // the world save manager
+  platform::Ref<oreworks::SaveImplementation> saveImplementation;   // the world save manager
   std::vector<IdleFramework::Ammount> startingCurrencies;           // granted on the first run, in order
 
   // The live game manager, or null.

@@ -29,7 +29,8 @@ std::optional<GameSettings> Load() {
   GameSettings settings;
   if (auto it = json->find("enableCheats"); it != json->end()) {
     if (!it->is_boolean()) {
-      platform::Log::Error(std::string("[GameSettings] ") + kAssetName + ".json: \"enableCheats\" must be true or false");
+      platform::Log::Error(std::string("[GameSettings] ") + kAssetName +
+                           ".json: \"enableCheats\" must be true or false");
       return std::nullopt;
     }
     settings.enableCheats = it->get<bool>();

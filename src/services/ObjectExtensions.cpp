@@ -2,9 +2,7 @@
 
 namespace oreworks {
 
-void ObjectExtensions::DestroyChildren(platform::Transform& transform) {
-  DestroyChildren(transform, nullptr);
-}
+void ObjectExtensions::DestroyChildren(platform::Transform& transform) { DestroyChildren(transform, nullptr); }
 
 void ObjectExtensions::DestroyChildren(platform::Transform& transform,
                                        const std::function<void(platform::Transform&)>& callback) {

@@ -1,7 +1,7 @@
 #pragma once
 // The full C++ name of a type ("oreworks::HapticsManager"), for log lines.
-#include <cstdlib>
 #include <cxxabi.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>

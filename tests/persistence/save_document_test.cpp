@@ -129,11 +129,13 @@ TEST(SaveDocumentText, ReadingThenWritingKeepsRecordsAndKeysAndDropsUnknownMembe
       {"{}", R"({"entities":{}})"},
       {R"({"entities":{"G":{}}})", R"({"entities":{"G":{"id":null,"data":{}}}})"},
       // A key no listener writes any more stays as it was read.
-      {R"({"entities":{"G":{"id":null,"data":{"old":3.5,"n":2}}}})", R"({"entities":{"G":{"id":null,"data":{"old":3.5,"n":2}}}})"},
+      {R"({"entities":{"G":{"id":null,"data":{"old":3.5,"n":2}}}})",
+       R"({"entities":{"G":{"id":null,"data":{"old":3.5,"n":2}}}})"},
       {R"( { "version" : 3, "entities" : { "G" : { "id" : "abc", "extra" : [1, {"x": null}], "data" : { "k" : 1e2 } } }, "more": null } )",
        R"({"entities":{"G":{"id":"abc","data":{"k":100.0}}}})"},
       // A repeated name counts once, at its first place, with its last value.
-      {R"({"entities":{"a":{"data":{"k":1,"j":2,"k":3}},"b":{}}})", R"({"entities":{"a":{"id":null,"data":{"k":3,"j":2}},"b":{"id":null,"data":{}}}})"},
+      {R"({"entities":{"a":{"data":{"k":1,"j":2,"k":3}},"b":{}}})",
+       R"({"entities":{"a":{"id":null,"data":{"k":3,"j":2}},"b":{"id":null,"data":{}}}})"},
       {R"({"entities":{"G":{"data":{"max":9223372036854775807,"beyond":18446744073709551615,"tiny":1e-400}}}})",
        R"({"entities":{"G":{"id":null,"data":{"max":9223372036854775807,"beyond":18446744073709551616.0,"tiny":0.0}}}})"},
   };
@@ -184,8 +186,8 @@ TEST(SaveDocumentText, UnreadableTexts) {
 }
 
 TEST(SaveDocumentText, FloatsReadBackBitForBit) {
-  const float values[] = {0.1f,     1.f / 3.f, 123456.789f, 16777216.f,      FLT_MAX,   -FLT_MAX,
-                          FLT_MIN,  FLT_TRUE_MIN, -0.f,     7.038531e-26f,  -7.038531e-26f, 33.333332f};
+  const float values[] = {0.1f,    1.f / 3.f,    123456.789f, 16777216.f,    FLT_MAX,        -FLT_MAX,
+                          FLT_MIN, FLT_TRUE_MIN, -0.f,        7.038531e-26f, -7.038531e-26f, 33.333332f};
   for (float v : values) {
     SaveData document;
     Record(document, "G").SetValue("v", v);
@@ -243,7 +245,7 @@ TEST(SavedEntityRecord, GetValueConvertsToTheAskedKind) {
     float expected;
   };
   const FloatCase floats[] = {
-      {0.1, 0.1f},        // nearest float
+      {0.1, 0.1f},  // nearest float
       {double(0.1f), 0.1f},
       {int64_t(16777217), 16777216.f},
       {int32_t(7), 7.f},
@@ -264,7 +266,8 @@ TEST(SavedEntityRecord, GetValueConvertsToTheAskedKind) {
     bool expected;
   };
   const BoolCase bools[] = {
-      {true, true}, {false, false}, {int64_t(0), false}, {int64_t(5), true}, {0.0, false}, {-0.5, true}, {int32_t(0), false},
+      {true, true}, {false, false}, {int64_t(0), false}, {int64_t(5), true},
+      {0.0, false}, {-0.5, true},   {int32_t(0), false},
   };
   for (const auto& c : bools) {
     SavedEntityData r;

@@ -155,7 +155,8 @@ TEST_F(SaveManagerTest, NoSaveStartsWhileOneIsInFlight) {
 
 TEST_F(SaveManagerTest, LoadingHandsEveryListenerItsValuesBeforeItsFirstFrame) {
   prefs->SetString("save_data", R"({"entities":{"old-entity":{"id":"x","data":{"k":3.5}},)"
-                                R"(")" + std::string(kGuidA) + R"(":{"id":null,"data":{"value":7.0,"gone":2}}}})");
+                                R"(")" +
+                                    std::string(kGuidA) + R"(":{"id":null,"data":{"value":7.0,"gone":2}}}})");
   LogCapture log;
   BuildWorld();
   EXPECT_EQ(log.Count(LogLevel::Info, "[SaveManager::LoadData] save_data"), 1);
@@ -167,7 +168,8 @@ TEST_F(SaveManagerTest, LoadingHandsEveryListenerItsValuesBeforeItsFirstFrame) {
   StepTo(121);
   // The record of an entity that left the world and a key no one writes stay as read.
   EXPECT_EQ(Stored(), R"({"entities":{"old-entity":{"id":"x","data":{"k":3.5}},)"
-                      R"(")" + std::string(kGuidA) + R"(":{"id":null,"data":{"value":8.0,"gone":2}}}})");
+                      R"(")" +
+                          std::string(kGuidA) + R"(":{"id":null,"data":{"value":8.0,"gone":2}}}})");
 }
 
 TEST_F(SaveManagerTest, FirstStartGivesEveryEntityAnEmptyRecordAndKeepsAuthoredState) {
@@ -243,7 +245,8 @@ TEST_F(SaveManagerTest, AListenerDestroyedBeforeASaveIsSkipped) {
 }
 
 TEST_F(SaveManagerTest, UnreadableStoredTextIsKeptAsideAndTheGameStartsEmpty) {
-  const char* unreadable[] = {"{\"entities\":", R"({"entities":{"x":null}})", R"({"entities":{"x":{"data":{"k":"t"}}}})"};
+  const char* unreadable[] = {"{\"entities\":", R"({"entities":{"x":null}})",
+                              R"({"entities":{"x":{"data":{"k":"t"}}}})"};
   for (const char* text : unreadable) {
     Restart();
     prefs->SetString("save_data_unreadable", "an older unreadable text");
@@ -397,7 +400,8 @@ TEST_F(SaveManagerTest, AFailedSerialisationIsLoggedAndTheNextCheckSavesAgain) {
 
 TEST_F(SaveManagerTest, CheatsDocumentLoadsAndIsNeverWritten) {
   CheatsSaveImplementation* cheats = nullptr;
-  scene->Build([&](platform::Scene& s) { cheats = s.CreateGameObject("Cheats")->AddComponent<CheatsSaveImplementation>(); });
+  scene->Build(
+      [&](platform::Scene& s) { cheats = s.CreateGameObject("Cheats")->AddComponent<CheatsSaveImplementation>(); });
   cheats->LoadData();
   EXPECT_FALSE(cheats->SavedData().valid);
   StepTo(600);

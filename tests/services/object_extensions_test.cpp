@@ -22,7 +22,7 @@ TEST_F(ObjectExtensionsTest, DestroyChildrenEmptiesTheListNowAndDestroysAtTheEnd
   std::vector<std::string> seen;
   ObjectExtensions::DestroyChildren(list->transform(), [&](platform::Transform& child) {
     seen.push_back(child.gameObject().name());
-    EXPECT_EQ(child.parent(), nullptr);  // detached before the callback
+    EXPECT_EQ(child.parent(), nullptr);              // detached before the callback
     EXPECT_EQ(child.localPosition(), glm::vec3(0));  // world position not kept
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
