@@ -98,6 +98,25 @@ void BM_EconomyFrame_Ours(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 
+// 1,000 currencies without links: the validation cycle alone, for comparison
+// with the linked mix above (where products and upgrades validate again when
+// their modifiers fire).
+void BM_EconomyFrame_CurrenciesOnly(benchmark::State& state) {
+  auto prefs = platform::Prefs::InMemory();
+  Scene scene(prefs.get());
+  scene.Build([](Scene& s) {
+    auto* manager = s.CreateGameObject("manager")->AddComponent<IdleManager>();
+    for (int i = 0; i < kEntities; ++i) {
+      auto* currency = s.CreateGameObject("currency")->AddComponent<CurrencyController>();
+      currency->ammount = float(i);
+      manager->currencies.emplace_back(currency);
+    }
+  });
+  scene.Step(1.f / 60.f);
+  for (auto _ : state) scene.Step(1.f / 60.f);
+  state.SetItemsProcessed(state.iterations() * kEntities);
+}
+
 class Empty : public platform::Component {
  public:
   void Update() override { benchmark::DoNotOptimize(this); }
@@ -129,6 +148,7 @@ void BM_FormatCoins(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EconomyFrame_Ours);
+BENCHMARK(BM_EconomyFrame_CurrenciesOnly);
 BENCHMARK(BM_EconomyFrame_Baseline);
 BENCHMARK(BM_FormatCoins);
 BENCHMARK_MAIN();
