@@ -63,12 +63,12 @@ class MineController : public InteractionController {
   static constexpr float kRockDestroyDelay = 1;        // frame-clock seconds after the shrink until removal
 
   // --- configuration (scene) ---
-  int hits = 3;                // hits a fresh mine takes
-  int quantityPerHit = 1;      // ore pieces per hit, before the hitter's modifier
-  float ammountPerRock = 1.0f; // currency amount carried by each ore piece
-  float xpPerHit = 10.0f;      // experience for each mining action by the player
+  int hits = 3;                                               // hits a fresh mine takes
+  int quantityPerHit = 1;                                     // ore pieces per hit, before the hitter's modifier
+  float ammountPerRock = 1.0f;                                // currency amount carried by each ore piece
+  float xpPerHit = 10.0f;                                     // experience for each mining action by the player
   platform::Ref<IdleFramework::CurrencyController> currency;  // the ore's currency
-  float respawnTime = 0;       // seconds: wait after exhaustion, and idle time before a 1-hit mine regrows
+  float respawnTime = 0;  // seconds: wait after exhaustion, and idle time before a 1-hit mine regrows
   oreworks::OreType oreType = oreworks::OreType::Coal;
   // Parent of the live instance.
   platform::Ref<platform::GameObject> content;
@@ -81,13 +81,13 @@ class MineController : public InteractionController {
   MineEvent onMine;              // after each mining action
 
   // --- run-time ---
-  int currentHits = 0;                           // hits left on the live instance
-  platform::Prefab mineTemplate;                 // the template of oreType, chosen in Awake
-  platform::Ref<platform::GameObject> mine;      // the live instance; null while exhausted
+  int currentHits = 0;                                     // hits left on the live instance
+  platform::Prefab mineTemplate;                           // the template of oreType, chosen in Awake
+  platform::Ref<platform::GameObject> mine;                // the live instance; null while exhausted
   std::vector<platform::Ref<platform::GameObject>> rocks;  // standing rock pieces, highest first
-  int rocksPerHit = 0;                           // rock pieces knocked off per hit
-  platform::Ref<TileFeatureController> feature;  // the tile feature on this object, found in Awake
-  float respawnTimer = -1;                       // seconds on the regrowth clock; negative: stopped
+  int rocksPerHit = 0;                                     // rock pieces knocked off per hit
+  platform::Ref<TileFeatureController> feature;            // the tile feature on this object, found in Awake
+  float respawnTimer = -1;                                 // seconds on the regrowth clock; negative: stopped
 
   // --- properties ---
   int CurrentHits() const { return currentHits; }
@@ -101,8 +101,7 @@ class MineController : public InteractionController {
   // quantityPerHit into the ore count per hit; `onCollect` (may be empty) is
   // called for each ore piece spawned; `addXp` grants xpPerHit once,
   // whatever the damage. A mine without hits left ignores it.
-  void Mine(int hits, const IdleFramework::ModifierController* modifier, const CollectCallback& onCollect,
-            bool addXp);
+  void Mine(int hits, const IdleFramework::ModifierController* modifier, const CollectCallback& onCollect, bool addXp);
 
   void Awake() override;   // picks the template, finds the feature, spawns at once
   void Update() override;  // the interaction, then the regrowth clock and the wait after exhaustion

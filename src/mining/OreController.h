@@ -37,7 +37,7 @@ class OreController : public platform::Component {
 
   // --- configuration (set by the mine that spawns the piece) ---
   platform::Ref<IdleFramework::CurrencyController> currency;  // credited on collection
-  float ammount = 0;          // amount of `currency` the piece carries
+  float ammount = 0;                                          // amount of `currency` the piece carries
   float collectDelay = 1.0f;  // frame-clock seconds after creation before a collector can notice it
 
   // --- run-time ---

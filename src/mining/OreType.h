@@ -16,9 +16,12 @@ enum class OreType : int32_t {
 // "Coal", "Copper" or "Iron"; "" for a value outside the enumeration.
 constexpr std::string_view OreTypeName(OreType type) {
   switch (type) {
-    case OreType::Coal: return "Coal";
-    case OreType::Copper: return "Copper";
-    case OreType::Iron: return "Iron";
+    case OreType::Coal:
+      return "Coal";
+    case OreType::Copper:
+      return "Copper";
+    case OreType::Iron:
+      return "Iron";
   }
   return "";
 }

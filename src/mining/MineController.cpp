@@ -1,0 +1,208 @@
+#include "mining/MineController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "economy/CurrencyController.h"
+#include "economy/IdleManager.h"
+#include "economy/ModifierController.h"
+#include "mining/MiningController.h"
+#include "mining/OreColliderController.h"
+#include "mining/OreController.h"
+#include "platform/mesh.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "player/PlayerController.h"
+#include "services/GameManager.h"
+#include "world/TileFeatureController.h"
+
+namespace oreworks {
+
+namespace {
+constexpr const char* kRockLayer = "Rock";
+
+// The player's mining tool, or null when there is no bootstrap or player.
+MiningController* PlayerMiningController() {
+  GameManager* game = GameManager::Instance();
+  PlayerController* player = game ? game->Player().Get() : nullptr;
+  return player ? player->MiningController() : nullptr;
+}
+
+void CollectDescendantsOnLayer(platform::Transform& root, int layer,
+                               std::vector<platform::Ref<platform::GameObject>>& out) {
+  for (platform::Transform* child : root.children()) {
+    if (child->gameObject().layer() == layer) out.emplace_back(&child->gameObject());
+    CollectDescendantsOnLayer(*child, layer, out);
+  }
+}
+}  // namespace
+
+IdleFramework::CurrencyController* MineController::Currency() const { return currency.Get(); }
+
+bool MineController::Unlocked() const {
+  const TileFeatureController* f = feature.Get();
+  return f && f->Unlocked();
+}
+
+void MineController::Awake() {
+  InteractionController::Awake();
+  if (const platform::Prefab* chosen = FindTemplate(OreTypeName(oreType))) mineTemplate = *chosen;
+  feature = GetComponent<TileFeatureController>();
+  Spawn(false);
+}
+
+const platform::Prefab* MineController::FindTemplate(std::string_view name) const {
+  auto it = std::ranges::find_if(templates, [name](const platform::Prefab& p) { return p.name == name; });
+  return it == templates.end() ? nullptr : &*it;
+}
+
+void MineController::Update() {
+  InteractionController::Update();
+  const float dt = time().deltaTime;
+  if (respawnTimer >= 0 && currentHits == 1) {
+    respawnTimer += dt;
+    if (respawnTimer >= respawnTime) Respawn(true);
+  }
+  if (exhaustedTime_ >= 0) {
+    exhaustedTime_ += dt;
+    if (exhaustedTime_ >= respawnTime) {
+      exhaustedTime_ = -1;
+      Spawn(true);
+    }
+  }
+}
+
+void MineController::OnInteractionBegin() {
+  InteractionController::OnInteractionBegin();
+  respawnTimer = -1;
+  if (MiningController* tool = PlayerMiningController()) tool->AddInteractable(*this);
+}
+
+void MineController::OnInteractionEnd() {
+  InteractionController::OnInteractionEnd();
+  if (currentHits > 0) respawnTimer = 0;
+  if (MiningController* tool = PlayerMiningController()) tool->RemoveInteractable(*this);
+}
+
+void MineController::Spawn(bool animated) {
+  currentHits = hits;
+  platform::GameObject* parent = content.Get();
+  platform::GameObject* instance = scene().Instantiate(mineTemplate, parent ? &parent->transform() : nullptr);
+  mine = instance;
+  if (!instance) return;
+  instance->SetActive(true);
+  if (!animated) return;
+  platform::Transform& t = instance->transform();
+  t.SetLocalScale(glm::vec3(0));
+  platform::Tweens::Sequence()
+      .Append(platform::Tweens::Scale(t, kSpawnOvershootScale, kSpawnGrowDuration))
+      .Append(platform::Tweens::Scale(t, 1.f, kSpawnSettleDuration))
+      .SetLink(instance);
+}
+
+void MineController::Mine(int hits, const IdleFramework::ModifierController* modifier, const CollectCallback& onCollect,
+                          bool addXp) {
+  if (currentHits <= 0) return;
+  respawnTimer = 0;
+  if (currentHits == this->hits) PrepareRocks();
+
+  const glm::vec3 at = transform().position();
+  scene().Instantiate(miningFX, at + glm::vec3(0, kFxHeight, 0), glm::quat(1, 0, 0, 0));
+  if (addXp)
+    if (IdleFramework::IdleManager* manager = IdleFramework::IdleManager::Instance()) manager->AddXp(xpPerHit);
+
+  const int n = std::min(currentHits, hits);
+  currentHits = std::max(0, currentHits - n);
+
+  float q = float(quantityPerHit);
+  if (modifier) q = modifier->Apply(q);
+  const float pieces = q * float(n);
+  if (pieces > 0) SpawnOre(int(std::ceil(pieces)), onCollect);
+
+  KnockOffRocks(n);
+  onMine.Invoke();
+  if (currentHits == 0) Respawn(false);
+}
+
+void MineController::SpawnOre(int count, const CollectCallback& onCollect) {
+  const glm::vec3 base = transform().position() + glm::vec3(0, kOreSpawnHeight, 0);
+  for (int i = 0; i < count; ++i) {
+    const glm::vec3 at = base + platform::Random::InsideUnitSphere();
+    platform::GameObject* object = scene().Instantiate(oreTemplate, at, glm::quat(1, 0, 0, 0));
+    OreController* ore = object ? object->GetComponent<OreController>() : nullptr;
+    if (!ore) continue;
+    ore->OreType(oreType);
+    ore->currency = currency;
+    ore->ammount = ammountPerRock;
+    if (auto* body = object->GetComponent<platform::Rigidbody>())
+      body->AddForce(glm::vec3(0, kOreImpulse, 0), platform::ForceMode::Impulse);
+    if (onCollect) onCollect(*ore);
+  }
+}
+
+void MineController::PrepareRocks() {
+  rocks.clear();
+  platform::GameObject* instance = mine.Get();
+  const int rockLayer = platform::Layers::NameToLayer(kRockLayer);
+  if (instance && rockLayer >= 0) CollectDescendantsOnLayer(instance->transform(), rockLayer, rocks);
+  for (const platform::Ref<platform::GameObject>& ref : rocks) {
+    platform::GameObject& piece = *ref.Get();
+    piece.AddComponent<platform::Rigidbody>()->SetIsKinematic(true);
+    const auto* renderer = piece.GetComponent<platform::MeshRenderer>();
+    piece.AddComponent<platform::MeshCollider>(renderer ? renderer->mesh : nullptr);
+  }
+  std::ranges::stable_sort(
+      rocks, [](const platform::Ref<platform::GameObject>& a, const platform::Ref<platform::GameObject>& b) {
+        return a->transform().position().y > b->transform().position().y;
+      });
+  // Only a fresh instance gets here, so hits > 0.
+  const int count = int(rocks.size());
+  rocksPerHit = (count + hits - 1) / hits;
+}
+
+void MineController::KnockOffRocks(int times) {
+  for (int i = 0; i < times && !rocks.empty(); ++i) {
+    const size_t take = std::min(size_t(rocksPerHit), rocks.size());
+    for (size_t k = 0; k < take; ++k) {
+      platform::GameObject* piece = rocks[k].Get();
+      if (!piece) continue;
+      if (auto* body = piece->GetComponent<platform::Rigidbody>()) body->SetIsKinematic(false);
+      platform::Ref<platform::GameObject> ref(piece);
+      platform::Scene* owner = &scene();
+      platform::Tweens::Scale(piece->transform(), 0.f, kRockShrinkDuration)
+          .SetDelay(kRockShrinkDelay)
+          .OnComplete([owner, ref] {
+            if (platform::GameObject* p = ref.Get()) owner->Destroy(p, kRockDestroyDelay);
+          });
+    }
+    rocks.erase(rocks.begin(), rocks.begin() + std::ptrdiff_t(take));
+  }
+}
+
+void MineController::Respawn(bool immediate) {
+  platform::GameObject* instance = mine.Get();
+  if (!instance) return;
+  respawnTimer = -1;
+  if (immediate) {
+    mine.Reset();
+    rocks.clear();
+    scene().DestroyImmediate(instance);
+    Spawn(true);
+  } else {
+    // The blockers go at once, so the player can walk through the spot
+    // while the rest of the instance waits out respawnTime.
+    std::vector<platform::Ref<platform::GameObject>> blockers;
+    for (OreColliderController* marker : instance->GetComponentsInChildren<OreColliderController>(true))
+      if (&marker->gameObject() != instance) blockers.emplace_back(&marker->gameObject());
+    for (const platform::Ref<platform::GameObject>& blocker : blockers)
+      if (platform::GameObject* b = blocker.Get()) scene().DestroyImmediate(b);
+    scene().Destroy(instance, respawnTime);
+    mine.Reset();
+    rocks.clear();
+    exhaustedTime_ = 0;
+  }
+  EndInteraction();
+}
+
+}  // namespace oreworks
