@@ -15,11 +15,11 @@
 // of t are NOT equal distances; TAtFraction maps a fraction of the arc length
 // to t for even spacing (within 0.1 % of the length, far better in practice).
 //
-// Registration. A point registers with the spline on its parent object when
-// it is enabled (for a point created under an active spline: at once) and
-// leaves when disabled or destroyed; Spline() then reports that spline. The
-// spline notices added, removed, reordered, moved or edited points by itself
-// before its next query. Main thread only.
+// Registration. A point is registered with the spline on its parent object
+// while the point is active and enabled: a point created under a spline
+// reports it at once, one deactivated, destroyed or moved elsewhere stops.
+// The spline notices added, removed, reordered, moved or edited points by
+// itself before its next query. Main thread only.
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -35,7 +35,7 @@ class BezierSpline;
 class BezierPoint : public Component {
  public:
   // The spline this point is registered with: the BezierSpline on its parent
-  // object while the point is enabled there; null otherwise.
+  // object while the point is active and enabled; null otherwise.
   BezierSpline* Spline() const;
 
   glm::vec3 position() const { return transform().position(); }  // world anchor
@@ -54,16 +54,10 @@ class BezierPoint : public Component {
 
   uint64_t editCount() const { return edits_; }  // bumped by every control point change
 
-  void OnEnable() override;   // registers with the spline on the parent object
-  void OnDisable() override;  // leaves it
-
  private:
-  void Touch();
-
   glm::vec3 preceding_{0, 0, -1};  // default: one unit behind along local -Z
   glm::vec3 following_{0, 0, 1};   // default: one unit ahead along local +Z
   uint64_t edits_ = 0;
-  Ref<BezierSpline> spline_;
 };
 
 class BezierSpline : public Component {
@@ -101,16 +95,22 @@ class BezierSpline : public Component {
   void AutoConstructSpline(float smoothness = 1.f / 3.f);
 
  private:
-  void Refresh() const;                          // re-collects points and the length table when stale
+  static constexpr int kSamplesPerSegment = 32;  // arc-length table resolution
+
+  void Refresh() const;  // re-collects points, controls and the length table when stale
   void Locate(float t, size_t& segment, float& u) const;
-  void SegmentControls(size_t segment, glm::vec3 out[4]) const;
+  float ArcWithin(size_t segment, float u0, float u1) const;  // length between two segment parameters
+  glm::vec3 Derivative(size_t segment, float u) const;
 
   bool loop_ = false;
-  uint64_t loopEdits_ = 0;
+  mutable bool built_ = false;
+  mutable bool builtLoop_ = false;
   mutable std::vector<BezierPoint*> points_;
-  mutable std::vector<uint64_t> stamps_;         // per point: transform change count + edit count
-  mutable std::vector<float> cumulative_;        // arc length at every table sample, from 0
-  mutable uint64_t builtLoopEdits_ = ~0ull;
+  mutable std::vector<BezierPoint*> scratch_;  // the fresh list while checking for staleness
+  mutable std::vector<uint64_t> stamps_;       // per point: transform changes and control edits
+  mutable std::vector<glm::vec3> controls_;    // 4 world points per segment
+  mutable std::vector<glm::vec3> ups_;         // world up of every point
+  mutable std::vector<float> cumulative_;      // arc length at each table sample, from 0
 };
 
 }  // namespace platform

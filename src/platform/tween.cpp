@@ -12,38 +12,11 @@ namespace platform {
 
 namespace {
 
-float OutBounce(float t) {
-  constexpr float n = 7.5625f;
-  constexpr float d = 2.75f;
-  if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) {
-    t -= 1.5f / d;
-    return n * t * t + 0.75f;
-  }
-  if (t < 2.5f / d) {
-    t -= 2.25f / d;
-    return n * t * t + 0.9375f;
-  }
-  t -= 2.625f / d;
-  return n * t * t + 0.984375f;
-}
-
 constexpr std::array<std::string_view, 5> kEaseNames = {"Linear", "InQuad", "OutQuad", "InOutQuad", "OutBounce"};
 
 }  // namespace
 
-float EaseValue(Ease ease, float t) {
-  if (t <= 0) return 0;
-  if (t >= 1) return 1;
-  switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::OutBounce: return OutBounce(t);
-  }
-  return t;
-}
+float EaseValue(Ease ease, float t) { return EaseCurve(ease, t); }
 
 std::string_view EaseName(Ease ease) {
   const size_t i = size_t(ease);

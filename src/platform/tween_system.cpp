@@ -15,28 +15,33 @@ std::vector<TweenSystem*>& Systems() {
   return systems;
 }
 
-// Where a playhead at `q` seconds past the delay stands.
-struct LoopPhase {
+// Where a playhead `q` seconds past the delay stands.
+struct PlayPoint {
   int64_t loop = 0;  // which play, from 0
-  double local = 0;  // seconds into that play
+  float t = 0;       // fraction of that play, mirrored on the backward plays of a yoyo
   bool done = false;
 };
 
-LoopPhase PhaseAt(const TweenSlot& s, double q, bool finishing) {
+[[gnu::always_inline]] inline PlayPoint PointAt(const TweenSlot& s, double q, bool finishing) {
   const double d = s.duration;
   // Completing an endless tween stops it at the end of one play.
   const int loops = s.loops == kInfiniteLoops ? (finishing ? 1 : kInfiniteLoops) : s.loops;
-  if (d <= 0) return {loops > 0 ? loops - 1 : 0, 0, true};
-  if (loops > 0 && (finishing || q >= d * loops)) return {loops - 1, d, true};
-  const double k = std::floor(q / d);
-  return {int64_t(k), q - k * d, false};
-}
-
-// Fraction of the current play, mirrored on the backward plays of a yoyo.
-float PlayFraction(const TweenSlot& s, const LoopPhase& p) {
-  float t = s.duration > 0 ? float(p.local / s.duration) : 1.f;
-  if (s.loopType == LoopType::Yoyo && (p.loop & 1)) t = 1.f - t;
-  return t;
+  PlayPoint p;
+  // The end test multiplies rather than divides: a clock that sums to exactly
+  // the duration must end in that frame, not one later.
+  if (d <= 0 || (loops > 0 && (finishing || q >= d * loops))) {
+    p.loop = loops > 0 ? loops - 1 : 0;
+    p.t = 1;
+    p.done = true;
+  } else {
+    const double plays = q * s.inverseDuration;
+    // Truncation is floor here (q >= 0) and, unlike std::floor without SSE4.1, no call.
+    const double k = loops == 1 ? 0 : double(int64_t(plays));
+    p.loop = int64_t(k);
+    p.t = std::min(float(plays - k), 1.f);
+  }
+  if (s.loopType == LoopType::Yoyo && (p.loop & 1)) p.t = 1.f - p.t;
+  return p;
 }
 
 // Exact at both ends: from * 0 + to * 1 == to, unlike from + (to - from) * 1.
@@ -96,6 +101,7 @@ Tween TweenSystem::Create(TweenKind kind, ObjectId target, float duration) {
   s.kind = kind;
   s.ease = kind == TweenKind::Sequence ? Ease::Linear : kDefaultEase;
   s.duration = std::max(duration, 0.f);
+  s.inverseDuration = s.duration > 0 ? 1.0 / s.duration : 0;
   s.target = target;
   ++alive_;
   running_.push_back({index, s.generation});
@@ -122,6 +128,7 @@ void TweenSystem::Discard(uint32_t index) {
   ++s.generation;
   --alive_;
   graveyard_.push_back(index);
+  compact_ = true;
   for (const SequenceEntry& e : s.entries)
     if (e.child != kNoSlot && At(e.child).generation == e.childGeneration) Discard(e.child);
 }
@@ -138,14 +145,12 @@ void TweenSystem::Recycle() {
 }
 
 void TweenSystem::Compact() {
+  if (!compact_) return;
+  compact_ = false;
   std::erase_if(running_, [this](const Running& r) {
     const TweenSlot& s = At(r.index);
     return s.generation != r.generation || s.state != TweenSlot::State::Alive || s.parent != kNoSlot;
   });
-}
-
-bool TweenSystem::TargetsAlive(const TweenSlot& s) const {
-  return (s.target.IsNull() || ObjectRegistry::Find(s.target)) && (s.link.IsNull() || ObjectRegistry::Find(s.link));
 }
 
 // ------------------------------------------------------------------ frame --
@@ -161,13 +166,31 @@ void TweenSystem::OnPhase(ScenePhase phase) {
   for (size_t i = 0; i < count; ++i) {
     const Running r = running_[i];
     TweenSlot& s = At(r.index);
-    if (s.generation != r.generation || s.state != TweenSlot::State::Alive || s.parent != kNoSlot) continue;
-    if (!TargetsAlive(s)) {
+    // A matching generation means alive: dying bumps it.
+    if (s.generation != r.generation || s.parent != kNoSlot) continue;
+    Object* target = nullptr;
+    if (!TargetsAlive(s, target)) {
       Discard(r.index);
       continue;
     }
-    const double delta = (s.ignoreTimeScale ? unscaled : scaled) * s.timeScale;
-    Seek(r.index, s.position + delta, false);
+    const double position = s.position + (s.ignoreTimeScale ? unscaled : scaled) * s.timeScale;
+    if (s.kind == TweenKind::Sequence || !s.started || position < s.delay) {
+      Seek(r.index, position, false, target);
+      continue;
+    }
+    // The common case, kept lean: Seek's steps for a plain tween that has started.
+    s.position = position;
+    const PlayPoint p = PointAt(s, position - s.delay, false);
+    if (s.kind <= TweenKind::Field)
+      s.onValue(Mix(s.from.x, s.to.x, EaseCurve(s.ease, p.t)));
+    else
+      Apply(s, target, p.t);
+    if (s.generation != r.generation) continue;  // killed by its own callback
+    if (s.onUpdate) {
+      s.onUpdate();
+      if (s.generation != r.generation) continue;
+    }
+    if (p.done) Finish(r.index);
   }
   Compact();
   Recycle();
@@ -175,18 +198,19 @@ void TweenSystem::OnPhase(ScenePhase phase) {
 
 // --------------------------------------------------------------- playing --
 
-void TweenSystem::Startup(TweenSlot& s) {
+void TweenSystem::Startup(TweenSlot& s, Object* target) {
   s.started = true;
   if (s.kind == TweenKind::Sequence) {
-    s.locked = true;
+    s.locked = true;  // its length is final from here on
+    s.inverseDuration = s.duration > 0 ? 1.0 / s.duration : 0;
     return;
   }
   if (s.kind == TweenKind::Field) {
     s.from.x = s.getter();
     return;
   }
-  if (s.target.IsNull()) return;
-  Transform& t = static_cast<GameObject*>(ObjectRegistry::Find(s.target))->transform();
+  if (!target) return;
+  Transform& t = static_cast<GameObject*>(target)->transform();
   switch (s.kind) {
     case TweenKind::Position: s.from = t.position(); break;
     case TweenKind::PositionAxis: s.from.x = t.position()[s.axis]; break;
@@ -202,16 +226,14 @@ void TweenSystem::Startup(TweenSlot& s) {
 }
 
 // Sets the value at play fraction t (already on the curve for punches only).
-void TweenSystem::Apply(TweenSlot& s, float t) {
-  const float e = EaseValue(s.ease, t);
-  switch (s.kind) {
-    case TweenKind::Float: s.onValue(Mix(s.from.x, s.to.x, e)); return;
-    case TweenKind::Field: s.onValue(Mix(s.from.x, s.to.x, e)); return;
-    case TweenKind::Callback:
-    case TweenKind::Sequence: return;
-    default: break;
+void TweenSystem::Apply(TweenSlot& s, Object* target, float t) {
+  const float e = EaseCurve(s.ease, t);
+  if (s.kind <= TweenKind::Field) {
+    s.onValue(Mix(s.from.x, s.to.x, e));
+    return;
   }
-  Transform& tr = static_cast<GameObject*>(ObjectRegistry::Find(s.target))->transform();
+  if (s.kind >= TweenKind::Callback) return;
+  Transform& tr = static_cast<GameObject*>(target)->transform();
   switch (s.kind) {
     case TweenKind::Position: tr.SetPosition(Mix(s.from, s.to, e)); break;
     case TweenKind::PositionAxis: {
@@ -243,22 +265,22 @@ void TweenSystem::Apply(TweenSlot& s, float t) {
 
 // Moves the tween's own clock to `position` (delay included) and shows what
 // belongs there. `finishing` ends it at its end value whatever the clock says.
-bool TweenSystem::Seek(uint32_t index, double position, bool finishing) {
+bool TweenSystem::Seek(uint32_t index, double position, bool finishing, Object* target) {
   TweenSlot& s = At(index);
   const uint32_t generation = s.generation;
   auto alive = [&] { return s.generation == generation && s.state == TweenSlot::State::Alive; };
   s.position = position;
   if (!finishing && position < s.delay) {
     // Only a sequence playing backwards brings a started child back here.
-    if (s.started && s.kind != TweenKind::Sequence) Apply(s, 0);
+    if (s.started && s.kind != TweenKind::Sequence) Apply(s, target, 0);
     s.completed = false;
     return true;
   }
-  if (!s.started) Startup(s);
-  const LoopPhase phase = PhaseAt(s, std::max(0.0, position - s.delay), finishing);
-  const float t = PlayFraction(s, phase);
+  if (!s.started) Startup(s, target);
+  const PlayPoint phase = PointAt(s, std::max(0.0, position - s.delay), finishing);
+  const float t = phase.t;
   if (s.kind == TweenKind::Sequence) {
-    const double to = double(s.duration) * EaseValue(s.ease, t);
+    const double to = double(s.duration) * EaseCurve(s.ease, t);
     const double from = s.playhead;
     const int64_t fromLoop = s.loopIndex;
     s.playhead = to;
@@ -280,7 +302,7 @@ bool TweenSystem::Seek(uint32_t index, double position, bool finishing) {
     }
     if (!ok || !alive()) return false;
   } else {
-    Apply(s, t);
+    Apply(s, target, t);
     if (!alive()) return false;
   }
   if (s.onUpdate) {
@@ -333,7 +355,8 @@ bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
     }
     TweenSlot& c = At(e.child);
     if (c.generation != e.childGeneration || c.state != TweenSlot::State::Alive) continue;
-    if (!TargetsAlive(c)) {
+    Object* target = nullptr;
+    if (!TargetsAlive(c, target)) {
       Discard(e.child);
       continue;
     }
@@ -341,7 +364,7 @@ bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
     if (forward && to < e.start) continue;                 // not reached yet
     if (!forward && !c.started) continue;                  // never reached: nothing to undo
     if (c.completed && local >= e.length) continue;        // already sits at its end
-    Seek(e.child, local, false);
+    Seek(e.child, local, false, target);
     if (!alive()) return false;
   }
   return true;
@@ -357,13 +380,14 @@ void TweenSystem::Rewind(uint32_t index) {
     if (e.child == kNoSlot) continue;
     TweenSlot& c = At(e.child);
     if (c.generation != e.childGeneration || c.state != TweenSlot::State::Alive || !c.started) continue;
-    if (!TargetsAlive(c)) continue;
+    Object* target = nullptr;
+    if (!TargetsAlive(c, target)) continue;
     if (c.kind == TweenKind::Sequence) {
       Rewind(e.child);
       c.playhead = 0;
       c.loopIndex = 0;
     } else {
-      Apply(c, 0);
+      Apply(c, target, 0);
     }
     c.position = 0;
     c.completed = false;
@@ -375,11 +399,12 @@ void TweenSystem::Rewind(uint32_t index) {
 void TweenSystem::Kill(uint32_t index, bool complete) {
   TweenSlot& s = At(index);
   if (s.state != TweenSlot::State::Alive || s.parent != kNoSlot) return;
-  if (!complete || !TargetsAlive(s)) {
+  Object* target = nullptr;
+  if (!complete || !TargetsAlive(s, target)) {
     Discard(index);
     return;
   }
-  Seek(index, s.delay + double(s.duration) * std::max(s.loops, 1), true);  // ends in Finish
+  Seek(index, s.delay + double(s.duration) * std::max(s.loops, 1), true, target);  // ends in Finish
 }
 
 int TweenSystem::KillMatching(ObjectId target, bool complete) {
@@ -403,6 +428,7 @@ void TweenSystem::AddToSequence(uint32_t sequence, double start, uint32_t child)
   assert(!s.locked && "a sequence can't change once it has advanced");
   if (s.locked || child == sequence || c.parent != kNoSlot || c.started) return;
   c.parent = sequence;
+  compact_ = true;  // it leaves the running list
   c.loops = std::max(c.loops, 1);  // an endless child plays once in its slot
   SequenceEntry e;
   e.start = std::max(start, 0.0);

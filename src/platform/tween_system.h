@@ -23,6 +23,8 @@
 
 namespace platform {
 
+// Order matters: Float and Field come first (the value kinds), Callback and
+// Sequence last (no value of their own).
 enum class TweenKind : uint8_t {
   Float,              // onValue(value)
   Field,              // set(value), start read by get()
@@ -40,6 +42,27 @@ enum class TweenKind : uint8_t {
 };
 
 inline constexpr uint32_t kNoSlot = ~0u;
+
+// EaseValue, inlined for the advance loop.
+inline float EaseCurve(Ease ease, float t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return t * (2 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::OutBounce: {
+      constexpr float n = 7.5625f;
+      constexpr float d = 2.75f;
+      if (t < 1 / d) return n * t * t;
+      if (t < 2 / d) return n * (t - 1.5f / d) * (t - 1.5f / d) + 0.75f;
+      if (t < 2.5f / d) return n * (t - 2.25f / d) * (t - 2.25f / d) + 0.9375f;
+      return n * (t - 2.625f / d) * (t - 2.625f / d) + 0.984375f;
+    }
+  }
+  return t;
+}
 
 // One item of a sequence's timeline.
 struct SequenceEntry {
@@ -67,6 +90,7 @@ struct TweenSlot {
   bool locked = false;         // a sequence that advanced: no more entries
   int loops = 1;
   float duration = 0;          // one loop, tween-clock seconds (a sequence: its length)
+  double inverseDuration = 0;  // 1 / duration, or 0 (a sequence: set when it starts)
   float delay = 0;
   float timeScale = 1;
   double position = 0;         // seconds played, delay included
@@ -122,10 +146,16 @@ class TweenSystem final : public SceneSystem {
   };
 
   uint32_t Allocate();
-  bool TargetsAlive(const TweenSlot& s) const;
-  bool Seek(uint32_t index, double position, bool finishing);  // false when the tween died meanwhile
-  void Startup(TweenSlot& s);
-  void Apply(TweenSlot& s, float t);
+  // Target (null for none) and link still exist; `target` gets the target object.
+  bool TargetsAlive(const TweenSlot& s, Object*& target) const {
+    target = s.target.IsNull() ? nullptr : ObjectRegistry::Find(s.target);
+    if (!target && !s.target.IsNull()) return false;
+    return s.link.IsNull() || ObjectRegistry::Find(s.link);
+  }
+  // `target` is the resolved target of the tween at `index`; false when the tween died meanwhile.
+  bool Seek(uint32_t index, double position, bool finishing, Object* target);
+  void Startup(TweenSlot& s, Object* target);
+  void Apply(TweenSlot& s, Object* target, float t);
   bool SeekEntries(uint32_t index, double from, double to);
   void Rewind(uint32_t index);
   void Discard(uint32_t index);
@@ -140,6 +170,7 @@ class TweenSystem final : public SceneSystem {
   std::vector<uint32_t> free_;
   std::vector<uint32_t> graveyard_;  // dead slots to recycle at the end of the next Tweens phase
   std::vector<Running> running_;     // top-level tweens in start order
+  bool compact_ = false;             // running_ holds entries to drop
   int alive_ = 0;
 };
 
