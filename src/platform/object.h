@@ -52,13 +52,17 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectId Id() const { return id_; }
-  // True from the moment Destroy() was asked for until the object is gone.
+  // True once destruction has begun (its OnDisable/OnDestroy hooks run or ran).
   bool IsDestroying() const { return destroying_; }
+  // True from the moment Destroy() was asked for (also when it is delayed),
+  // while the object still lives until the end of the frame.
+  bool IsDestroyRequested() const { return destroyRequested_ || destroying_; }
 
  protected:
   friend class Scene;
   friend class GameObject;
   bool destroying_ = false;
+  bool destroyRequested_ = false;
 
  private:
   ObjectId id_;

@@ -452,6 +452,7 @@ void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
 // --------------------------------------------------------------- destroy --
 void Scene::Destroy(Object* object, float delay) {
   if (!object || object->IsDestroying()) return;
+  object->destroyRequested_ = true;
   // A plain Destroy is due at the end of this frame, whatever the clock says.
   const double at = delay > 0 ? time_.time + double(delay) : -1.0;
   destroyQueue_.push_back({object->Id(), at});
