@@ -95,7 +95,7 @@ class Tween {
   Tween SetTimeScale(float scale);               // own factor on the clock; 0 holds it; negatives count as 0
   Tween SetIgnoreTimeScale(bool ignore = true);  // runs on unscaled engine time (still at the global scale)
   Tween SetLink(GameObject* owner);              // also dies when `owner` is destroyed; null unlinks
-  Tween OnUpdate(std::function<void()> callback);    // after each advance that set a value; replaces
+  Tween OnUpdate(std::function<void()> callback);    // after each advance past the delay (value set); replaces
   Tween OnComplete(std::function<void()> callback);  // once, when it ends normally or by Kill(true); replaces
 
   // --- control ---
@@ -130,7 +130,11 @@ class Tween {
 // loops, time scale, ease (Linear unless set), OnUpdate and OnComplete. A
 // tween put in a sequence no longer runs on its own; its delay and loops
 // (infinite counts once) play inside its slot, its own time scale and ignore
-// flag are ignored, and its OnComplete runs when the sequence passes its end.
+// flag are ignored, its OnComplete runs each time the sequence passes its end,
+// and it is controlled through the sequence only (Kill on it does nothing;
+// it dies with the sequence). A callback passed on the way runs also when a
+// yoyo plays backwards over it; a frame that spans several plays of a looped
+// sequence runs only the callbacks of the first and the last.
 // Entries that start at the same time play in the order they were added.
 // Build a sequence in the frame you create it: once it has advanced, adding
 // to it is ignored.
@@ -212,8 +216,9 @@ Tween To(T& target, float T::*field, float end, float duration) {
             end, duration);
 }
 
-// Calls `callback` once after `seconds` of tween clock (so at the game speed);
-// ignoring the engine's time scale by default. No target: link it.
+// Calls `callback` once after `seconds` of tween clock (so at the game speed),
+// then OnComplete if one is set; ignoring the engine's time scale by
+// default. No target: link it.
 Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale = true);
 
 // An empty sequence in the current scene; fill it before the next Tweens phase.
