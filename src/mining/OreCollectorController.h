@@ -9,7 +9,7 @@
 // delay). Only colliders tagged "Ore" whose object carries an OreController
 // count; everything else is ignored. The collector does not test whether the
 // piece is already being collected: the listener does.
-#include "platform/event.h"
+#include "mining/CollectOreEvent.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -17,12 +17,6 @@ class Collider;
 }
 
 namespace oreworks {
-
-class OreController;
-
-// An ore piece entered a collector; the transform is the collector's (the
-// flight target). Both references are valid for the call only.
-using CollectOreEvent = platform::Event<OreController&, platform::Transform&>;
 
 class OreCollectorController : public platform::Component {
  public:

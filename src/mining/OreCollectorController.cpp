@@ -1,0 +1,16 @@
+#include "mining/OreCollectorController.h"
+
+#include "mining/OreController.h"
+#include "platform/physics.h"
+
+namespace oreworks {
+
+void OreCollectorController::OnTriggerEnter(platform::Collider& other) {
+  Component::OnTriggerEnter(other);
+  if (!other.gameObject().CompareTag("Ore")) return;
+  OreController* ore = other.gameObject().GetComponent<OreController>();
+  if (!ore) return;
+  onCollectOre.Invoke(*ore, transform());
+}
+
+}  // namespace oreworks
