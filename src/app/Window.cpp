@@ -43,6 +43,16 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     return nullptr;
   }
 
+  // With no display SDL falls back to its offscreen driver: a window nobody
+  // sees, running until killed. Only take that driver when asked for by name.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(requested && *requested)) {
+    if (error) *error = NoDisplayMessage("no display found, only SDL's " + std::string(driver) + " video driver");
+    SDL_Quit();
+    return nullptr;
+  }
+
   std::unique_ptr<Window> w(new Window());
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   for (platform::GlApi api : {platform::GlApi::GL33Core, platform::GlApi::GLES30}) {

@@ -98,6 +98,8 @@ bool WriteScreenshot(const platform::Renderer& renderer, const std::filesystem::
 
 int RunWindowed(const Options& options, const SceneBuilder& build) {
   const Clock::time_point started = Clock::now();
+  // From the very start: a signal during start-up still ends in an orderly quit.
+  const QuitSignals signals;
   const bool screenshot = options.screenshot.has_value();
   const bool bench = options.benchFrames.has_value();
   const bool fixedStep = screenshot || bench;
@@ -142,7 +144,6 @@ int RunWindowed(const Options& options, const SceneBuilder& build) {
   if (bench) frameMs.reserve(size_t(frameLimit));
   double firstFrameMs = 0;
 
-  const QuitSignals signals;
   const Clock::duration period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
   Clock::time_point last = Clock::now();
   Clock::time_point nextFrame = last + period;
