@@ -24,7 +24,7 @@
 // | last loop ends                       | end value set exactly, OnUpdate, OnComplete, gone      |
 // | Kill()                               | gone at once; no value set, no callback                |
 // | Kill(true) / Complete()              | end value set exactly, OnComplete, gone                |
-// | target or link object destroyed      | gone before it is touched again; no callback           |
+// | target or link object destroyed      | gone at the next Tweens phase, untouched; no callback  |
 // A frame that overshoots the end still ends exactly on the end value, and a
 // frame that spans several loops lands where the loop count says.
 //
