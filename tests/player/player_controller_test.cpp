@@ -128,7 +128,8 @@ class PlayerControllerTest : public testing_support::SceneFixture {
     platform::GameObject* object = Create("Mine");
     object->SetActive(false);
     auto* mine = object->AddComponent<MineController>();
-    mine->templates = {{"Coal", [](platform::Scene& s, platform::Transform* p) { return s.CreateGameObject("Rock", p); }}};
+    mine->templates = {
+        {"Coal", [](platform::Scene& s, platform::Transform* p) { return s.CreateGameObject("Rock", p); }}};
     mine->content = object;
     mine->oreTemplate = {"Ore", BuildFloatingOre};
     mine->currency = coal;
@@ -306,7 +307,7 @@ TEST_F(PlayerControllerTest, APieceWithoutCurrencyIsDestroyedWithoutPayment) {
 TEST_F(PlayerControllerTest, StandingAtAMineMinesItUntilItIsExhausted) {
   MineController* mine = AddMine();
   mine->respawnTime = 100;  // no regrowth while the test mines
-  mine->Interact();  // as its trigger does when the player steps in
+  mine->Interact();         // as its trigger does when the player steps in
   Frames(3);
   EXPECT_EQ(tool->ores.size(), 1u);
   EXPECT_EQ(player->CurrentState(), PlayerController::State::Mining);
