@@ -353,17 +353,17 @@ bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
       if (!alive()) return false;
       continue;
     }
+    if (forward && to < e.start) continue;  // not reached yet
     TweenSlot& c = At(e.child);
-    if (c.generation != e.childGeneration || c.state != TweenSlot::State::Alive) continue;
+    if (c.generation != e.childGeneration) continue;  // died with its target
+    const double local = std::clamp(to - e.start, 0.0, e.length);
+    if (!forward && !c.started) continue;            // never reached: nothing to undo
+    if (c.completed && local >= e.length) continue;  // already sits at its end
     Object* target = nullptr;
     if (!TargetsAlive(c, target)) {
       Discard(e.child);
       continue;
     }
-    const double local = std::clamp(to - e.start, 0.0, e.length);
-    if (forward && to < e.start) continue;                 // not reached yet
-    if (!forward && !c.started) continue;                  // never reached: nothing to undo
-    if (c.completed && local >= e.length) continue;        // already sits at its end
     Seek(e.child, local, false, target);
     if (!alive()) return false;
   }
