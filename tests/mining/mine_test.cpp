@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
 #include "economy/LevelModifierController.h"
@@ -105,7 +107,14 @@ class MineTest : public testing_support::SceneFixture {
   // One player action of `damage`, then a frame; returns the ore pieces spawned.
   std::vector<OreController*> Hit(int damage = 1, const IdleFramework::ModifierController* modifier = nullptr) {
     std::vector<OreController*> spawned;
-    mine->Mine(damage, modifier, [&](OreController& ore) { spawned.push_back(&ore); }, true);
+    thrown.clear();
+    mine->Mine(
+        damage, modifier,
+        [&](OreController& ore) {
+          spawned.push_back(&ore);
+          thrown.push_back({ore.transform().position(), ore.GetComponent<platform::Rigidbody>()->velocity()});
+        },
+        true);
     Frames(1);
     return spawned;
   }
@@ -127,6 +136,10 @@ class MineTest : public testing_support::SceneFixture {
   MineController* mine = nullptr;
   oreworks::MiningController* tool = nullptr;
   std::vector<glm::vec3> fxPositions;
+  struct Throw {
+    glm::vec3 position, velocity;
+  };
+  std::vector<Throw> thrown;  // of the last Hit, as the ore callback saw each piece
 };
 
 TEST_F(MineTest, ThreeActionsOfDamageOneExhaustAFreshMine) {
@@ -148,6 +161,8 @@ TEST_F(MineTest, ThreeActionsOfDamageOneExhaustAFreshMine) {
     EXPECT_EQ(ores[0]->ammount, 1.0f);
     EXPECT_EQ(ores[0]->currency.Get(), coal);
     EXPECT_EQ(ores[0]->OreType(), OreType::Copper);
+    EXPECT_LE(glm::distance(thrown[0].position, glm::vec3(0, 1, 0)), 1.f) << "1 above the mine, within the unit ball";
+    EXPECT_EQ(thrown[0].velocity, glm::vec3(0, 10, 0)) << "impulse 10 straight up, mass 1";
     EXPECT_TRUE(ores[0]->transform().Find("Copper")->gameObject().activeSelf());
     EXPECT_FALSE(ores[0]->transform().Find("Coal")->gameObject().activeSelf());
     EXPECT_EQ(Xp(), 10.f * float(action));
