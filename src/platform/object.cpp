@@ -2,19 +2,13 @@
 
 namespace platform {
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 stays empty: the null id
-  return slots;
-}
-
-std::vector<uint32_t>& ObjectRegistry::FreeList() {
-  static std::vector<uint32_t> free;
-  return free;
-}
+constinit std::vector<ObjectRegistry::Slot> ObjectRegistry::slots_;
+constinit std::vector<uint32_t> ObjectRegistry::free_;
 
 ObjectId ObjectRegistry::Register(Object* object) {
-  auto& slots = Slots();
-  auto& free = FreeList();
+  auto& slots = slots_;
+  auto& free = free_;
+  if (slots.empty()) slots.emplace_back();  // slot 0 stays empty: the null id
   uint32_t index;
   if (!free.empty()) {
     index = free.back();
@@ -28,13 +22,13 @@ ObjectId ObjectRegistry::Register(Object* object) {
 }
 
 void ObjectRegistry::Unregister(ObjectId id) {
-  auto& slots = Slots();
+  auto& slots = slots_;
   if (id.index == 0 || id.index >= slots.size() || slots[id.index].generation != id.generation) return;
   slots[id.index].object = nullptr;
   ++slots[id.index].generation;
-  FreeList().push_back(id.index);
+  free_.push_back(id.index);
 }
 
-size_t ObjectRegistry::LiveCount() { return Slots().size() - 1 - FreeList().size(); }
+size_t ObjectRegistry::LiveCount() { return slots_.empty() ? 0 : slots_.size() - 1 - free_.size(); }
 
 }  // namespace platform

@@ -27,9 +27,8 @@ class ObjectRegistry {
   static ObjectId Register(Object* object);
   static void Unregister(ObjectId id);
   static Object* Find(ObjectId id) {
-    auto& s = Slots();
-    if (id.index == 0 || id.index >= s.size()) return nullptr;
-    const Slot& slot = s[id.index];
+    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
   }
   static size_t LiveCount();
@@ -39,8 +38,10 @@ class ObjectRegistry {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& Slots();
-  static std::vector<uint32_t>& FreeList();
+  // Constant-initialised (constexpr default constructors), so they are usable
+  // from any static initialiser. Slot 0 is added by the first Register.
+  static std::vector<Slot> slots_;
+  static std::vector<uint32_t> free_;
 };
 
 // Base of GameObject and Component.

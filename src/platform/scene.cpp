@@ -183,8 +183,8 @@ Scene::~Scene() {
   Scene* previous = g_current;
   g_current = this;
   // Tear down like destroying every object: hooks see a consistent scene.
-  std::vector<Transform*> roots = roots_;
-  for (Transform* r : roots) DestroyNow(&r->gameObject());
+  // Last root first, so unlinking each one is cheap.
+  while (!roots_.empty()) DestroyNow(&roots_.back()->gameObject());
   routines_.reset();
   systems_.clear();
   g_current = previous == this ? nullptr : previous;
@@ -519,7 +519,8 @@ void Scene::DestroyNow(GameObject* object) {
   // Unlink and free, children first.
   Transform& t = object->transform();
   auto& siblings = t.parent_ ? t.parent_->children_ : roots_;
-  std::erase(siblings, &t);
+  if (auto it = std::find(siblings.rbegin(), siblings.rend(), &t); it != siblings.rend())
+    siblings.erase(std::next(it).base());
   t.parent_ = nullptr;
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* go = *it;
