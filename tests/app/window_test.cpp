@@ -3,6 +3,7 @@
 // display (xvfb-run) for screenshots, signals and the no-display message.
 #include "app/Window.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,7 +36,22 @@ using namespace oreworks::app;
 namespace fs = std::filesystem;
 using platform::Key;
 
+// SDL, D-Bus and Mesa keep some allocations until the process ends; they are
+// not ours to free. Pinning those libraries keeps them loaded past SDL_Quit,
+// so leak reports still name them and the suppressions below match.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libglapi\nleak:libEGL.so\n"
+         "leak:libGLdispatch\nleak:libdbus\nleak:libSDL2\nleak:libepoxy\n";
+}
+
 namespace {
+
+const bool g_systemLibrariesPinned = [] {
+  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLdispatch.so.0", "libglapi.so.0", "libdbus-1.so.3",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  return true;
+}();
 
 // A fresh folder per test, removed afterwards.
 class TempDir {
@@ -80,9 +96,11 @@ std::string ProgramPath() {
 bool HaveXvfbRun() { return RunShell("command -v xvfb-run").exitCode == 0; }
 
 // xvfb-run with its own display number range per process, so parallel tests do not race for
-// one; a game that never ends fails the test instead of hanging it.
+// one; a game that never ends fails the test instead of hanging it. Under the sanitizers the
+// child skips the leak check: X11 and Mesa are unloaded before it exits, so their leftovers
+// cannot be told from ours (the in-process tests check our side).
 std::string XvfbRun() {
-  return "timeout 120 xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
+  return "timeout 120 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
 }
 
 struct Image {

@@ -26,18 +26,32 @@
 #include "render/render_system.h"
 #include "support/SceneFixture.h"
 
-// Counts heap allocations for the steady-frame check. malloc/free pairs on purpose.
+// Counts heap allocations for the steady-frame check. Every form is replaced
+// so each allocation meets its own kind of free; malloc/free pair on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
+void* CountedAlloc(std::size_t n) {
   ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  return std::malloc(n ? n : 1);
+}
+}  // namespace
+void* operator new(std::size_t n) {
+  if (void* p = CountedAlloc(n)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) {
+  if (void* p = CountedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -46,13 +60,25 @@ namespace {
 constexpr int kSize = 96;  // the target is kSize × kSize pixels
 constexpr float kTolerance = 0.025f;
 
+// Mesa's software driver keeps a few allocations of its own (its LLVM JIT)
+// until the process ends; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libglapi\n";
+}
+
 // A GL context without any window or display (Mesa's surfaceless platform).
+// The display stays initialised for the whole process: terminating it would
+// unload the driver, and with it the names of its frames in leak reports.
 class GlContext {
  public:
   bool Open(GlApi api, std::string& why) {
-    display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (!display_ || !eglInitialize(display_, &major, &minor)) {
+    static EGLDisplay display = [] {
+      EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+      EGLint major = 0, minor = 0;
+      return d && eglInitialize(d, &major, &minor) ? d : EGL_NO_DISPLAY;
+    }();
+    display_ = display;
+    if (display_ == EGL_NO_DISPLAY) {
       why = "no surfaceless EGL display (Mesa's libegl-mesa0)";
       return false;
     }
@@ -69,10 +95,9 @@ class GlContext {
     return true;
   }
   ~GlContext() {
-    if (!display_) return;
+    if (display_ == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
   }
 
  private:
