@@ -21,17 +21,8 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 
-namespace {
-long g_allocations = 0;
-}
-// Not inlined, so the compiler never sees malloc paired with delete (or new with free).
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
+using testing_support::g_allocations;
 
 namespace {
 

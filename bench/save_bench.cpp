@@ -20,21 +20,8 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 
-// Counts C++ heap allocations, so the gather shows it allocates nothing once
-// every record holds its keys.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/AllocationCounter.h"
+using testing_support::g_allocations;
 
 namespace {
 

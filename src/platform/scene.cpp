@@ -245,18 +245,23 @@ void Scene::Build(const std::function<void(Scene&)>& builder) {
   RunPendingStarts();
 }
 
+// Execution order, then creation; entries whose component died go last.
+void Scene::SortByHookOrder(std::vector<Ref<Component>>& batch) {
+  std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    Component* x = a.Get();
+    Component* y = b.Get();
+    if (!x || !y) return bool(x) && !y;
+    if (x->order_ != y->order_) return x->order_ < y->order_;
+    return x->sequence_ < y->sequence_;
+  });
+}
+
 void Scene::EndBuild() {
   // Awake/OnEnable of everything the build made, by execution order then creation.
   while (!pendingAwake_.empty()) {
     std::vector<Ref<Component>> batch;
     batch.swap(pendingAwake_);
-    std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-      Component* x = a.Get();
-      Component* y = b.Get();
-      if (!x || !y) return bool(x) && !y;
-      if (x->order_ != y->order_) return x->order_ < y->order_;
-      return x->sequence_ < y->sequence_;
-    });
+    SortByHookOrder(batch);
     for (auto& ref : batch) {
       Component* c = ref.Get();
       if (!c || c->awoken_ || c->IsDestroying() || !c->gameObject().activeInHierarchy()) continue;
@@ -331,13 +336,7 @@ void Scene::RunPendingStarts() {
   while (!pendingStart_.empty()) {
     std::vector<Ref<Component>> batch;
     batch.swap(pendingStart_);
-    std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-      Component* x = a.Get();
-      Component* y = b.Get();
-      if (!x || !y) return bool(x) && !y;
-      if (x->order_ != y->order_) return x->order_ < y->order_;
-      return x->sequence_ < y->sequence_;
-    });
+    SortByHookOrder(batch);
     for (auto& ref : batch) {
       Component* c = ref.Get();
       if (!c || c->started_ || !c->isActiveAndEnabled()) continue;

@@ -395,6 +395,7 @@ class Scene {
   void Enable(Component* c);              // OnEnable + hook lists + start queue
   void Disable(Component* c);             // OnDisable + leave hook lists
   void RunPendingStarts();
+  static void SortByHookOrder(std::vector<Ref<Component>>& batch);
   void MergeHookLists();
   template <int List> void RunHook();
   void ListHooks(Component* c);           // join the frame-hook lists (after Start)

@@ -12,22 +12,8 @@
 
 using namespace oreworks;
 
-// Counts heap allocations of this program, to show that a query allocates
-// nothing. The replacements pair malloc with free themselves, which GCC's
-// new/delete matching cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/AllocationCounter.h"
+using testing_support::g_allocations;
 
 namespace {
 
