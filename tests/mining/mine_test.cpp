@@ -201,10 +201,10 @@ TEST_F(MineTest, DamageCountsOnlyTheHitsLeftAndTheModifierRoundsThePiecesUp) {
     const char* name;
     int earlierHits;  // actions of damage 1 first
     int damage;
-    float modifier;   // 0: none
+    float modifier;  // 0: none
     size_t pieces;
     int hitsLeft;
-    int fallen;       // rock pieces this action knocks off (10 pieces, 4 per hit)
+    int fallen;  // rock pieces this action knocks off (10 pieces, 4 per hit)
   };
   // clang-format off
   const Case cases[] = {
@@ -251,7 +251,8 @@ TEST_F(MineTest, TenRockPiecesOverThreeHitsFallFourFourAndTwoHighestFirst) {
   auto fallenMinHeightAboveStanding = [&] {
     float lowestFallen = 1e9f, highestStanding = -1e9f;
     for (int i = 0; i < 10; ++i) {
-      auto* body = instance->transform().Find("Rock" + std::to_string(i))->gameObject().GetComponent<platform::Rigidbody>();
+      auto* body =
+          instance->transform().Find("Rock" + std::to_string(i))->gameObject().GetComponent<platform::Rigidbody>();
       float& bound = body->isKinematic() ? highestStanding : lowestFallen;
       bound = body->isKinematic() ? std::max(bound, CoalRockHeight(i)) : std::min(bound, CoalRockHeight(i));
     }

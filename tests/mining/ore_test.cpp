@@ -20,9 +20,7 @@ namespace {
 // A floor and the template ore piece; pieces are created between frames.
 class OreTest : public testing_support::SceneFixture {
  protected:
-  OreTest() {
-    Create("Floor")->AddComponent<platform::BoxCollider>(glm::vec3(40, 1, 40), glm::vec3(0, -0.5f, 0));
-  }
+  OreTest() { Create("Floor")->AddComponent<platform::BoxCollider>(glm::vec3(40, 1, 40), glm::vec3(0, -0.5f, 0)); }
   OreController* Spawn(const glm::vec3& at) {
     GameObject* piece = scene->Instantiate(testing_support::OrePiecePrefab(), at, glm::quat(1, 0, 0, 0));
     return piece->GetComponent<OreController>();

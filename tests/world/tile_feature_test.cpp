@@ -38,8 +38,8 @@ class TileFeatureTest : public testing_support::SceneFixture {
 TEST_F(TileFeatureTest, ShownOnlyWhenEveryTileIsUnlockedAndActive) {
   struct Case {
     const char* name;
-    bool useTile;                 // feature->tile = A
-    std::vector<int> listed;      // feature->tiles: 0 = A, 1 = B, -1 = an empty entry
+    bool useTile;             // feature->tile = A
+    std::vector<int> listed;  // feature->tiles: 0 = A, 1 = B, -1 = an empty entry
     bool aUnlocked, bUnlocked, bActive;
     bool shown;
   };
