@@ -23,11 +23,15 @@
 //   (a tween, SetParent) is taken over as the new anchored position the next
 //   time the rect is read. Local rotation and scale apply as usual (a punch of
 //   localScale scales the element and its children about the pivot).
+//   A new RectTransform starts at anchored position (0, 0): a local position
+//   given to the Transform before the rect is first read is not kept.
+//   An object without a RectTransform ends the UI tree: it and its children
+//   are neither drawn nor hit.
 //
 // Touch targets (dp rule)
-//   1 dp = dpi / 160 pixels (Screen::DpToPixels). A button's hit area is at
-//   least kMinTouchTargetDp (48 dp, about 9 mm) in both directions, centred on
-//   its rect, whatever its drawn size. On the reference phone (1080×1920 at
+//   1 dp = dpi / 160 pixels (Screen::DpToPixels). The hit area of a button or
+//   input field is at least kMinTouchTargetDp (48 dp, about 9 mm) in both
+//   directions, centred on its rect, whatever its drawn size. On the reference phone (1080×1920 at
 //   420 dpi, scale factor 1) 48 dp is 126 pixels = 126 canvas units; design
 //   buttons at least that big and they stay big enough on any screen whose
 //   dpi the window reports (Canvas::DpToUnits converts for the current one).
@@ -36,7 +40,9 @@
 //   BeginFrame  the current EventSystem reads the pointer: press, click,
 //               input-field focus; typing reaches the focused field.
 //   Render      layout rebuild (bottom-up sizes, then top-down placement,
-//               horizontal before vertical), then one UIDrawList per canvas.
+//               horizontal before vertical). The draw lists are made when
+//               first asked for in a frame (UISystem::DrawLists, which the
+//               renderer calls), so headless runs never build them.
 // Main thread only.
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -58,14 +64,20 @@
 namespace platform {
 
 class Canvas;
+class CanvasGroup;
 class CanvasScaler;
 class Graphic;
+class ILayoutController;
+class ILayoutElement;
+class RectMask2D;
+class Selectable;
+class UIBehaviour;
 class RectTransform;
 class UISystem;
 class EventSystem;
 class WorldText;
 
-constexpr float kMinTouchTargetDp = 48;  // least hit size of a button, in dp
+constexpr float kMinTouchTargetDp = 48;  // least hit size of a button or input field, in dp
 
 // ---------------------------------------------------------------- screen --
 // The drawable area of one scene's window. The window writes it every frame
@@ -155,6 +167,34 @@ class RectTransform final : public Component {
 
   uint32_t drivenProperties() const { return driven_; }
 
+  // The UI components registered on this object (see UIBehaviour), for the
+  // canvas' walks. Pointers stay valid while registered.
+  struct Parts {
+    std::vector<UIBehaviour*> behaviours;  // every registered one, in registration order
+    std::vector<Graphic*> graphics;
+    struct Element {
+      UIBehaviour* owner;
+      ILayoutElement* element;
+    };
+    struct Controller {
+      UIBehaviour* owner;
+      ILayoutController* controller;
+      bool self;   // an ILayoutSelfController
+      bool group;  // an ILayoutGroup
+    };
+    std::vector<Element> layoutElements;
+    std::vector<Controller> layoutControllers;
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    RectMask2D* mask = nullptr;
+    Selectable* selectable = nullptr;
+  };
+  const Parts& parts() const { return parts_; }
+  void AddPart(UIBehaviour* part);
+  void RemovePart(UIBehaviour* part);
+  // The RectTransform of an object, or null; cheaper than GetComponent.
+  static RectTransform* Find(const GameObject& object);
+
   // Brings the Transform's local position in line with the anchored position
   // (taking over a move of the Transform first). Every reader calls it; the
   // UI system calls it top-down each frame.
@@ -180,8 +220,8 @@ class RectTransform final : public Component {
   mutable glm::vec2 writtenLocal_{0, 0};  // local position xy as last written by Sync
   mutable bool synced_ = false;
   mutable glm::vec2 lastSize_{-1, -1};     // for dimension-change hooks
-  Canvas* drivingCanvas_ = nullptr;        // root canvas on this object, set by the canvas
   uint32_t driven_ = 0;
+  Parts parts_;
 };
 
 // Records which properties of which rects a component drives. Clear before
@@ -197,21 +237,36 @@ class DrivenRectTransformTracker {
 
 // ------------------------------------------------------------ UIBehaviour --
 // Base of UI components that care about their rect.
+// Base of every UI component, the layout elements and groups of the game
+// included: at Awake it registers with its object's RectTransform, which is
+// how the canvas finds graphics, groups, buttons and layout parts without
+// searching components every frame. Overrides of Awake and OnDestroy call
+// the base first. Destroy a RectTransform only with its object.
 class UIBehaviour : public Component {
  public:
   RectTransform& rectTransform() const;  // added on first use if the object has none
   // Called (during the frame's UI pass) when this object's rect changed size.
   virtual void OnRectTransformDimensionsChange() {}
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  Ref<RectTransform> registeredWith_;
 };
 
 // ---------------------------------------------------------------- canvas --
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 // The root of a UI tree. A canvas under another canvas is part of the outer
-// one. Root canvases draw in ascending sortingOrder, ties in hierarchy order;
-// inside a canvas elements draw parent first, then children in sibling order.
+// one (its own sorting order and render mode are not used). Root canvases
+// draw in ascending sortingOrder, ties in hierarchy order; inside a canvas
+// elements draw parent first, then children in sibling order. World-space
+// canvases are drawn with the camera, are not raycast and do not clip.
 class Canvas : public UIBehaviour {
  public:
+  // Awakes before the RectTransforms so that they see their root canvas.
+  static constexpr int kExecutionOrder = -3100;
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 
@@ -251,12 +306,12 @@ class CanvasScaler : public Component {
 };
 
 // Multiplies alpha down the tree and gates interaction of everything under it.
-class CanvasGroup : public Component {
+class CanvasGroup : public UIBehaviour {
  public:
   float alpha = 1;             // 0..1, multiplies with every group above
   bool interactable = true;    // false disables every Selectable under it
   bool blocksRaycasts = true;  // false lets the pointer through everything under it
-  bool ignoreParentGroups = false;  // start a fresh product here
+  bool ignoreParentGroups = false;  // groups above no longer count (alpha, interactable, blocksRaycasts)
 };
 
 // Clips its children (not itself) to its rect, axis-aligned on screen.
@@ -326,8 +381,6 @@ class Graphic : public UIBehaviour {
   // Multiplied into the colour when drawing; set by a Button's colour transition.
   glm::vec4 tint() const { return tint_; }
   void SetTint(glm::vec4 tint) { tint_ = tint; }
-
-  void Awake() override { rectTransform(); }
 
  private:
   glm::vec4 tint_{1, 1, 1, 1};
@@ -738,8 +791,8 @@ struct PointerEventData {
 // | text / keys      | go to the focused input field.                                 |
 class EventSystem : public Component {
  public:
-  // The current event system of the scene: the last enabled one, or (when
-  // none was enabled yet) the first active one found; null when there is none.
+  // The current event system of the scene: the one enabled last among those
+  // still enabled; null when there is none.
   static EventSystem* current(Scene& scene);
 
   // Every UI element under the point, top first: root canvases from the
@@ -832,8 +885,8 @@ class UISystem : public SceneSystem {
 
   void OnPhase(ScenePhase phase) override;
 
-  // Layout and draw lists for this frame; runs once per frame (at Render,
-  // or earlier when asked). Calling it again in the same frame does nothing.
+  // Layout (if not yet run this frame) and this frame's draw lists. Runs
+  // once per frame: a second call in the same frame does nothing.
   void Prepare();
   // Runs the layout pass now (queued and per-frame roots), without drawing.
   void UpdateLayout();
@@ -872,7 +925,7 @@ class UISystem : public SceneSystem {
   void DrawNode(Transform& t, const Rect* parent, float alpha, int16_t clip, UIDrawList& list, UIMeshBuilder& builder);
   void RaycastNode(Transform& t, const Rect* parent, glm::vec2 point, bool blocked, Canvas& canvas,
                    std::vector<RaycastResult>& out, int& depth);
-  bool Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool isButton) const;
+  bool Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool touchTarget) const;
 
   Scene& scene_;
   std::vector<Canvas*> canvases_;           // enabled canvases (root or not)

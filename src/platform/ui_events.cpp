@@ -11,8 +11,9 @@ namespace platform {
 bool Selectable::IsInteractable() const {
   if (!interactable || IsDestroying() || !isActiveAndEnabled()) return false;
   for (const Transform* t = &transform(); t; t = t->parent()) {
-    const CanvasGroup* group = t->gameObject().GetComponent<CanvasGroup>();
-    if (!group || !group->enabled()) continue;
+    const RectTransform* rt = RectTransform::Find(t->gameObject());
+    const CanvasGroup* group = rt ? rt->parts().group : nullptr;
+    if (!group || !group->enabled() || group->IsDestroying()) continue;
     if (!group->interactable) return false;
     if (group->ignoreParentGroups) break;
   }
@@ -180,8 +181,9 @@ Selectable* EventSystem::TargetAt(glm::vec2 p) const {
   RaycastAll(p, scratch_);
   if (scratch_.empty()) return nullptr;
   for (const Transform* t = &scratch_.front().gameObject->transform(); t; t = t->parent()) {
-    Selectable* s = t->gameObject().GetComponent<Selectable>();
-    if (s && s->isActiveAndEnabled()) return s;
+    const RectTransform* rt = RectTransform::Find(t->gameObject());
+    Selectable* s = rt ? rt->parts().selectable : nullptr;
+    if (s && !s->IsDestroying() && s->isActiveAndEnabled()) return s;
   }
   return nullptr;
 }

@@ -8,57 +8,51 @@
 namespace platform {
 namespace {
 
-bool Live(const Component& c) { return !c.IsDestroying() && c.isActiveAndEnabled(); }
+bool Live(const Component* c) { return c && !c->IsDestroying() && c->isActiveAndEnabled(); }
 
-// Calls f(I&, Component&) for every live component of `go` that implements I.
-template <class I, class F>
-void ForEachLive(const GameObject& go, F&& f) {
-  const auto& components = go.components();
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component& c = *components[i];
-    if (!Live(c)) continue;
-    if (auto* typed = dynamic_cast<I*>(&c)) f(*typed, c);
-  }
+bool HasLiveElement(const RectTransform& rect) {
+  for (const auto& e : rect.parts().layoutElements)
+    if (Live(e.owner)) return true;
+  return false;
 }
 
-template <class I>
-bool HasLive(const GameObject& go) {
-  bool found = false;
-  ForEachLive<I>(go, [&](I&, Component&) { found = true; });
-  return found;
+bool HasLiveController(const RectTransform& rect, bool groupsOnly) {
+  for (const auto& c : rect.parts().layoutControllers)
+    if (Live(c.owner) && (c.group || !groupsOnly)) return true;
+  return false;
 }
 
 RectTransform* ChildRect(const Transform& t, size_t i) {
   const auto& children = t.children();
-  return i < children.size() ? children[i]->gameObject().GetComponent<RectTransform>() : nullptr;
+  return i < children.size() ? RectTransform::Find(children[i]->gameObject()) : nullptr;
 }
 
-// Children before parents: sizes flow up.
+// Children before parents: sizes flow up. Parts are read by index because
+// a pass may add components (and so parts).
 void CalculatePass(RectTransform& rect, Axis axis) {
-  const GameObject& go = rect.gameObject();
-  if (!HasLive<ILayoutElement>(go) && !HasLive<ILayoutGroup>(go)) return;  // not part of this layout
+  if (!HasLiveElement(rect) && !HasLiveController(rect, true)) return;  // not part of this layout
   const Transform& t = rect.transform();
   for (size_t i = 0; i < t.childCount(); ++i)
     if (RectTransform* child = ChildRect(t, i)) CalculatePass(*child, axis);
-  ForEachLive<ILayoutElement>(go, [&](ILayoutElement& e, Component&) {
-    axis == Axis::Horizontal ? e.CalculateLayoutInputHorizontal() : e.CalculateLayoutInputVertical();
-  });
+  const auto& elements = rect.parts().layoutElements;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (!Live(elements[i].owner)) continue;
+    ILayoutElement* e = elements[i].element;
+    axis == Axis::Horizontal ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
+  }
 }
 
 // Parents before children: positions flow down. On each object the
 // controllers of its own rect go before those of its children.
 void ControlPass(RectTransform& rect, Axis axis) {
-  const GameObject& go = rect.gameObject();
-  if (!HasLive<ILayoutController>(go)) return;
-  const auto run = [axis](ILayoutController& c) {
-    axis == Axis::Horizontal ? c.SetLayoutHorizontal() : c.SetLayoutVertical();
-  };
-  ForEachLive<ILayoutController>(go, [&](ILayoutController& c, Component&) {
-    if (dynamic_cast<ILayoutSelfController*>(&c)) run(c);
-  });
-  ForEachLive<ILayoutController>(go, [&](ILayoutController& c, Component&) {
-    if (!dynamic_cast<ILayoutSelfController*>(&c)) run(c);
-  });
+  if (!HasLiveController(rect, false)) return;
+  const auto& controllers = rect.parts().layoutControllers;
+  for (int selfPass = 1; selfPass >= 0; --selfPass)
+    for (size_t i = 0; i < controllers.size(); ++i) {
+      if (!Live(controllers[i].owner) || controllers[i].self != bool(selfPass)) continue;
+      ILayoutController* c = controllers[i].controller;
+      axis == Axis::Horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+    }
   const Transform& t = rect.transform();
   for (size_t i = 0; i < t.childCount(); ++i)
     if (RectTransform* child = ChildRect(t, i)) ControlPass(*child, axis);
@@ -70,14 +64,16 @@ float GetLayoutProperty(const RectTransform& rect, Axis axis, Property property)
   float best = 0;
   int bestPriority = INT_MIN;
   const bool h = axis == Axis::Horizontal;
-  ForEachLive<ILayoutElement>(rect.gameObject(), [&](ILayoutElement& e, Component&) {
+  for (const auto& entry : rect.parts().layoutElements) {
+    if (!Live(entry.owner)) continue;
+    const ILayoutElement& e = *entry.element;
     float v = 0;
     switch (property) {
       case Property::Min: v = h ? e.minWidth() : e.minHeight(); break;
       case Property::Preferred: v = h ? e.preferredWidth() : e.preferredHeight(); break;
       case Property::Flexible: v = h ? e.flexibleWidth() : e.flexibleHeight(); break;
     }
-    if (v < 0) return;
+    if (v < 0) continue;
     const int p = e.layoutPriority();
     if (p > bestPriority) {
       best = v;
@@ -85,14 +81,15 @@ float GetLayoutProperty(const RectTransform& rect, Axis axis, Property property)
     } else if (p == bestPriority && v > best) {
       best = v;
     }
-  });
+  }
   return best;
 }
 
-bool IgnoresLayout(const GameObject& go) {
-  bool ignore = false;
-  ForEachLive<ILayoutIgnorer>(go, [&](ILayoutIgnorer& i, Component&) { ignore = ignore || i.ignoreLayout(); });
-  return ignore;
+bool IgnoresLayout(const RectTransform& rect) {
+  for (const auto& entry : rect.parts().layoutElements)
+    if (Live(entry.owner))
+      if (auto* ignorer = dynamic_cast<ILayoutIgnorer*>(entry.owner); ignorer && ignorer->ignoreLayout()) return true;
+  return false;
 }
 
 }  // namespace
@@ -118,10 +115,8 @@ void UISystem::RebuildNow(RectTransform& root) {
 
 RectTransform* LayoutRebuilder::LayoutRootOf(RectTransform& rect) {
   RectTransform* root = &rect;
-  for (RectTransform* p = rect.parentRect(); p && HasLive<ILayoutGroup>(p->gameObject()); p = p->parentRect())
-    root = p;
-  if (root == &rect && !HasLive<ILayoutElement>(rect.gameObject()) && !HasLive<ILayoutController>(rect.gameObject()))
-    return nullptr;
+  for (RectTransform* p = rect.parentRect(); p && HasLiveController(*p, true); p = p->parentRect()) root = p;
+  if (root == &rect && !HasLiveElement(rect) && !HasLiveController(rect, false)) return nullptr;
   return root;
 }
 
@@ -140,7 +135,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   const Transform& t = transform();
   for (size_t i = 0; i < t.childCount(); ++i) {
     RectTransform* child = ChildRect(t, i);
-    if (!child || !child->gameObject().activeInHierarchy() || IgnoresLayout(child->gameObject())) continue;
+    if (!child || !child->gameObject().activeInHierarchy() || IgnoresLayout(*child)) continue;
     rectChildren_.push_back(child);
   }
   m_Tracker.Clear();
@@ -156,7 +151,7 @@ void LayoutGroup::OnDisable() {
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveLayoutRoot(this);
   // A destroyed element's parent group is a per-frame root and re-lays itself out.
   if (IsDestroying()) return;
-  if (RectTransform* rt = GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+  if (RectTransform* rt = RectTransform::Find(gameObject())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 void LayoutGroup::OnRectTransformDimensionsChange() {
@@ -352,7 +347,7 @@ void ContentSizeFitter::OnDisable() {
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveLayoutRoot(this);
   // A destroyed element's parent group is a per-frame root and re-lays itself out.
   if (IsDestroying()) return;
-  if (RectTransform* rt = GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+  if (RectTransform* rt = RectTransform::Find(gameObject())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 }  // namespace platform

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/ui.h"
 
 namespace platform {
 namespace {
 
+bool Live(const Component* c) { return c && !c->IsDestroying() && c->enabled(); }
+
 // The enabled root canvas on this very object, if any.
-Canvas* RootCanvasOn(const GameObject& go) {
-  Canvas* c = go.GetComponent<Canvas>();
-  return c && c->enabled() && c->isRootCanvas() ? c : nullptr;
+Canvas* RootCanvasOn(const RectTransform& rt) {
+  Canvas* c = rt.parts().canvas;
+  return Live(c) && c->isRootCanvas() ? c : nullptr;
 }
 
 }  // namespace
@@ -22,21 +25,57 @@ Screen& Screen::Of(Scene& scene) { return scene.GetSystem<UISystem>().screen; }
 
 // --------------------------------------------------------- RectTransform --
 
+// The walks look rects up for every element several times a frame, and a
+// failed dynamic_cast or type_info compare costs a string compare. The
+// execution order (an int) rules out nearly every other component first;
+// RectTransform is final, so the exact type check then confirms it.
+RectTransform* RectTransform::Find(const GameObject& object) {
+  for (const auto& c : object.components())
+    if (c->executionOrder() == kExecutionOrder && typeid(*c) == typeid(RectTransform) && !c->IsDestroying())
+      return static_cast<RectTransform*>(c.get());
+  return nullptr;
+}
+
 RectTransform& RectTransform::Of(GameObject& object) {
-  if (auto* r = object.GetComponent<RectTransform>()) return *r;
+  if (RectTransform* r = Find(object)) return *r;
   return *object.AddComponent<RectTransform>();
 }
 
 RectTransform* RectTransform::parentRect() const {
   Transform* p = transform().parent();
-  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+  return p ? Find(p->gameObject()) : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
   Canvas* found = nullptr;
   for (const Transform* t = &transform(); t; t = t->parent())
-    if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) found = c;
+    if (const RectTransform* rt = Find(t->gameObject()); rt && Live(rt->parts_.canvas)) found = rt->parts_.canvas;
   return found;
+}
+
+void RectTransform::AddPart(UIBehaviour* part) {
+  RemovePart(part);
+  parts_.behaviours.push_back(part);
+  if (auto* g = dynamic_cast<Graphic*>(part)) parts_.graphics.push_back(g);
+  if (auto* e = dynamic_cast<ILayoutElement*>(part)) parts_.layoutElements.push_back({part, e});
+  if (auto* c = dynamic_cast<ILayoutController*>(part))
+    parts_.layoutControllers.push_back(
+        {part, c, dynamic_cast<ILayoutSelfController*>(part) != nullptr, dynamic_cast<ILayoutGroup*>(part) != nullptr});
+  if (auto* c = dynamic_cast<Canvas*>(part); c && !parts_.canvas) parts_.canvas = c;
+  if (auto* g = dynamic_cast<CanvasGroup*>(part); g && !parts_.group) parts_.group = g;
+  if (auto* m = dynamic_cast<RectMask2D*>(part); m && !parts_.mask) parts_.mask = m;
+  if (auto* s = dynamic_cast<Selectable*>(part); s && !parts_.selectable) parts_.selectable = s;
+}
+
+void RectTransform::RemovePart(UIBehaviour* part) {
+  std::erase(parts_.behaviours, part);
+  std::erase_if(parts_.graphics, [part](Graphic* g) { return static_cast<UIBehaviour*>(g) == part; });
+  std::erase_if(parts_.layoutElements, [part](const Parts::Element& e) { return e.owner == part; });
+  std::erase_if(parts_.layoutControllers, [part](const Parts::Controller& c) { return c.owner == part; });
+  if (static_cast<UIBehaviour*>(parts_.canvas) == part) parts_.canvas = nullptr;
+  if (static_cast<UIBehaviour*>(parts_.group) == part) parts_.group = nullptr;
+  if (static_cast<UIBehaviour*>(parts_.mask) == part) parts_.mask = nullptr;
+  if (static_cast<UIBehaviour*>(parts_.selectable) == part) parts_.selectable = nullptr;
 }
 
 glm::vec2 RectTransform::AnchorReference(const Rect& parent) const {
@@ -46,7 +85,7 @@ glm::vec2 RectTransform::AnchorReference(const Rect& parent) const {
 
 Rect RectTransform::ComputeRect(const Rect* parent) const {
   glm::vec2 size = sizeDelta_;
-  if (parent && !RootCanvasOn(gameObject())) size += parent->size() * (anchorMax_ - anchorMin_);
+  if (parent && !RootCanvasOn(*this)) size += parent->size() * (anchorMax_ - anchorMin_);
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -56,7 +95,7 @@ Rect RectTransform::ParentRectOrEmpty() const {
 }
 
 Rect RectTransform::rect() const {
-  const RectTransform* p = RootCanvasOn(gameObject()) ? nullptr : parentRect();
+  const RectTransform* p = RootCanvasOn(*this) ? nullptr : parentRect();
   if (!p) return ComputeRect(nullptr);
   const Rect pr = p->rect();
   return ComputeRect(&pr);
@@ -67,7 +106,7 @@ Rect RectTransform::rect() const {
 // someone else (tween, SetParent, SetPosition) and becomes the new anchored
 // position in the current parent rect.
 void RectTransform::SyncWith(const Rect* parent) const {
-  if (RootCanvasOn(gameObject())) return;  // placed by its canvas
+  if (RootCanvasOn(*this)) return;  // placed by its canvas
   const glm::vec2 ref = parent ? AnchorReference(*parent) : glm::vec2(0);
   Transform& t = transform();
   const glm::vec3 local = t.localPosition();
@@ -80,7 +119,7 @@ void RectTransform::SyncWith(const Rect* parent) const {
 }
 
 void RectTransform::Sync() const {
-  if (RootCanvasOn(gameObject())) return;
+  if (RootCanvasOn(*this)) return;
   const RectTransform* p = parentRect();
   if (!p) return SyncWith(nullptr);
   const Rect pr = p->rect();
@@ -141,7 +180,7 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 // Syncs the whole chain from the root down so that world matrices are
 // current, applying the root canvas' screen placement on the way.
 Rect RectTransform::SyncChain() const {
-  if (Canvas* c = RootCanvasOn(gameObject())) {
+  if (Canvas* c = RootCanvasOn(*this)) {
     c->ApplyScreen(Screen::Of(scene()));
     return rect();
   }
@@ -187,11 +226,22 @@ void DrivenRectTransformTracker::Clear() {
 
 RectTransform& UIBehaviour::rectTransform() const { return RectTransform::Of(gameObject()); }
 
+void UIBehaviour::Awake() {
+  RectTransform& rt = rectTransform();
+  rt.AddPart(this);
+  registeredWith_ = &rt;
+}
+
+void UIBehaviour::OnDestroy() {
+  if (RectTransform* rt = registeredWith_.Get()) rt->RemovePart(this);
+  registeredWith_.Reset();
+}
+
 // ---------------------------------------------------------------- canvas --
 
 bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform().parent(); t; t = t->parent())
-    if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return false;
+    if (const RectTransform* rt = RectTransform::Find(t->gameObject()); rt && Live(rt->parts().canvas)) return false;
   return true;
 }
 
@@ -216,7 +266,7 @@ void Canvas::SetWorldSize(glm::vec2 units, glm::vec2 worldSize) {
 }
 
 void Canvas::Awake() {
-  rectTransform();
+  UIBehaviour::Awake();
   if (isRootCanvas()) ApplyScreen(Screen::Of(scene()));
 }
 

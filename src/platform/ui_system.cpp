@@ -10,24 +10,7 @@
 namespace platform {
 namespace {
 
-bool Live(const Component& c) { return !c.IsDestroying() && c.isActiveAndEnabled(); }
-
-template <class T, class F>
-void ForEachLive(const GameObject& go, F&& f) {
-  const auto& components = go.components();
-  for (size_t i = 0; i < components.size(); ++i)
-    if (Live(*components[i]))
-      if (auto* typed = dynamic_cast<T*>(components[i].get())) f(*typed);
-}
-
-template <class T>
-T* FirstLive(const GameObject& go) {
-  T* found = nullptr;
-  ForEachLive<T>(go, [&](T& t) {
-    if (!found) found = &t;
-  });
-  return found;
-}
+bool Live(const Component* c) { return c && !c->IsDestroying() && c->isActiveAndEnabled(); }
 
 int Depth(const Transform& t) {
   int d = 0;
@@ -128,7 +111,7 @@ bool UISystem::HierarchyLess(const Transform& a, const Transform& b) {
 void UISystem::SortCanvases() {
   sortedRoots_.clear();
   for (Canvas* c : canvases_)
-    if (Live(*c) && c->isRootCanvas()) sortedRoots_.push_back(c);
+    if (Live(c) && c->isRootCanvas()) sortedRoots_.push_back(c);
   // Insertion sort: a handful of canvases, no allocation, stable.
   for (size_t i = 1; i < sortedRoots_.size(); ++i) {
     Canvas* c = sortedRoots_[i];
@@ -154,19 +137,22 @@ void UISystem::DimensionWalk(RectTransform& rect, const Rect* parent) {
   if (rect.lastSize_ != r.size()) {
     const bool first = rect.lastSize_.x < 0;
     rect.lastSize_ = r.size();
-    if (!first) ForEachLive<UIBehaviour>(rect.gameObject(), [](UIBehaviour& b) { b.OnRectTransformDimensionsChange(); });
+    if (!first)
+      // By index: a hook may add components (and so parts) to this object.
+      for (size_t i = 0; i < rect.parts_.behaviours.size(); ++i)
+        if (UIBehaviour* b = rect.parts_.behaviours[i]; Live(b)) b->OnRectTransformDimensionsChange();
   }
   const Transform& t = rect.transform();
   for (size_t i = 0; i < t.childCount(); ++i) {
     GameObject& child = t.GetChild(i)->gameObject();
     if (!child.activeInHierarchy()) continue;
-    if (RectTransform* c = child.GetComponent<RectTransform>()) DimensionWalk(*c, &r);
+    if (RectTransform* c = RectTransform::Find(child)) DimensionWalk(*c, &r);
   }
 }
 
 void UISystem::DetectDimensionChanges() {
   for (Canvas* c : sortedRoots_)
-    if (Live(*c)) DimensionWalk(c->rectTransform(), nullptr);
+    if (Live(c)) DimensionWalk(c->rectTransform(), nullptr);
 }
 
 void UISystem::AddRoot(RectTransform* root) {
@@ -187,8 +173,8 @@ void UISystem::UpdateLayout() {
     rebuilding_.clear();
     if (round == 0)
       for (const auto& ref : layoutControllers_)
-        if (Component* c = ref.Get(); c && Live(*c))
-          if (RectTransform* rt = c->GetComponent<RectTransform>()) AddRoot(LayoutRebuilder::LayoutRootOf(*rt));
+        if (Component* c = ref.Get(); Live(c))
+          if (RectTransform* rt = RectTransform::Find(c->gameObject())) AddRoot(LayoutRebuilder::LayoutRootOf(*rt));
     for (const auto& ref : rebuildQueue_) AddRoot(ref.Get());
     rebuildQueue_.clear();
     if (rebuilding_.empty()) break;
@@ -242,21 +228,24 @@ void UISystem::DrawNode(Transform& t, const Rect* parent, float alpha, int16_t c
                         UIMeshBuilder& builder) {
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
-  RectTransform* rt = go.GetComponent<RectTransform>();
+  RectTransform* rt = RectTransform::Find(go);
   if (!rt) return;  // an object without a rect ends the UI tree here
   rt->SyncWith(parent);
   const Rect r = rt->ComputeRect(parent);
-  if (CanvasGroup* group = FirstLive<CanvasGroup>(go))
+  const RectTransform::Parts& parts = rt->parts_;
+  if (CanvasGroup* group = parts.group; Live(group))
     alpha = (group->ignoreParentGroups ? 1.f : alpha) * std::clamp(group->alpha, 0.f, 1.f);
   if (alpha <= 0) return;
   const glm::mat4& m = t.localToWorldMatrix();
-  ForEachLive<Graphic>(go, [&](Graphic& g) {
+  for (size_t i = 0; i < parts.graphics.size(); ++i) {
+    Graphic* g = parts.graphics[i];
+    if (!Live(g)) continue;
     builder.toWorld_ = m;
     builder.clip_ = clip;
-    builder.multiply_ = g.tint() * glm::vec4(1, 1, 1, alpha);
-    g.PopulateMesh(builder);
-  });
-  if (!list.worldSpace && FirstLive<RectMask2D>(go)) {
+    builder.multiply_ = g->tint() * glm::vec4(1, 1, 1, alpha);
+    g->PopulateMesh(builder);
+  }
+  if (!list.worldSpace && Live(parts.mask)) {
     Rect box = Bounds(m, r);
     if (clip >= 0) box = Intersect(box, list.clipRects[size_t(clip)]);
     list.clipRects.push_back(box);
@@ -267,13 +256,13 @@ void UISystem::DrawNode(Transform& t, const Rect* parent, float alpha, int16_t c
 
 // ----------------------------------------------------------------- raycast --
 
-bool UISystem::Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool isButton) const {
+bool UISystem::Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool touchTarget) const {
   const glm::mat4& m = rect.transform().localToWorldMatrix();
   const float det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
   if (std::abs(det) < 1e-12f) return false;
   const glm::vec2 local(glm::inverse(m) * glm::vec4(point, 0, 1));
   Rect area = r;
-  if (isButton) {
+  if (touchTarget) {
     // Touch targets: at least kMinTouchTargetDp on screen, centred on the rect.
     const glm::vec3 scale = glm::abs(rect.transform().lossyScale());
     const float minPixels = screen.DpToPixels(kMinTouchTargetDp);
@@ -288,26 +277,28 @@ void UISystem::RaycastNode(Transform& t, const Rect* parent, glm::vec2 point, bo
                            std::vector<RaycastResult>& out, int& depth) {
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
-  RectTransform* rt = go.GetComponent<RectTransform>();
+  RectTransform* rt = RectTransform::Find(go);
   if (!rt) return;
   rt->SyncWith(parent);
   const Rect r = rt->ComputeRect(parent);
-  if (CanvasGroup* group = FirstLive<CanvasGroup>(go))
+  const RectTransform::Parts& parts = rt->parts_;
+  if (CanvasGroup* group = parts.group; Live(group))
     blocked = (group->ignoreParentGroups ? false : blocked) || !group->blocksRaycasts;
-  const bool isButton = FirstLive<Button>(go) != nullptr;
-  ForEachLive<Graphic>(go, [&](Graphic& g) {
+  const bool touchTarget = Live(parts.selectable);
+  for (Graphic* g : parts.graphics) {
+    if (!Live(g)) continue;
     ++depth;
-    if (blocked || !g.raycastTarget || !Hits(*rt, r, point, isButton)) return;
+    if (blocked || !g->raycastTarget || !Hits(*rt, r, point, touchTarget)) continue;
     RaycastResult hit;
     hit.gameObject = &go;
-    hit.graphic = &g;
+    hit.graphic = g;
     hit.canvas = &canvas;
     hit.screenPosition = point;
     hit.sortingOrder = canvas.sortingOrder;
     hit.depth = depth;
     out.push_back(hit);
-  });
-  if (FirstLive<RectMask2D>(go) && !Bounds(t.localToWorldMatrix(), r).Contains(point)) return;
+  }
+  if (Live(parts.mask) && !Bounds(t.localToWorldMatrix(), r).Contains(point)) return;
   for (size_t i = 0; i < t.childCount(); ++i) RaycastNode(*t.GetChild(i), &r, point, blocked, canvas, out, depth);
 }
 
