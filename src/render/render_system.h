@@ -19,11 +19,8 @@ class RenderSystem : public SceneSystem {
 
   void Attach(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
   Renderer* renderer() const { return renderer_.get(); }  // null until attached
-  // While false, frames are stepped without drawing (a minimised window).
-  bool enabled = true;
-
   void OnPhase(ScenePhase phase) override {
-    if (phase == ScenePhase::Render && enabled && renderer_) renderer_->Render(scene_);
+    if (phase == ScenePhase::Render && renderer_) renderer_->Render(scene_);
   }
 
  private:

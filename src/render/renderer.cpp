@@ -54,7 +54,6 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(GlApi api, std::string* error) {
-  api_ = api;
   if (!meshProgram_.Build(api, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!depthProgram_.Build(api, "shadow", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
   if (!particleProgram_.Build(api, "particle", shaders::kParticleVertex, shaders::kParticleFragment, error))

@@ -96,7 +96,6 @@ class Renderer {
   void SetMeshUniforms();
   static void Grow(GLuint buffer, GLenum target, size_t bytes, size_t& capacity);
 
-  GlApi api_ = GlApi::GL33Core;
   bool ready_ = false;
   GlProgram meshProgram_, depthProgram_, particleProgram_, quadProgram_;
 
