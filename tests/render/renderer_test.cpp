@@ -459,6 +459,42 @@ TEST_P(RendererTest, CanvasesDrawOnTopInSortingOrderAndClip) {
   EXPECT_TRUE(SameColor(At(5, 90), glm::vec3(0, 0, 1))) << "no UI here";
 }
 
+// A world-space canvas (a sign) stands in the scene: seen through the
+// camera, hidden by what is in front of it.
+TEST_P(RendererTest, WorldSpaceCanvasesDrawInTheWorld) {
+  Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+  GameObject* signObject = Create("Sign");
+  auto* sign = signObject->AddComponent<Canvas>();
+  sign->SetWorldSize({100, 100}, {2, 2});
+  signObject->transform().SetPosition({1, 0, 0});
+  GameObject* face = Create("Face", &signObject->transform());
+  RectTransform::Of(*face).Stretch();
+  face->AddComponent<Image>()->color = {1, 0, 1, 1};
+  Draw();
+  EXPECT_COLOR(AtWorld(*camera, {1, 0, 0}), glm::vec3(1, 0, 1));
+  EXPECT_COLOR(AtWorld(*camera, {-1, 0, 0}), glm::vec3(0));
+
+  MakeMesh(Square(), {0, 1, 0, 1}, {1, 0, -1}, {3, 3, 1})->material.unlit = true;
+  Draw();
+  EXPECT_COLOR(AtWorld(*camera, {1, 0, 0}), glm::vec3(0, 1, 0));
+}
+
+TEST_P(RendererTest, TargetFollowsTheScreenSize) {
+  MakeCamera({0, 0, -5}, {0, 0, 0})->SetPixelSize(48, 32);
+  MakeMesh(Square(), {1, 0, 0, 1}, {0, 0, 0}, {1, 1, 1})->material.unlit = true;
+  Screen& screen = Screen::Of(*scene);
+  screen.width = 48;
+  screen.height = 32;
+  Frames(1);
+  ASSERT_TRUE(renderer_->ReadPixels(pixels_));
+  EXPECT_EQ(renderer_->width(), 48);
+  EXPECT_EQ(renderer_->height(), 32);
+  ASSERT_EQ(pixels_.size(), 48u * 32u * 4u);
+  const uint8_t* centre = &pixels_[(16u * 48u + 24u) * 4u];
+  EXPECT_EQ(centre[0], 255);
+  EXPECT_EQ(pixels_[0], 0) << "the corner shows the sky";
+}
+
 TEST_P(RendererTest, SteadyFramesAllocateNothing) {
   std::string error;
   ASSERT_TRUE(GlyphAtlas::Shared().EnsureLoaded(&error)) << error;
