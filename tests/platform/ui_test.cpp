@@ -782,6 +782,38 @@ TEST_F(UiTest, SteadyFramesOfAUiAllocateNothing) {
   EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(UiTest, ElementsBuiltInASceneBuildOrDestroyedLeaveNoStaleParts) {
+  Canvas* canvas = nullptr;
+  Image* built = nullptr;
+  int clicks = 0;
+  Button* button = nullptr;
+  scene->Build([&](Scene& s) {
+    GameObject* root = s.CreateGameObject("Canvas");
+    canvas = root->AddComponent<Canvas>();
+    GameObject* go = s.CreateGameObject("image", &root->transform());
+    built = go->AddComponent<Image>();  // no RectTransform yet: it comes with the image's Awake
+    button = go->AddComponent<Button>();
+    button->onClick.AddListener([&] { ++clicks; });
+    s.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+  });
+  Frames(1);
+  ASSERT_EQ(ListOf(canvas).quads.size(), 1u);
+  ExpectRect(built->rectTransform().ScreenRect(), {490, 910, 100, 100}, "default rect in the middle");
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 1);
+
+  Press({540, 960});
+  scene->DestroyImmediate(button);  // pressed, then gone
+  Release({540, 960});
+  scene->DestroyImmediate(built);
+  Frames(1);
+  EXPECT_TRUE(ListOf(canvas).quads.empty());
+  std::vector<RaycastResult> hits;
+  EventSystem::current(*scene)->RaycastAll({540, 960}, hits);
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(clicks, 1);
+}
+
 // ------------------------------------------------------------- sprites -----
 
 TEST(SpritesTest, EveryIconExistsAndOresDifferInShape) {
