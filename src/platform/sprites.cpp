@@ -45,7 +45,7 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
     const Vec2 e = v[j] - v[i], w = p - v[i];
     const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
     d = std::min(d, glm::dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
   }
   return sign * std::sqrt(d);
@@ -112,8 +112,8 @@ void DrawCoin(Painter& p) {
 
 void DrawCoal(Painter& p) {
   // A round, lumpy nugget.
-  static const std::vector<Vec2> lump = {{64, 118}, {92, 110}, {114, 86}, {116, 58}, {100, 28}, {70, 12},
-                                         {40, 18}, {16, 40}, {12, 70}, {30, 100}};
+  static const std::vector<Vec2> lump = {{64, 118}, {92, 110}, {114, 86}, {116, 58}, {100, 28},
+                                         {70, 12},  {40, 18},  {16, 40},  {12, 70},  {30, 100}};
   static const std::vector<Vec2> facet = {{40, 96}, {64, 108}, {84, 98}, {70, 80}, {46, 78}};
   p.Fill([](Vec2 q) { return Polygon(q, lump) - 4; }, Hex(0x26262B));
   p.Fill([](Vec2 q) { return Polygon(q, facet) - 2; }, Hex(0x55555E));
@@ -165,14 +165,13 @@ void DrawLock(Painter& p) {
   const auto shackle = [](Vec2 q) {
     const Vec2 c(64, 74);
     const float ring = std::abs(Circle(q, c, 28)) - 9;
-    return std::max(ring, -(q.y - c.y)) ;  // upper half only
+    return std::max(ring, -(q.y - c.y));  // upper half only
   };
   p.Fill(shackle, Hex(0x9AA0A8));
   p.Fill([](Vec2 q) { return Segment(q, {36, 74}, {36, 60}, 9); }, Hex(0x9AA0A8));
   p.Fill([](Vec2 q) { return Segment(q, {92, 74}, {92, 60}, 9); }, Hex(0x9AA0A8));
   p.Fill([](Vec2 q) { return RoundedBox(q, {64, 40}, {46, 34}, 10); }, Hex(0xE2A92A));
-  p.Fill([](Vec2 q) { return std::min(Circle(q, {64, 46}, 9), RoundedBox(q, {64, 30}, {4, 12}, 2)); },
-         Hex(0x5A4010));
+  p.Fill([](Vec2 q) { return std::min(Circle(q, {64, 46}, 9), RoundedBox(q, {64, 30}, {4, 12}, 2)); }, Hex(0x5A4010));
 }
 
 void DrawJoystickRing(Painter& p) {
@@ -209,8 +208,11 @@ void DrawCheck(Painter& p) {
 
 void DrawArrow(Painter& p) {
   static const std::vector<Vec2> head = {{64, 120}, {112, 66}, {16, 66}};
-  p.Fill([](Vec2 q) { return std::min(Polygon(q, head) - 2, RoundedBox(q, {64, 40}, {18, 34}, 4)); },
-         Color(1, 1, 1, 1));
+  p.Fill(
+      [](Vec2 q) {
+        return std::min(Polygon(q, head) - 2, RoundedBox(q, {64, 40}, {18, 34}, 4));
+      },
+      Color(1, 1, 1, 1));
 }
 
 struct IconDef {

@@ -26,10 +26,10 @@ namespace platform {
 // A region of the sprite atlas. A default Sprite is "none": an Image without
 // a sprite draws as a plain white rectangle tinted by its colour.
 struct Sprite {
-  uint16_t id = 0;           // 0 = none; otherwise 1 + index into Sprites::Names()
-  glm::vec2 uvMin{0, 0};     // bottom-left uv
-  glm::vec2 uvMax{0, 0};     // top-right uv
-  glm::vec2 size{0, 0};      // pixels
+  uint16_t id = 0;               // 0 = none; otherwise 1 + index into Sprites::Names()
+  glm::vec2 uvMin{0, 0};         // bottom-left uv
+  glm::vec2 uvMax{0, 0};         // top-right uv
+  glm::vec2 size{0, 0};          // pixels
   glm::vec4 border{0, 0, 0, 0};  // 9-slice borders in pixels: left, bottom, right, top
 
   bool valid() const { return id != 0; }

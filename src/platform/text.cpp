@@ -47,14 +47,14 @@ struct GlyphAtlas::Impl {
   struct Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    float scale = 0;  // font units -> bake pixels
+    float scale = 0;                                                          // font units -> bake pixels
     float ascent = kFallbackAscent, descent = kFallbackDescent, lineGap = 0;  // per em
   };
   // A glyph's metrics are known as soon as it is looked up; its distance
   // field is baked into the atlas only when a quad needs it.
   struct Entry {
     Glyph glyph;
-    int index = 0;       // glyph index in the font
+    int index = 0;  // glyph index in the font
     bool baked = false;
   };
 
@@ -160,8 +160,8 @@ struct GlyphAtlas::Impl {
     e.baked = true;
     const Face& f = faces[int(e.glyph.style)];
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, e.index, kSdfPadding, kOnEdgeValue,
-                                           kSdfPixelDistScale, &w, &h, &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, e.index, kSdfPadding, kOnEdgeValue, kSdfPixelDistScale, &w,
+                                           &h, &xoff, &yoff);
     if (!sdf) return;  // an empty glyph (space): advance only
     int x = 0, y = 0;
     if (!Reserve(w, h, x, y)) {
@@ -302,8 +302,11 @@ struct Metrics {
   bool loaded;
 
   explicit Metrics(const TextStyle& s)
-      : atlas(GlyphAtlas::Shared()), style(s.style), scale(s.fontSize / GlyphAtlas::kBakeSize),
-        fontSize(s.fontSize), loaded(atlas.EnsureLoaded()) {}
+      : atlas(GlyphAtlas::Shared()),
+        style(s.style),
+        scale(s.fontSize / GlyphAtlas::kBakeSize),
+        fontSize(s.fontSize),
+        loaded(atlas.EnsureLoaded()) {}
 
   float Advance(uint32_t cp, uint32_t prev) const {
     if (!loaded) return kFallbackAdvance * fontSize;
@@ -413,8 +416,8 @@ TextBlock MeasureText(std::string_view text, float fontSize, FontStyle style, fl
   return MeasureText(text, TextStyle{fontSize, style, lineSpacing}, maxWidth);
 }
 
-void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vector<TextLine>& lines,
-                 glm::vec2 boxMin, glm::vec2 boxSize, TextAnchor alignment, std::vector<GlyphQuad>& out) {
+void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vector<TextLine>& lines, glm::vec2 boxMin,
+                 glm::vec2 boxSize, TextAnchor alignment, std::vector<GlyphQuad>& out) {
   Metrics m(style);
   if (!m.loaded || lines.empty()) return;
   const int column = int(alignment) % 3;

@@ -25,17 +25,23 @@ namespace platform {
 // Where text sits in its box, and how its lines align: row (upper, middle,
 // lower) times column (left, center, right).
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 enum class FontStyle { Regular, Bold };
 
 struct TextStyle {
-  float fontSize = 40;          // em height, caller's units
+  float fontSize = 40;  // em height, caller's units
   FontStyle style = FontStyle::Regular;
-  float lineSpacing = 1;        // multiple of the font's natural line height
+  float lineSpacing = 1;  // multiple of the font's natural line height
 };
 
 // Size of a laid-out block of text.
@@ -56,8 +62,8 @@ struct TextLine {
 // One glyph as a quad: position in layout space (y up) and its atlas uv
 // (v = 0 at the atlas' first row, which is the bottom of every glyph image).
 struct GlyphQuad {
-  glm::vec2 min{0, 0};    // bottom-left corner
-  glm::vec2 max{0, 0};    // top-right corner
+  glm::vec2 min{0, 0};  // bottom-left corner
+  glm::vec2 max{0, 0};  // top-right corner
   glm::vec2 uvMin{0, 0};
   glm::vec2 uvMax{0, 0};
 };
@@ -66,9 +72,9 @@ struct GlyphQuad {
 struct Glyph {
   uint32_t codepoint = 0;
   FontStyle style = FontStyle::Regular;
-  float advance = 0;             // pen advance at the bake size
-  glm::vec2 offset{0, 0};        // bitmap's bottom-left relative to the pen on the baseline (y up)
-  glm::vec2 size{0, 0};          // bitmap size in atlas pixels, SDF padding included
+  float advance = 0;       // pen advance at the bake size
+  glm::vec2 offset{0, 0};  // bitmap's bottom-left relative to the pen on the baseline (y up)
+  glm::vec2 size{0, 0};    // bitmap size in atlas pixels, SDF padding included
   glm::vec2 uvMin{0, 0}, uvMax{0, 0};
 };
 
@@ -98,7 +104,7 @@ class GlyphAtlas {
   // The baked glyph of a code point; an unknown code point gives the glyph of
   // '?', then of ' '. Never null once loaded; null when the fonts failed to load.
   const Glyph* Find(uint32_t codepoint, FontStyle style);
-  float Advance(uint32_t codepoint, FontStyle style);  // pen advance in bake pixels; bakes nothing
+  float Advance(uint32_t codepoint, FontStyle style);             // pen advance in bake pixels; bakes nothing
   float Kerning(uint32_t left, uint32_t right, FontStyle style);  // bake pixels, usually <= 0
 
   // Vertical metrics per em (ascent above the baseline, descent below it, both positive).
@@ -131,8 +137,8 @@ class GlyphAtlas {
 // Measures text. With maxWidth > 0 lines break at spaces so that none is
 // wider than maxWidth (a word longer than a line breaks between characters);
 // '\n' always breaks. Does not allocate once the shared scratch has grown.
-TextBlock MeasureText(std::string_view text, float fontSize, FontStyle style = FontStyle::Regular,
-                      float maxWidth = 0, float lineSpacing = 1);
+TextBlock MeasureText(std::string_view text, float fontSize, FontStyle style = FontStyle::Regular, float maxWidth = 0,
+                      float lineSpacing = 1);
 TextBlock MeasureText(std::string_view text, const TextStyle& style, float maxWidth = 0);
 
 // Breaks text into lines (rules as MeasureText); `lines` is cleared first.
@@ -147,8 +153,8 @@ TextBlock LayoutGlyphs(std::string_view text, const TextStyle& style, glm::vec2 
                        TextAnchor alignment, bool wrap, std::vector<GlyphQuad>& out, std::vector<TextLine>& lines);
 // Places already broken lines (from BreakLines, possibly shortened) in the
 // box; appends to `out` without clearing it.
-void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vector<TextLine>& lines,
-                 glm::vec2 boxMin, glm::vec2 boxSize, TextAnchor alignment, std::vector<GlyphQuad>& out);
+void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vector<TextLine>& lines, glm::vec2 boxMin,
+                 glm::vec2 boxSize, TextAnchor alignment, std::vector<GlyphQuad>& out);
 
 // Decodes one UTF-8 code point at `pos` and advances it; malformed bytes
 // decode as U+FFFD one byte at a time.

@@ -97,7 +97,7 @@ struct Screen {
 
 // ------------------------------------------------------------------ rect --
 struct Rect {
-  float x = 0, y = 0;           // min corner
+  float x = 0, y = 0;  // min corner
   float width = 0, height = 0;
 
   glm::vec2 min() const { return {x, y}; }
@@ -137,15 +137,15 @@ class RectTransform final : public Component {
   // The RectTransform of an object, added when it has none.
   static RectTransform& Of(GameObject& object);
 
-  glm::vec2 anchorMin() const { return anchorMin_; }   // fraction of the parent rect (0..1)
+  glm::vec2 anchorMin() const { return anchorMin_; }  // fraction of the parent rect (0..1)
   glm::vec2 anchorMax() const { return anchorMax_; }
-  glm::vec2 pivot() const { return pivot_; }           // fraction of the own rect (0..1)
-  glm::vec2 sizeDelta() const { return sizeDelta_; }   // size minus the anchors' span, units
-  glm::vec2 anchoredPosition() const;                  // pivot relative to the anchor reference point, units
+  glm::vec2 pivot() const { return pivot_; }          // fraction of the own rect (0..1)
+  glm::vec2 sizeDelta() const { return sizeDelta_; }  // size minus the anchors' span, units
+  glm::vec2 anchoredPosition() const;                 // pivot relative to the anchor reference point, units
   void SetAnchorMin(glm::vec2 v);
   void SetAnchorMax(glm::vec2 v);
   void SetAnchors(glm::vec2 min, glm::vec2 max);
-  void SetPivot(glm::vec2 v);        // keeps the anchored position (the rect moves about the new pivot)
+  void SetPivot(glm::vec2 v);  // keeps the anchored position (the rect moves about the new pivot)
   void SetSizeDelta(glm::vec2 v);
   void SetAnchoredPosition(glm::vec2 v);
   // Sets the size along one axis to `size` units, keeping the anchors.
@@ -219,7 +219,7 @@ class RectTransform final : public Component {
   mutable glm::vec2 anchoredPosition_{0, 0};
   mutable glm::vec2 writtenLocal_{0, 0};  // local position xy as last written by Sync
   mutable bool synced_ = false;
-  mutable glm::vec2 lastSize_{-1, -1};     // for dimension-change hooks
+  mutable glm::vec2 lastSize_{-1, -1};  // for dimension-change hooks
   uint32_t driven_ = 0;
   Parts parts_;
 };
@@ -297,8 +297,8 @@ class CanvasScaler : public Component {
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   glm::vec2 referenceResolution{1080, 1920};  // pixels
-  float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height, between: geometric blend
-  float scaleFactor = 1;         // ConstantPixelSize only
+  float matchWidthOrHeight = 0;               // 0 follows the width, 1 the height, between: geometric blend
+  float scaleFactor = 1;                      // ConstantPixelSize only
 
   // ScaleWithScreenSize: 2^lerp(log2(w / refW), log2(h / refH), match).
   static float ScaleFor(glm::vec2 screen, glm::vec2 reference, float match);
@@ -308,9 +308,9 @@ class CanvasScaler : public Component {
 // Multiplies alpha down the tree and gates interaction of everything under it.
 class CanvasGroup : public UIBehaviour {
  public:
-  float alpha = 1;             // 0..1, multiplies with every group above
-  bool interactable = true;    // false disables every Selectable under it
-  bool blocksRaycasts = true;  // false lets the pointer through everything under it
+  float alpha = 1;                  // 0..1, multiplies with every group above
+  bool interactable = true;         // false disables every Selectable under it
+  bool blocksRaycasts = true;       // false lets the pointer through everything under it
   bool ignoreParentGroups = false;  // groups above no longer count (alpha, interactable, blocksRaycasts)
 };
 
@@ -331,11 +331,11 @@ enum class UITexture : uint8_t {
 // color × coverage for glyphs; blend GL_ONE, GL_ONE_MINUS_SRC_ALPHA with
 // premultiplied output.
 struct UIQuad {
-  glm::vec3 pos[4];        // screen pixels (z = 0) for overlay lists, world units for world-space lists
-  glm::vec2 uv[4];         // atlas uv per corner
+  glm::vec3 pos[4];             // screen pixels (z = 0) for overlay lists, world units for world-space lists
+  glm::vec2 uv[4];              // atlas uv per corner
   glm::vec4 color{1, 1, 1, 1};  // straight RGBA 0..1, group alpha and button tint applied
   UITexture texture = UITexture::Sprites;
-  int16_t clip = -1;       // index into UIDrawList::clipRects, or -1
+  int16_t clip = -1;  // index into UIDrawList::clipRects, or -1
 };
 
 // Everything one root canvas draws this frame. Storage is reused frame to
@@ -343,9 +343,9 @@ struct UIQuad {
 struct UIDrawList {
   Ref<Canvas> canvas;
   int sortingOrder = 0;
-  bool worldSpace = false;         // true: pos is world space, draw with the camera
-  std::vector<UIQuad> quads;       // in draw order
-  std::vector<Rect> clipRects;     // screen pixels (scissor boxes)
+  bool worldSpace = false;      // true: pos is world space, draw with the camera
+  std::vector<UIQuad> quads;    // in draw order
+  std::vector<Rect> clipRects;  // screen pixels (scissor boxes)
 };
 
 // Collects the quads of one graphic; positions are the graphic's local rect
@@ -405,9 +405,9 @@ class ILayoutElement {
   virtual ~ILayoutElement() = default;
   virtual void CalculateLayoutInputHorizontal() = 0;
   virtual void CalculateLayoutInputVertical() = 0;
-  virtual float minWidth() const = 0;        // units; < 0 reports nothing
+  virtual float minWidth() const = 0;  // units; < 0 reports nothing
   virtual float preferredWidth() const = 0;
-  virtual float flexibleWidth() const = 0;   // relative share of extra space
+  virtual float flexibleWidth() const = 0;  // relative share of extra space
   virtual float minHeight() const = 0;
   virtual float preferredHeight() const = 0;
   virtual float flexibleHeight() const = 0;
@@ -420,7 +420,7 @@ class ILayoutController {
   virtual void SetLayoutHorizontal() = 0;
   virtual void SetLayoutVertical() = 0;
 };
-class ILayoutGroup : public ILayoutController {};         // drives its children
+class ILayoutGroup : public ILayoutController {};           // drives its children
 class ILayoutSelfController : public ILayoutController {};  // drives its own rect
 // An element whose object takes no part in its parent group's layout.
 class ILayoutIgnorer {
@@ -459,8 +459,8 @@ RectTransform* LayoutRootOf(RectTransform& rect);
 // Overrides the sizes an object reports (priority 1 beats the default 0).
 class LayoutElement : public UIBehaviour, public ILayoutElement, public ILayoutIgnorer {
  public:
-  bool m_IgnoreLayout = false;  // true: parent groups skip this object
-  float m_MinWidth = -1, m_MinHeight = -1;            // -1: not set
+  bool m_IgnoreLayout = false;              // true: parent groups skip this object
+  float m_MinWidth = -1, m_MinHeight = -1;  // -1: not set
   float m_PreferredWidth = -1, m_PreferredHeight = -1;
   float m_FlexibleWidth = -1, m_FlexibleHeight = -1;
   int m_LayoutPriority = 1;
@@ -539,10 +539,10 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
 // sizeDelta counts as min and preferred.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
-  float m_Spacing = 0;                 // units between children
+  float m_Spacing = 0;                  // units between children
   bool m_ChildForceExpandWidth = true;  // flexible at least 1 on that axis
   bool m_ChildForceExpandHeight = true;
-  bool m_ChildControlWidth = true;     // set child sizes (false: only place them)
+  bool m_ChildControlWidth = true;  // set child sizes (false: only place them)
   bool m_ChildControlHeight = true;
 
  protected:
@@ -597,13 +597,13 @@ class Image : public Graphic, public ILayoutElement {
   enum { OriginLeft = 0, OriginRight = 1, OriginBottom = 0, OriginTop = 1 };
   enum { Origin360Bottom = 0, Origin360Right = 1, Origin360Top = 2, Origin360Left = 3 };
 
-  Sprite sprite;                 // none draws a plain rectangle
+  Sprite sprite;  // none draws a plain rectangle
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
-  bool fillClockwise = true;     // Radial360: sweep direction as seen on screen
-  float fillAmount = 1;          // 0..1 (clamped when drawn)
-  bool preserveAspect = false;   // Simple/Filled: fit the sprite's aspect inside the rect, placed by the pivot
+  bool fillClockwise = true;          // Radial360: sweep direction as seen on screen
+  float fillAmount = 1;               // 0..1 (clamped when drawn)
+  bool preserveAspect = false;        // Simple/Filled: fit the sprite's aspect inside the rect, placed by the pivot
   float pixelsPerUnitMultiplier = 1;  // Sliced: border pixels per unit
 
   void PopulateMesh(UIMeshBuilder& builder) override;
@@ -634,13 +634,13 @@ enum class TextOverflow {
 // A UI text label. The text is laid out in the rect with the alignment.
 class Text : public Graphic, public ILayoutElement {
  public:
-  float fontSize = 40;          // em height, units
+  float fontSize = 40;  // em height, units
   FontStyle fontStyle = FontStyle::Regular;
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;             // break lines at the rect's width
+  bool wrap = true;  // break lines at the rect's width
   TextOverflow overflow = TextOverflow::Overflow;
   float lineSpacing = 1;
-  float minFontSize = 10;       // Shrink only
+  float minFontSize = 10;  // Shrink only
 
   const std::string& text() const { return text_; }
   void SetText(std::string_view text);  // no-op when unchanged; reuses storage
@@ -649,7 +649,7 @@ class Text : public Graphic, public ILayoutElement {
   // Glyph quads of the current text in the local rect space, cached until
   // the text, its settings or the rect change.
   const std::vector<GlyphQuad>& Glyphs();
-  float appliedFontSize();      // fontSize, or less after Shrink
+  float appliedFontSize();  // fontSize, or less after Shrink
 
   void PopulateMesh(UIMeshBuilder& builder) override;
 
@@ -698,14 +698,14 @@ struct ColorBlock {
 class Selectable : public UIBehaviour {
  public:
   enum class Transition { None, ColorTint };
-  bool interactable = true;      // the component's own switch
+  bool interactable = true;  // the component's own switch
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
-  Ref<Graphic> targetGraphic;    // tinted; defaults to the Graphic on this object at Awake
+  Ref<Graphic> targetGraphic;  // tinted; defaults to the Graphic on this object at Awake
 
   // Own switch, active and enabled, and every CanvasGroup above interactable.
   bool IsInteractable() const;
-  bool isPressed() const;        // the pointer went down on this and is still held
+  bool isPressed() const;  // the pointer went down on this and is still held
 
   void Awake() override;
   void OnEnable() override;
@@ -732,21 +732,21 @@ class Button : public Selectable {
 // deletes the last character, Enter or a press elsewhere ends editing.
 class InputField : public Selectable {
  public:
-  Ref<Text> textComponent;   // shows the text (with a caret while focused)
-  Ref<Graphic> placeholder;  // shown while the text is empty
-  int characterLimit = 0;    // code points; 0 = none
+  Ref<Text> textComponent;                   // shows the text (with a caret while focused)
+  Ref<Graphic> placeholder;                  // shown while the text is empty
+  int characterLimit = 0;                    // code points; 0 = none
   Event<const std::string&> onValueChanged;  // after each change of the text
   Event<const std::string&> onEndEdit;       // when editing ends (Enter, focus lost)
 
   const std::string& text() const { return text_; }
-  void SetText(std::string_view text);                // raises onValueChanged when it changes
+  void SetText(std::string_view text);  // raises onValueChanged when it changes
   void SetTextWithoutNotify(std::string_view text);
   bool isFocused() const { return focused_; }
   void ActivateInputField();    // focus
   void DeactivateInputField();  // end editing (raises onEndEdit when it was focused)
 
   void OnDisable() override;
-  void LateUpdate() override;   // keeps the shown text, caret and placeholder current
+  void LateUpdate() override;  // keeps the shown text, caret and placeholder current
 
  private:
   friend class EventSystem;
@@ -762,10 +762,10 @@ class InputField : public Selectable {
 struct RaycastResult {
   GameObject* gameObject = nullptr;  // the element's object (its layer decides filters); read at once
   Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;          // root canvas
+  Canvas* canvas = nullptr;  // root canvas
   glm::vec2 screenPosition{0, 0};
-  int sortingOrder = 0;              // of the root canvas
-  int depth = 0;                     // draw index within its canvas (higher is on top)
+  int sortingOrder = 0;  // of the root canvas
+  int depth = 0;         // draw index within its canvas (higher is on top)
 };
 
 // Where a raycast looks; one record can be reused for many queries.
@@ -842,11 +842,11 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoi
 // camera's rotation at the object's position.
 class WorldText : public Component {
  public:
-  float fontSize = 0.5f;        // em height, world units
+  float fontSize = 0.5f;  // em height, world units
   glm::vec4 color{1, 1, 1, 1};
   FontStyle fontStyle = FontStyle::Bold;
   TextAnchor alignment = TextAnchor::MiddleCenter;  // relative to the object's origin
-  float maxWidth = 0;           // world units; > 0 wraps
+  float maxWidth = 0;                               // world units; > 0 wraps
   bool faceCamera = false;
 
   const std::string& text() const { return text_; }
@@ -928,8 +928,8 @@ class UISystem : public SceneSystem {
   bool Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool touchTarget) const;
 
   Scene& scene_;
-  std::vector<Canvas*> canvases_;           // enabled canvases (root or not)
-  std::vector<Canvas*> sortedRoots_;        // enabled root canvases, drawing order
+  std::vector<Canvas*> canvases_;                  // enabled canvases (root or not)
+  std::vector<Canvas*> sortedRoots_;               // enabled root canvases, drawing order
   std::vector<Ref<Component>> layoutControllers_;  // enabled groups and fitters
   std::vector<Ref<RectTransform>> rebuildQueue_;
   std::vector<Ref<RectTransform>> rebuilding_;
@@ -937,7 +937,7 @@ class UISystem : public SceneSystem {
   std::vector<Selectable*> selectables_;
   std::vector<EventSystem*> eventSystems_;
   std::vector<UIDrawList> lists_;
-  std::vector<int> pathA_, pathB_;           // scratch for hierarchy order
+  std::vector<int> pathA_, pathB_;  // scratch for hierarchy order
   size_t listCount_ = 0;
   long preparedFrame_ = -1;
   long layoutFrame_ = -1;

@@ -202,8 +202,10 @@ void EventSystem::Process(Input& input) {
     pressed_ = nullptr;
     if (s) s->pressed_ = false;
     if (s && s == TargetAt(p) && s->IsInteractable()) {
-      if (auto* button = dynamic_cast<Button*>(s)) button->onClick.Invoke();
-      else if (auto* field = dynamic_cast<InputField*>(s)) field->ActivateInputField();
+      if (auto* button = dynamic_cast<Button*>(s))
+        button->onClick.Invoke();
+      else if (auto* field = dynamic_cast<InputField*>(s))
+        field->ActivateInputField();
     }
   }
   InputField* field = focused_.Get();

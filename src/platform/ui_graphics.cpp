@@ -153,12 +153,16 @@ void Image::PopulateMesh(UIMeshBuilder& b) {
   glm::vec2 min = r.min(), max = r.max();
   switch (fillMethod) {
     case FillMethod::Horizontal:
-      if (fillOrigin == OriginRight) min.x = max.x - r.width * fill;
-      else max.x = min.x + r.width * fill;
+      if (fillOrigin == OriginRight)
+        min.x = max.x - r.width * fill;
+      else
+        max.x = min.x + r.width * fill;
       break;
     case FillMethod::Vertical:
-      if (fillOrigin == OriginTop) min.y = max.y - r.height * fill;
-      else max.y = min.y + r.height * fill;
+      if (fillOrigin == OriginTop)
+        min.y = max.y - r.height * fill;
+      else
+        max.y = min.y + r.height * fill;
       break;
     case FillMethod::Radial360:
       AddRadial(b, r, s, fill, fillOrigin, fillClockwise, color);
@@ -213,8 +217,8 @@ const std::vector<GlyphQuad>& Text::Glyphs() {
 void Text::Relayout() {
   const Rect r = rectTransform().rect();
   GlyphAtlas& atlas = GlyphAtlas::Shared();
-  const Key key{textVersion_, fontSize, lineSpacing, minFontSize, fontStyle, alignment, wrap, overflow, r,
-                atlas.version()};
+  const Key key{textVersion_, fontSize, lineSpacing, minFontSize, fontStyle,
+                alignment,    wrap,     overflow,    r,           atlas.version()};
   if (key == cached_) return;
   // The version taken before baking: glyphs baked now (or an atlas that
   // grows) change uvs, so the next call lays out once more against them.

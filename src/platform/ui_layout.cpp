@@ -69,9 +69,15 @@ float GetLayoutProperty(const RectTransform& rect, Axis axis, Property property)
     const ILayoutElement& e = *entry.element;
     float v = 0;
     switch (property) {
-      case Property::Min: v = h ? e.minWidth() : e.minHeight(); break;
-      case Property::Preferred: v = h ? e.preferredWidth() : e.preferredHeight(); break;
-      case Property::Flexible: v = h ? e.flexibleWidth() : e.flexibleHeight(); break;
+      case Property::Min:
+        v = h ? e.minWidth() : e.minHeight();
+        break;
+      case Property::Preferred:
+        v = h ? e.preferredWidth() : e.preferredHeight();
+        break;
+      case Property::Flexible:
+        v = h ? e.flexibleWidth() : e.flexibleHeight();
+        break;
     }
     if (v < 0) continue;
     const int p = e.layoutPriority();
@@ -285,8 +291,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis, bool isVer
   // Between min and preferred: every child grows by the same fraction.
   float minMaxLerp = 0;
   if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
-    minMaxLerp = std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)),
-                            0.f, 1.f);
+    minMaxLerp =
+        std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)), 0.f, 1.f);
   for (RectTransform* child : rectChildren_) {
     float min = 0, preferred = 0, flexible = 0;
     GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);

@@ -110,8 +110,7 @@ void RectTransform::SyncWith(const Rect* parent) const {
   const glm::vec2 ref = parent ? AnchorReference(*parent) : glm::vec2(0);
   Transform& t = transform();
   const glm::vec3 local = t.localPosition();
-  if (synced_ && (local.x != writtenLocal_.x || local.y != writtenLocal_.y))
-    anchoredPosition_ = glm::vec2(local) - ref;
+  if (synced_ && (local.x != writtenLocal_.x || local.y != writtenLocal_.y)) anchoredPosition_ = glm::vec2(local) - ref;
   synced_ = true;
   const glm::vec2 desired = ref + anchoredPosition_;
   writtenLocal_ = desired;

@@ -45,12 +45,9 @@ TEST(TextTest, LinesBreakAtSpacesThenInsideWordsTooLong) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"aaa bbb ccc", 1, "aaa bbb", {"aaa bbb", "ccc"}},
-      {"abc abc abc", 1, "abc", {"abc", "abc", "abc"}},
-      {"abc   abc", 1, "abc", {"abc", "abc"}},
-      {"first\nsecond line", 0, "", {"first", "second line"}},
-      {"ends with\n", 0, "", {"ends with", ""}},
-      {"abcdefgh", 1, "abc", {"abc", "def", "gh"}},
+      {"aaa bbb ccc", 1, "aaa bbb", {"aaa bbb", "ccc"}}, {"abc abc abc", 1, "abc", {"abc", "abc", "abc"}},
+      {"abc   abc", 1, "abc", {"abc", "abc"}},           {"first\nsecond line", 0, "", {"first", "second line"}},
+      {"ends with\n", 0, "", {"ends with", ""}},         {"abcdefgh", 1, "abc", {"abc", "def", "gh"}},
       {"no wrap at all", 0, "", {"no wrap at all"}},
   };
   const TextStyle style{kSize};
@@ -142,10 +139,10 @@ TEST(TextTest, Utf8DecodesValidTextAndReplacesBrokenBytes) {
       {"A\xC3\xA9", {'A', 0xE9}},
       {"\xE2\x82\xAC", {0x20AC}},
       {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"\xC3", {0xFFFD}},                  // truncated
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},      // overlong
+      {"\xC3", {0xFFFD}},                          // truncated
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong
       {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
-      {"\x80x", {0xFFFD, 'x'}},            // stray continuation
+      {"\x80x", {0xFFFD, 'x'}},                    // stray continuation
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> got;

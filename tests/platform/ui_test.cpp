@@ -64,8 +64,8 @@ class UiTest : public SceneFixture {
     return c;
   }
   // An element under `parent` placed with anchors, pivot, size and position.
-  RectTransform& Element(Component& parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                         glm::vec2 pivot, glm::vec2 size, glm::vec2 pos = {0, 0}) {
+  RectTransform& Element(Component& parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                         glm::vec2 size, glm::vec2 pos = {0, 0}) {
     GameObject* go = Create(name, &parent.transform());
     go->SetLayer(parent.gameObject().layer());
     RectTransform& rt = RectTransform::Of(*go);
@@ -152,8 +152,8 @@ TEST_F(UiTest, ScalerFollowsWidthHeightOrTheirGeometricBlend) {
     float scale;
   };
   const Case cases[] = {
-      {{1080, 1920}, 0, 1},       {{540, 960}, 0.5f, 0.5f},     {{1080, 2400}, 0, 1},
-      {{1080, 2400}, 1, 1.25f},   {{1080, 2400}, 0.5f, 1.118034f}, {{2160, 1920}, 0.5f, 1.4142135f},
+      {{1080, 1920}, 0, 1},          {{540, 960}, 0.5f, 0.5f},        {{1080, 2400}, 0, 1},
+      {{1080, 2400}, 1, 1.25f},      {{1080, 2400}, 0.5f, 1.118034f}, {{2160, 1920}, 0.5f, 1.4142135f},
       {{720, 1280}, 2.f, 2.f / 3.f},  // match is clamped to 1
   };
   for (const Case& c : cases)
@@ -520,12 +520,12 @@ TEST_F(UiTest, HighestPriorityWinsAndEqualPrioritiesTakeTheLargest) {
   auto* override = rt.gameObject().AddComponent<LayoutElement>();
   override->m_PreferredWidth = 50;  // priority 1 beats the text's 0
   EXPECT_NEAR(LayoutUtility::GetPreferredWidth(rt), 50, kEps);
-  override->m_LayoutPriority = 0;   // same priority: the larger value
+  override->m_LayoutPriority = 0;  // same priority: the larger value
   EXPECT_NEAR(LayoutUtility::GetPreferredWidth(rt), textWidth, kEps);
   override->m_LayoutPriority = 1;
   override->m_PreferredWidth = -1;  // unset: lower priorities show through
   EXPECT_NEAR(LayoutUtility::GetPreferredWidth(rt), textWidth, kEps);
-  override->m_MinWidth = 900;       // preferred is never below min
+  override->m_MinWidth = 900;  // preferred is never below min
   EXPECT_NEAR(LayoutUtility::GetPreferredWidth(rt), 900, kEps);
   override->SetEnabled(false);
   EXPECT_NEAR(LayoutUtility::GetMinWidth(rt), 0, kEps);
@@ -590,7 +590,8 @@ TEST_F(UiTest, ContentSizeFitterGrowsAGroupToItsChildren) {
   group->m_Padding = {0, 0, 5, 5};
   group->m_Spacing = 10;
   list.gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-  for (int i = 0; i < 3; ++i) Sized(*this, Element(list, "row", {0, 0}, {0, 0}, {0.5f, 0.5f}, {1, 1}), -1, -1, -1, -1, 50);
+  for (int i = 0; i < 3; ++i)
+    Sized(*this, Element(list, "row", {0, 0}, {0, 0}, {0.5f, 0.5f}, {1, 1}), -1, -1, -1, -1, 50);
   Frames(1);
   EXPECT_NEAR(list.rect().height, 5 + 3 * 50 + 2 * 10 + 5, kEps);
   EXPECT_NEAR(list.ScreenRect().y + list.ScreenRect().height, 1920, kEps) << "pivot at the top stays put";
@@ -607,8 +608,8 @@ TEST_F(UiTest, FillAmountCutsTheImageGeometry) {
     Image::FillMethod method;
     int origin;
     float fill;
-    Rect expected;   // screen bounds of the drawn part
-    float uvWidth;   // fraction of the sprite's uv width used
+    Rect expected;  // screen bounds of the drawn part
+    float uvWidth;  // fraction of the sprite's uv width used
   };
   const Case cases[] = {
       {"left quarter", Image::FillMethod::Horizontal, Image::OriginLeft, 0.25f, {100, 100, 50, 100}, 0.25f},
@@ -759,7 +760,8 @@ TEST_F(UiTest, SteadyFramesOfAUiAllocateNothing) {
   }
   Image* box = ImageAt(*canvas, "field", {500, 500}, {400, 120});
   auto* field = box->gameObject().AddComponent<InputField>();
-  field->textComponent = Element(box->rectTransform(), "t", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}).gameObject().AddComponent<Text>();
+  field->textComponent =
+      Element(box->rectTransform(), "t", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}).gameObject().AddComponent<Text>();
   Events();
   Frames(3);
   ui.DrawLists();
