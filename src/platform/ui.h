@@ -29,12 +29,13 @@
 //   are neither drawn nor hit.
 //
 // Touch targets (dp rule)
-//   1 dp = dpi / 160 pixels (Screen::DpToPixels). The hit area of a button or
-//   input field is at least kMinTouchTargetDp (48 dp, about 9 mm) in both
-//   directions, centred on its rect, whatever its drawn size. On the reference phone (1080×1920 at
-//   420 dpi, scale factor 1) 48 dp is 126 pixels = 126 canvas units; design
-//   buttons at least that big and they stay big enough on any screen whose
-//   dpi the window reports (Canvas::DpToUnits converts for the current one).
+//   1 dp = dpi / 160 pixels (Screen::DpToPixels). The hit area of a button
+//   or input field is at least kMinTouchTargetDp (48 dp, about 9 mm) in both
+//   directions, centred on its rect, whatever its drawn size. On the
+//   reference phone (1080×1920 at 420 dpi, scale factor 1) 48 dp is 126
+//   pixels = 126 canvas units; design buttons at least that big and they
+//   stay big enough on any screen whose dpi the window reports
+//   (Canvas::DpToUnits converts for the current one).
 //
 // One frame (ScenePhase)
 //   BeginFrame  the current EventSystem reads the pointer: press, click,
@@ -236,7 +237,6 @@ class DrivenRectTransformTracker {
 };
 
 // ------------------------------------------------------------ UIBehaviour --
-// Base of UI components that care about their rect.
 // Base of every UI component, the layout elements and groups of the game
 // included: at Awake it registers with its object's RectTransform, which is
 // how the canvas finds graphics, groups, buttons and layout parts without
@@ -400,6 +400,8 @@ class Graphic : public UIBehaviour {
 // elements on it: among those reporting a value >= 0 the highest
 // layoutPriority wins; equal priorities take the largest value. Preferred is
 // never below min. Nothing reported: min 0, preferred 0, flexible 0.
+// Implement these interfaces on a UIBehaviour: the passes find elements and
+// controllers among the parts registered with each RectTransform.
 class ILayoutElement {
  public:
   virtual ~ILayoutElement() = default;
