@@ -639,6 +639,30 @@ TEST_F(UiTest, FillAmountCutsTheImageGeometry) {
   EXPECT_TRUE(ListOf(canvas).quads.empty());
 }
 
+TEST_F(UiTest, PreserveAspectAndNineSliceShapeTheQuads) {
+  Canvas* canvas = MakeCanvas();
+  Image* icon = ImageAt(*canvas, "icon", {200, 150}, {200, 100});
+  icon->sprite = Sprites::Get("coin");  // square
+  icon->preserveAspect = true;
+  Frames(1);
+  ASSERT_EQ(ListOf(canvas).quads.size(), 1u);
+  const UIQuad q = ListOf(canvas).quads[0];
+  ExpectRect({q.pos[0].x, q.pos[0].y, q.pos[2].x - q.pos[0].x, q.pos[2].y - q.pos[0].y}, {150, 100, 100, 100},
+             "square inside, centred by the pivot");
+
+  icon->preserveAspect = false;
+  icon->sprite = Sprites::Get("panel");  // 96 px with 32 px borders
+  icon->type = Image::Type::Sliced;
+  icon->rectTransform().SetSizeDelta({300, 200});
+  Frames(1);
+  const auto& quads = ListOf(canvas).quads;
+  ASSERT_EQ(quads.size(), 9u);
+  EXPECT_NEAR(quads[0].pos[2].x - quads[0].pos[0].x, 32, kEps) << "corner keeps its pixels";
+  EXPECT_NEAR(quads[4].pos[2].x - quads[4].pos[0].x, 300 - 64, kEps) << "centre stretches";
+  EXPECT_NEAR(quads[8].pos[2].y, 250, kEps);
+  EXPECT_NEAR(LayoutUtility::GetMinWidth(icon->rectTransform()), 64, kEps);
+}
+
 float QuadArea(const UIQuad& q) {
   float a = 0;  // shoelace over the four corners (triangles repeat one)
   for (int i = 0; i < 4; ++i) a += q.pos[i].x * q.pos[(i + 1) % 4].y - q.pos[(i + 1) % 4].x * q.pos[i].y;
