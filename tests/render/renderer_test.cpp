@@ -8,10 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -24,34 +21,16 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "render/render_system.h"
+#include "support/AllocationCounter.h"
 #include "support/SceneFixture.h"
 
-// Counts heap allocations for the steady-frame check. Every form is replaced
-// so each allocation meets its own kind of free; malloc/free pair on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-void* CountedAlloc(std::size_t n) {
-  ++g_allocations;
-  return std::malloc(n ? n : 1);
+using testing_support::g_allocations;
+
+// Mesa's software driver keeps a few allocations of its own (its LLVM JIT)
+// until the process ends; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libglapi\n";
 }
-}  // namespace
-void* operator new(std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -59,12 +38,6 @@ namespace {
 
 constexpr int kSize = 96;  // the target is kSize × kSize pixels
 constexpr float kTolerance = 0.025f;
-
-// Mesa's software driver keeps a few allocations of its own (its LLVM JIT)
-// until the process ends; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libglapi\n";
-}
 
 // A GL context without any window or display (Mesa's surfaceless platform).
 // The display stays initialised for the whole process: terminating it would
