@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,4 +242,68 @@ TEST(TransformTest, WorldAndLocalPoses) {
   glm::quat look = LookRotation({1, 0, 0});
   EXPECT_NEAR((look * glm::vec3(0, 0, 1)).x, 1, 1e-5);
   EXPECT_NEAR(glm::length(LookRotation({0, 0, 0}) * glm::vec3(0, 0, 1) - glm::vec3(0, 0, 1)), 0, 1e-6);
+}
+
+TEST_F(SceneTest, InstantiateAwakensThePrefabAfterItIsBuiltInOrder) {
+  Prefab prefab{"pair", [](Scene& s, Transform* parent) {
+                  GameObject* root = s.CreateGameObject("root", parent);
+                  root->AddComponent<Recorder>("late");
+                  // Added second but runs first: execution order wins over creation.
+                  s.CreateGameObject("child", &root->transform())->AddComponent<Early>("early");
+                  g_log.push_back("built");
+                  return root;
+                }};
+  GameObject* root = scene->Instantiate(prefab);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"built", "early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
+}
+
+namespace {
+class Loader : public Component {
+ public:
+  void Update() override {
+    if (!done) scene().LoadScene(1);
+    done = true;
+  }
+  bool done = false;
+};
+}  // namespace
+
+TEST_F(SceneTest, LoadSceneKeepsOnlyObjectsMarkedToSurvive) {
+  scene->RegisterScene(0, [](Scene& s) {
+    s.CreateGameObject("level0")->AddComponent<Recorder>("l0");
+    s.CreateGameObject("loader")->AddComponent<Loader>();
+  });
+  scene->RegisterScene(1, [](Scene& s) { s.CreateGameObject("level1")->AddComponent<Recorder>("l1"); });
+  scene->LoadScene(0);  // outside a frame: at once
+  EXPECT_EQ(scene->ActiveSceneIndex(), 0);
+  GameObject* keeper = Create("keeper");
+  scene->DontDestroyOnLoad(keeper);
+  Ref<GameObject> level0 = scene->Find("level0");
+  ASSERT_TRUE(level0);
+
+  Frames(1);  // the loader asks during Update; the load happens at the end of that frame
+  EXPECT_FALSE(level0);
+  EXPECT_EQ(scene->ActiveSceneIndex(), 1);
+  EXPECT_NE(scene->Find("level1"), nullptr);
+  EXPECT_EQ(scene->Find("keeper"), keeper);
+  auto destroyed = std::find(g_log.begin(), g_log.end(), "l0.OnDestroy");
+  ASSERT_NE(destroyed, g_log.end());
+  EXPECT_NE(std::find(destroyed, g_log.end(), "l1.Awake"), g_log.end());  // the new scene is built after
+  Frames(1);
+  EXPECT_EQ(g_log.back(), "l1.Update");
+}
+
+TEST_F(SceneTest, DestroyImmediateRemovesAComponentAtOnce) {
+  GameObject* go = Create("host");
+  auto* r = go->AddComponent<Recorder>("r");
+  Ref<Recorder> ref = r;
+  Frames(1);
+  g_log.clear();
+  scene->DestroyImmediate(r);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+  Frames(2);
+  EXPECT_EQ(g_log.size(), 2u);
 }
