@@ -23,10 +23,7 @@ void CameraFade::fadeDuration(float seconds) {
 }
 
 platform::GameObject* CameraFade::GetCanvas() {
-  if (m_canvasObject && m_dirty) {
-    scene().DestroyImmediate(m_canvasObject.Get());
-    m_dirty = false;
-  }
+  if (m_canvasObject && m_dirty) scene().DestroyImmediate(m_canvasObject.Get());  // BuildLayer clears m_dirty
   platform::GameObject* layer = m_canvasObject ? m_canvasObject.Get() : BuildLayer();
   m_canvas->renderMode = platform::XR::IsDisplayDeviceLoaded() ? platform::RenderMode::WorldSpace
                                                                : platform::RenderMode::ScreenSpaceOverlay;
@@ -48,6 +45,7 @@ platform::GameObject* CameraFade::BuildLayer() {
   if (platform::Camera* camera = platform::Camera::main(scene()))
     layer->transform().SetParent(&camera->transform(), false);
   m_canvasObject = layer;
+  m_dirty = false;  // built from the current settings, so nothing has changed since
   m_canvas = canvas;
   m_image = image;
   m_canvasGroup = group;

@@ -86,6 +86,21 @@ TEST_F(CameraFadeTest, ANewColourRebuildsTheLayerOnceAtTheNextFade) {
   EXPECT_EQ(fade->m_canvasObject, rebuilt) << "a second fade reuses it";
 }
 
+TEST_F(CameraFadeTest, SettingsChangedBeforeTheFirstFadeAreBuiltInOnce) {
+  fade->fadeColor({1, 0, 0, 1});
+  fade->StartCoroutine(fade->FadeOut(0.1f));
+  Frames(10);
+  const platform::Ref<platform::GameObject> built = fade->m_canvasObject;
+  ASSERT_TRUE(built);
+  EXPECT_EQ(fade->m_image->color, glm::vec4(1, 0, 0, 1));
+  EXPECT_FALSE(fade->m_dirty) << "the new layer already shows the settings";
+
+  fade->StartCoroutine(fade->FadeIn(0.1f));
+  Frames(10);
+  EXPECT_TRUE(built) << "the second fade reuses the layer";
+  EXPECT_EQ(fade->m_canvasObject, built);
+}
+
 TEST_F(CameraFadeTest, TheSameSettingsMarkNothing) {
   fade->GetCanvas();
   fade->fadeDuration(0.3f);
