@@ -9,6 +9,7 @@
 #include "economy/LevelModifierController.h"
 #include "persistence/SaveImplementation.h"
 #include "persistence/SavedEntityImplementation.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "services/GameManager.h"
@@ -165,7 +166,11 @@ TEST_F(TileUnlockTest, UnlockedByOtherMeansRisesAtTheNextUpdateAndAsksForASave) 
   EXPECT_GT(rising.localPosition().y, -3.f);
   EXPECT_LT(rising.localScale().x, 1.f);
 
-  Frames(18);  // 0.3 s at game speed 1
+  Frames(8);  // half of the 0.3 s: OutQuad has covered three quarters of the way
+  EXPECT_NEAR(rising.localPosition().y, -0.75f, 0.01f);
+  EXPECT_NEAR(rising.localScale().x, 0.75f, 0.01f);
+
+  Frames(10);  // 0.3 s at game speed 1
   EXPECT_EQ(rising.localPosition(), glm::vec3(0));
   EXPECT_EQ(rising.localScale(), glm::vec3(1));
   EXPECT_EQ(locked.unlocks, 1) << "raised once";
@@ -178,6 +183,9 @@ TEST_F(TileUnlockTest, UnlockedFlagSurvivesARestartButThePartialPaymentDoesNot) 
   side.tile->Unlocked(true);
   Frames(1);
   scene->Quit();  // the dirty save is written at once
+  const platform::Json stored = platform::Json::parse(prefs->GetString("save_data", "{}"));
+  EXPECT_EQ(stored["entities"][kGuidSide]["data"], platform::Json({{"unlocked", true}}));
+  EXPECT_EQ(stored["entities"][kGuidLocked]["data"], platform::Json({{"unlocked", false}})) << "no price paid";
 
   Run(-1);  // currencies read their stored amounts
   EXPECT_EQ(cash->Ammount(), 0) << "the money spent stays spent";
