@@ -1,0 +1,44 @@
+#include "ui/PlayerUpgradeButton.h"
+
+#include "economy/Extensions.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/UnlockableButtonBehaviour.h"
+#include "ui/UpgradeLabels.h"
+
+namespace oreworks {
+
+bool PlayerUpgradeButton::Locked() const {
+  const UnlockableButtonBehaviour* look = GetComponent<UnlockableButtonBehaviour>();
+  return look && look->Locked();
+}
+
+void PlayerUpgradeButton::Locked(bool value) {
+  if (UnlockableButtonBehaviour* look = GetComponent<UnlockableButtonBehaviour>()) look->Locked(value);
+}
+
+void PlayerUpgradeButton::Update() {
+  ButtonAction::Update();
+  const IdleFramework::UpgradeController* u = upgrade.Get();
+  const IdleFramework::UpgradeModifierController* m = modifier.Get();
+  if (!u || !m) return;
+  if (platform::Text* price = priceLabel.Get()) price->SetText(IdleFramework::FormatCoins(u->CurrentPrice()));
+  UpgradeLabels::SetInteger(levelLabel.Get(), "Lv.", (long long)u->CurrentLevel() + 1, "");
+  if (valueType == ValueType::Percent) {
+    UpgradeLabels::SetRounded(valueLabel.Get(), "", m->CurrentModifier() * 100.f, "%");
+    UpgradeLabels::SetRounded(percentLabel.Get(), "(+", m->ModifierIncrease() * 100.f, "%)");
+  } else {
+    UpgradeLabels::SetRounded(valueLabel.Get(), "", m->CurrentModifier(), "");
+    UpgradeLabels::SetRounded(percentLabel.Get(), "(+", m->ModifierIncrease() * m->BaseModifier(), ")");
+  }
+  if (platform::Button* b = button.Get()) b->interactable = u->CanUpgrade();
+}
+
+void PlayerUpgradeButton::Execute() {
+  ButtonAction::Execute();
+  IdleFramework::UpgradeController* u = upgrade.Get();
+  if (!u || !u->CanUpgrade()) return;
+  u->Upgrade();
+  if (LevelUpPopup* popup = LevelUpPopup::Instance()) popup->Hide();
+}
+
+}  // namespace oreworks
