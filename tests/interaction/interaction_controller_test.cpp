@@ -180,6 +180,16 @@ TEST_F(TimerInteractionTest, AnInteractionCutShortHandsItsVelocityToTheNext) {
   EXPECT_LT(timer->steps.front(), 34);
 }
 
+TEST_F(TimerInteractionTest, EveryInteractionStartsItsTimerAfresh) {
+  Run(30);  // ended before its first step, with half a second on the timer
+  ASSERT_TRUE(timer->steps.empty());
+  ASSERT_GT(timer->timer, 0.4f);
+  End();
+  timer->timeoutVelocity = 0;
+  Run(34);
+  EXPECT_EQ(timer->steps, std::vector<int>{34}) << "as any later interaction at rest";
+}
+
 TEST_F(TimerInteractionTest, EndingAnIdleTimedControllerResetsTimeout) {
   EXPECT_FLOAT_EQ(timer->timeout, 0.f);
   End();
