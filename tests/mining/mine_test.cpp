@@ -341,7 +341,12 @@ TEST_F(MineTest, NothingIsLeftInThePhysicsWorldOnceThePiecesAreGone) {
     for (OreController* ore : Hit()) ores.emplace_back(ore);
   EXPECT_GT(physics.BulletObjectCount(), before);
 
-  Frames(90);  // the pieces land
+  // Thrown up at 10 units per second, the pieces come down on the floor (and may roll).
+  Frames(180);
+  for (const Ref<OreController>& ore : ores) {
+    EXPECT_GT(ore->transform().position().y, 0.f) << "on the floor, not through it";
+    EXPECT_LT(ore->transform().position().y, 1.f);
+  }
   GameObject* target = scene->CreateGameObject("Collector");
   for (const Ref<OreController>& ore : ores)
     ore->Collect(target->transform()).OnComplete([ore] { ore->scene().Destroy(&ore->gameObject()); });
