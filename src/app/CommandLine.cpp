@@ -26,6 +26,7 @@ std::string Usage() {
          "  --fps N               frame rate cap of the window (default 60)\n"
          "  --size WxH            window size in pixels (default 540x960)\n"
          "  --bench-frames N      render N frames and report frame times\n"
+         "  --demo                show the renderer's demo scene instead of the island\n"
          "  --help                show this help\n"
          "  --version             show the version\n";
 }
@@ -53,6 +54,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--demo") {
+      o.demo = true;
     } else if (a == "--frames" || a == "--bench-frames") {
       if (!value(v)) return fail(a + " needs a number of frames");
       long n = 0;

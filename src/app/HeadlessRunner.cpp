@@ -10,13 +10,15 @@
 namespace oreworks::app {
 
 int RunHeadless(const Options& options) {
+  std::shared_ptr<const WorldData> world = LoadWorld();
+  if (!world) return 1;
   auto prefs = OpenPreferences(options);
   if (!prefs) return 1;
   if (options.seed) platform::Random::Seed(*options.seed);
 
   platform::Scene scene(prefs.get());
   scene.SetRealtimeFollowsFrames(true);
-  BuildGame(scene);
+  BuildGame(scene, world);
 
   const long frames = options.frames.value_or(600);
   for (long i = 0; i < frames; ++i) scene.Step(1.f / 60.f);

@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 
 #include <cstdio>
+#include <string>
+
+#include "content/Island.h"
 
 namespace oreworks::app {
 
@@ -21,9 +24,18 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options) {
   return std::move(result.prefs);
 }
 
-void BuildGame(platform::Scene& scene) {
-  // The world arrives with the content layer; until then an empty scene runs.
-  scene.RegisterScene(0, [](platform::Scene& s) { s.CreateGameObject("World"); });
+std::shared_ptr<const WorldData> LoadWorld() {
+  std::string error;
+  std::optional<WorldData> world = LoadWorldData("world", &error);
+  if (!world) {
+    std::fprintf(stderr, "oreworks: the world cannot be built: %s\n", error.c_str());
+    return nullptr;
+  }
+  return std::make_shared<const WorldData>(std::move(*world));
+}
+
+void BuildGame(platform::Scene& scene, std::shared_ptr<const WorldData> world) {
+  scene.RegisterScene(0, [world](platform::Scene& s) { BuildIslandObjects(s, *world); });
   scene.LoadScene(0);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "content/WorldData.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 
@@ -12,7 +13,11 @@ namespace oreworks::app {
 // null when it cannot be used (held by another running copy of the game).
 std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options);
 
-// Registers the game's scenes and loads the first one.
-void BuildGame(platform::Scene& scene);
+// Reads and checks assets/world.json. Prints the file, the place and the
+// reason and returns null when it is broken: the game must not start then.
+std::shared_ptr<const WorldData> LoadWorld();
+
+// Registers the game's scenes (scene 0 is the island of `world`) and loads the first one.
+void BuildGame(platform::Scene& scene, std::shared_ptr<const WorldData> world);
 
 }  // namespace oreworks::app

@@ -1,11 +1,13 @@
 // Oreworks: start-up, the frame loop and shutdown, top to bottom.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/HeadlessRunner.h"
+#include "app/Startup.h"
 #include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +28,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.headless) return RunHeadless(options);
-  // The window shows the demo scene until the game's world is built by BuildGame.
-  return RunWindowed(options, BuildDemoScene);
+  if (options.demo) return RunWindowed(options, BuildDemoScene);
+  // The world is read and checked before any window opens: a broken asset stops start-up here.
+  std::shared_ptr<const oreworks::WorldData> world = LoadWorld();
+  if (!world) return 1;
+  return RunWindowed(options, [world](platform::Scene& scene) { BuildGame(scene, world); });
 }

@@ -1,0 +1,251 @@
+#include "content/HudBuilder.h"
+
+#include <string>
+
+#include "economy/CurrencyController.h"
+#include "economy/IdleManager.h"
+#include "platform/sprites.h"
+#include "platform/ui.h"
+#include "player/TapToFastForward.h"
+#include "ui/HapticsToggleButton.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/SettingsPopup.h"
+
+namespace oreworks {
+
+using namespace platform;
+
+namespace {
+
+constexpr glm::vec4 kWhite{1, 1, 1, 1};
+constexpr glm::vec4 kInk{0.16f, 0.12f, 0.10f, 1};
+constexpr glm::vec4 kPanelTint{0.13f, 0.16f, 0.22f, 0.72f};
+constexpr glm::vec4 kCardTint{0.98f, 0.95f, 0.88f, 1};
+constexpr glm::vec4 kBadge{0.22f, 0.52f, 0.92f, 1};
+constexpr glm::vec4 kXpFill{1.0f, 0.80f, 0.20f, 1};
+constexpr glm::vec4 kGo{0.35f, 0.78f, 0.30f, 1};
+constexpr glm::vec4 kLevelUp{1.0f, 0.55f, 0.12f, 1};
+constexpr glm::vec4 kClose{0.90f, 0.30f, 0.25f, 1};
+constexpr glm::vec4 kGrey{0.55f, 0.57f, 0.62f, 1};
+
+RectTransform& Element(Scene& s, std::string_view name, Transform& parent) {
+  GameObject* go = s.CreateGameObject(name, &parent);
+  go->SetLayer(Layers::NameToLayer("UI"));
+  return RectTransform::Of(*go);
+}
+
+// Anchored at one point of the parent (anchor = pivot), at `position` from it, `size` units big.
+RectTransform& Placed(Scene& s, std::string_view name, Transform& parent, glm::vec2 anchor, glm::vec2 position,
+                      glm::vec2 size) {
+  RectTransform& r = Element(s, name, parent);
+  r.SetAnchors(anchor, anchor);
+  r.SetPivot(anchor);
+  r.SetSizeDelta(size);
+  r.SetAnchoredPosition(position);
+  return r;
+}
+
+Image* AddImage(RectTransform& r, std::string_view sprite, glm::vec4 color, bool raycast = false) {
+  auto* image = r.gameObject().AddComponent<Image>();
+  if (!sprite.empty()) image->sprite = Sprites::Get(sprite);
+  if (sprite == "panel" || sprite == "button") image->type = Image::Type::Sliced;
+  image->color = color;
+  image->raycastTarget = raycast;
+  return image;
+}
+
+Text* AddText(RectTransform& r, std::string_view text, float size, glm::vec4 color,
+              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = true) {
+  auto* label = r.gameObject().AddComponent<Text>();
+  label->SetText(text);
+  label->fontSize = size;
+  label->color = color;
+  label->alignment = alignment;
+  label->SetBold(bold);
+  label->wrap = false;
+  label->raycastTarget = false;
+  return label;
+}
+
+Text* Label(Scene& s, std::string_view name, Transform& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+            std::string_view text, float fontSize, glm::vec4 color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+  return AddText(Placed(s, name, parent, anchor, position, size), text, fontSize, color, alignment);
+}
+
+Button* AddButton(RectTransform& r, glm::vec4 color, std::string_view sprite = "button") {
+  AddImage(r, sprite, color, true);
+  return r.gameObject().AddComponent<Button>();
+}
+
+// A button with a caption centred on it.
+Button* CaptionButton(Scene& s, std::string_view name, Transform& parent, glm::vec2 anchor, glm::vec2 position,
+                      glm::vec2 size, glm::vec4 color, std::string_view caption, float fontSize) {
+  RectTransform& r = Placed(s, name, parent, anchor, position, size);
+  Button* b = AddButton(r, color);
+  RectTransform& text = Element(s, "Caption", r.transform());
+  text.Stretch();
+  AddText(text, caption, fontSize, kWhite);
+  return b;
+}
+
+// --- HUD parts ---------------------------------------------------------------
+
+struct Joystick {
+  RectTransform* root;
+  RectTransform* ring;
+  RectTransform* knob;
+};
+
+Joystick BuildJoystick(Scene& s, const WorldData& world, Transform& canvas) {
+  RectTransform& root = Placed(s, "Joystick", canvas, {0.5f, 0.5f}, {0, -560}, {10, 10});
+  const float size = world.player.joystickRadius * 2;
+  RectTransform& ring = Placed(s, "Ring", root.transform(), {0.5f, 0.5f}, {0, 0}, {size, size});
+  AddImage(ring, "joystick_ring", {1, 1, 1, 0.45f});
+  RectTransform& knob = Placed(s, "Knob", ring.transform(), {0.5f, 0.5f}, {0, 0}, {size * 0.45f, size * 0.45f});
+  AddImage(knob, "joystick_knob", {1, 1, 1, 0.8f});
+  return {&root, &ring, &knob};
+}
+
+struct LevelArea {
+  GameObject* info;
+  Text* level;
+  Image* fill;
+  Text* progress;
+  Button* levelUp;
+  Button* settings;
+};
+
+LevelArea BuildTop(Scene& s, Transform& canvas) {
+  LevelArea a{};
+  RectTransform& info = Placed(s, "LevelInfo", canvas, {0, 1}, {36, -48}, {660, 150});
+  a.info = &info.gameObject();
+  RectTransform& bar = Placed(s, "XP Bar", info.transform(), {0, 0.5f}, {120, 0}, {520, 70});
+  AddImage(bar, "button", kPanelTint);
+  RectTransform& fill = Element(s, "Fill", bar.transform());
+  fill.Stretch(10, 10, 10, 10);
+  a.fill = AddImage(fill, "white", kXpFill);
+  a.fill->type = Image::Type::Filled;
+  a.fill->fillMethod = Image::FillMethod::Horizontal;
+  a.fill->fillAmount = 0;
+  RectTransform& xpText = Element(s, "XP Text", bar.transform());
+  xpText.Stretch(40, 0, 10, 0);
+  a.progress = AddText(xpText, "0/0", 40, kWhite);
+  RectTransform& badge = Placed(s, "Badge", info.transform(), {0, 0.5f}, {0, 0}, {150, 150});
+  AddImage(badge, "button", kBadge);
+  RectTransform& star = Placed(s, "Star", badge.transform(), {0.5f, 1}, {0, 22}, {70, 70});
+  AddImage(star, "xp_star", kXpFill);
+  RectTransform& level = Element(s, "Level", badge.transform());
+  level.Stretch(0, 6, 0, 0);
+  a.level = AddText(level, "1", 84, kWhite);
+
+  a.levelUp = CaptionButton(s, hud::kLevelUpButton, canvas, {0, 1}, {36, -48}, {520, 150}, kLevelUp, "LEVEL UP!", 66);
+  RectTransform& gear = Placed(s, hud::kSettingsButton, canvas, {1, 1}, {-36, -48}, {140, 140});
+  a.settings = AddButton(gear, kGrey);
+  RectTransform& icon = Placed(s, "Gear", gear.transform(), {0.5f, 0.5f}, {0, 0}, {96, 96});
+  AddImage(icon, "gear", kWhite);
+  return a;
+}
+
+// One currency row: a translucent pill with the icon and the amount.
+struct CurrencyRow {
+  GameObject* row;
+  Image* icon;
+  Text* label;
+};
+
+CurrencyRow BuildCurrencyRow(Scene& s, const CurrencyData& c, Transform& column, bool money) {
+  const glm::vec2 size = money ? glm::vec2(440, 130) : glm::vec2(360, 106);
+  RectTransform& row = Placed(s, c.title, column, {0, 1}, {0, 0}, size);
+  AddImage(row, "button", kPanelTint);
+  const float iconSize = size.y - 24;
+  RectTransform& icon = Placed(s, "Icon", row.transform(), {0, 0.5f}, {14, 0}, {iconSize, iconSize});
+  Image* image = AddImage(icon, c.icon, kWhite);
+  RectTransform& label = Element(s, money ? hud::kMoneyLabel : "Label", row.transform());
+  label.Stretch(iconSize + 32, 0, 20, 0);
+  Text* text = AddText(label, "0", money ? 66 : 54, kWhite, TextAnchor::MiddleLeft);
+  return {&row.gameObject(), image, text};
+}
+
+// --- popups -----------------------------------------------------------------
+
+// The full-screen overlay group, its dim backdrop and a centred panel.
+template <class Popup>
+Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::vec2 panelSize, std::string_view title,
+                       std::string_view closeName, RectTransform*& panelOut) {
+  RectTransform& root = Element(s, name, canvas);
+  root.Stretch();
+  auto* group = root.gameObject().AddComponent<CanvasGroup>();
+  RectTransform& backdrop = Element(s, "Backdrop", root.transform());
+  backdrop.Stretch();
+  AddImage(backdrop, "white", {0.02f, 0.04f, 0.10f, 0.6f}, true);
+  RectTransform& panel = Placed(s, "Panel", root.transform(), {0.5f, 0.5f}, {0, 0}, panelSize);
+  AddImage(panel, "panel", kCardTint, true);
+  Label(s, "Title", panel.transform(), {0.5f, 1}, {0, -40}, {panelSize.x - 200, 120}, title, 84, kInk);
+  Button* close = CaptionButton(s, closeName, panel.transform(), {1, 1}, {24, 24}, {130, 130}, kClose, "X", 70);
+  auto* popup = root.gameObject().AddComponent<Popup>();
+  popup->overlay = group;
+  popup->closeButton = close;
+  panelOut = &panel;
+  return popup;
+}
+
+void BuildSettingsPopup(Scene& s, Transform& canvas) {
+  RectTransform* panel = nullptr;
+  BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 560}, "Settings", hud::kSettingsClose, panel);
+  Label(s, "Vibration", panel->transform(), {0, 0.5f}, {70, -20}, {380, 120}, "Vibration", 62, kInk,
+        TextAnchor::MiddleLeft);
+  RectTransform& toggle = Placed(s, "Haptics Toggle", panel->transform(), {1, 0.5f}, {-70, -20}, {260, 130});
+  auto* button = toggle.gameObject().AddComponent<Button>();
+  RectTransform& on = Element(s, "On", toggle.transform());
+  on.Stretch();
+  Image* onImage = AddImage(on, "button", kGo, true);
+  RectTransform& off = Element(s, "Off", toggle.transform());
+  off.Stretch();
+  Image* offImage = AddImage(off, "button", kGrey, true);
+  RectTransform& check = Placed(s, "Check", toggle.transform(), {0.5f, 0.5f}, {0, 0}, {90, 90});
+  Image* checkImage = AddImage(check, "check", kWhite);
+  auto* haptics = toggle.gameObject().AddComponent<HapticsToggleButton>();
+  haptics->button = button;
+  haptics->toggleOn = onImage;
+  haptics->toggleOff = offImage;
+  haptics->iconOn = checkImage;
+}
+
+}  // namespace
+
+Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
+  Hud out;
+  s.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+  GameObject* canvasObject = s.CreateGameObject("HUD Canvas");
+  canvasObject->SetLayer(Layers::NameToLayer("UI"));
+  canvasObject->AddComponent<Canvas>();
+  auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = {hud::kReferenceWidth, hud::kReferenceHeight};
+  scaler->matchWidthOrHeight = 0;
+  Transform& canvas = canvasObject->transform();
+  auto* tap = canvasObject->AddComponent<IdleFramework::TapToFastForward>();
+  tap->tapTimeout = world.player.tapTimeout;
+
+  const Joystick joystick = BuildJoystick(s, world, canvas);
+  out.joystick = joystick.root;
+  out.ring = joystick.ring;
+  out.thumbstick = joystick.knob;
+
+  const LevelArea top = BuildTop(s, canvas);
+  (void)top;
+
+  RectTransform& column = Placed(s, "Currencies", canvas, {0, 1}, {36, -230}, {460, 640});
+  auto* stack = column.gameObject().AddComponent<VerticalLayoutGroup>();
+  stack->m_Spacing = 14;
+  stack->m_ChildControlWidth = false;
+  stack->m_ChildControlHeight = false;
+  stack->m_ChildForceExpandWidth = false;
+  stack->m_ChildForceExpandHeight = false;
+  for (size_t i = 0; i < world.currencies.size(); ++i) BuildCurrencyRow(s, world.currencies[i], column.transform(), i == 0);
+
+  BuildSettingsPopup(s, canvas);
+  (void)economy;
+  return out;
+}
+
+}  // namespace oreworks

@@ -1,0 +1,57 @@
+#pragma once
+// Builds the screen-space UI: the HUD (level badge with XP bar, the level-up
+// button, the settings button, money and the three ores), the level-up popup
+// with the three player upgrades, the settings popup with the haptics
+// switch, the flying currency icon and the floating joystick.
+//
+// Canvas units are those of the reference phone (1080 × 1920, the scaler
+// follows the width). Every element sits on the "UI" layer; buttons are at
+// least 48 dp. The joystick's images are no raycast targets, so a press on
+// the drawn ring still steers.
+//
+//   EventSystem
+//   HUD Canvas        Canvas, CanvasScaler, InterfaceManager, TapToFastForward
+//     Joystick        ring and knob (drawn below everything else)
+//     Top             level area (LevelInfo: badge, bar, XP text; LevelUp button), settings button
+//     Currencies      money, then coal, copper ore, iron ore rows
+//     LevelUpPopup    overlay: dim backdrop, panel, three upgrade rows, close button
+//     SettingsPopup   overlay: dim backdrop, panel, haptics switch, close button
+#include "content/EconomyBuilder.h"
+#include "content/WorldData.h"
+#include "platform/scene.h"
+
+namespace platform {
+class Button;
+class RectTransform;
+}  // namespace platform
+
+namespace IdleFramework {
+class InterfaceManager;
+}
+
+namespace oreworks {
+
+struct Hud {
+  IdleFramework::InterfaceManager* interfaceManager = nullptr;
+  platform::RectTransform* joystick = nullptr;    // the joystick's root element
+  platform::RectTransform* ring = nullptr;
+  platform::RectTransform* thumbstick = nullptr;
+};
+
+// Names of the elements the autoplay bot and the screenshot test look up.
+namespace hud {
+inline constexpr const char* kMoneyLabel = "Money Label";
+inline constexpr const char* kLevelUpButton = "LevelUp Button";
+inline constexpr const char* kSettingsButton = "Settings Button";
+inline constexpr const char* kLevelUpClose = "LevelUp Close";
+inline constexpr const char* kSettingsClose = "Settings Close";
+inline constexpr const char* kUpgradeWalking = "Upgrade Walking";   // the buy buttons of the level-up popup
+inline constexpr const char* kUpgradeMining = "Upgrade Mining";
+inline constexpr const char* kUpgradeProwess = "Upgrade Prowess";
+inline constexpr float kReferenceWidth = 1080;
+inline constexpr float kReferenceHeight = 1920;
+}  // namespace hud
+
+Hud BuildHud(platform::Scene& scene, const WorldData& world, const Economy& economy);
+
+}  // namespace oreworks

@@ -1,0 +1,52 @@
+#include "content/Island.h"
+
+#include "content/EconomyBuilder.h"
+#include "content/HudBuilder.h"
+#include "content/MineBuilder.h"
+#include "content/PlayerBuilder.h"
+#include "content/SceneryBuilder.h"
+#include "content/TileBuilder.h"
+#include "content/TradePostBuilder.h"
+#include "mining/MineController.h"
+#include "platform/ui.h"
+#include "player/PlayerController.h"
+#include "player/TouchJoystick.h"
+#include "services/GameManager.h"
+
+namespace oreworks {
+
+using namespace platform;
+
+void BuildIslandObjects(Scene& s, const WorldData& world) {
+  SetUpMineCollisions(s);
+  BuildSky(s, world);
+  BuildSea(s, world);
+
+  const Economy economy = BuildEconomy(s, world);
+  GameObject* tilesRoot = s.CreateGameObject("Tiles");
+  const std::vector<TileController*> tiles = BuildTiles(s, world, economy, &tilesRoot->transform());
+  auto tileAt = [&](TileCoord c) { return tiles[size_t(c.y * world.columns + c.x)]; };
+
+  GameObject* mines = s.CreateGameObject("Mines");
+  for (const MineData& m : world.mines) BuildMine(s, world, economy, m, tileAt(m.tile), &mines->transform());
+  GameObject* trade = s.CreateGameObject("Trade Posts");
+  for (const TradePostData& p : world.tradePosts) BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform());
+  BuildDecorations(s, world, tiles);
+
+  PlayerController* player = BuildPlayer(s, world, economy);
+  BuildCamera(s, world, &player->gameObject());
+  const Hud hud = BuildHud(s, world, economy);
+  auto* joystick = player->GetComponent<TouchJoystick>();
+  joystick->joystick = hud.joystick;
+  joystick->ring = hud.ring;
+  joystick->thumbstick = hud.thumbstick;
+
+  economy.game->player = player;
+  (void)hud.interfaceManager;
+}
+
+void BuildIsland(Scene& scene, const WorldData& world) {
+  scene.Build([&world](Scene& s) { BuildIslandObjects(s, world); });
+}
+
+}  // namespace oreworks

@@ -1,0 +1,125 @@
+#include "content/SceneryBuilder.h"
+
+#include "content/Shapes.h"
+#include "platform/camera.h"
+#include "platform/light.h"
+#include "player/VirtualHorizontalCamera.h"
+#include "world/TileController.h"
+#include "world/TileFeatureController.h"
+
+namespace oreworks {
+
+using namespace platform;
+
+namespace {
+
+constexpr glm::vec4 kTrunk{0.50f, 0.34f, 0.20f, 1};
+constexpr glm::vec4 kLeaves{0.24f, 0.56f, 0.26f, 1};
+constexpr glm::vec4 kPine{0.16f, 0.45f, 0.28f, 1};
+constexpr glm::vec4 kStone{0.62f, 0.62f, 0.64f, 1};
+
+void BuildTree(Scene& s, Transform* at, bool pine) {
+  Shape(s, "Trunk", Meshes::Cylinder(7), kTrunk, {0, 0.5f, 0}, {0.32f, 1.0f, 0.32f}, at);
+  if (pine) {
+    Shape(s, "Crown", Meshes::Cone(7), kPine, {0, 1.0f, 0}, {1.5f, 1.5f, 1.5f}, at);
+    Shape(s, "Top", Meshes::Cone(7), Shade(kPine, 1.12f), {0, 1.8f, 0}, {1.1f, 1.2f, 1.1f}, at);
+    return;
+  }
+  Shape(s, "Crown", Meshes::IcoSphere(1), kLeaves, {0, 1.55f, 0}, {1.5f, 1.35f, 1.5f}, at);
+  Shape(s, "Crown2", Meshes::IcoSphere(1), Shade(kLeaves, 1.1f), {0.35f, 2.0f, 0.2f}, {0.9f, 0.8f, 0.9f}, at);
+}
+
+void BuildDecoration(Scene& s, const DecorationData& d, Transform* at) {
+  if (d.kind == "tree" || d.kind == "pine") return BuildTree(s, at, d.kind == "pine");
+  if (d.kind == "bush") {
+    Shape(s, "Bush", Meshes::IcoSphere(1), Shade(kLeaves, 1.05f), {0, 0.35f, 0}, {0.9f, 0.65f, 0.9f}, at);
+    Shape(s, "Bush2", Meshes::IcoSphere(1), kLeaves, {0.45f, 0.28f, 0.2f}, {0.6f, 0.5f, 0.6f}, at);
+    return;
+  }
+  if (d.kind == "stone") {
+    Shape(s, "Stone", Meshes::Rock(99, 0.3f), kStone, {0, 0.2f, 0}, {0.8f, 0.5f, 0.7f}, at);
+    return;
+  }
+  const glm::vec4 petals[] = {{1, 0.9f, 0.3f, 1}, {1, 0.5f, 0.6f, 1}, {0.95f, 0.95f, 1, 1}};
+  for (int i = 0; i < 6; ++i) {
+    const glm::vec3 p{float(i % 3) * 0.35f - 0.35f, 0.08f, float(i / 3) * 0.4f - 0.2f};
+    Shape(s, "Flower", Meshes::IcoSphere(0), petals[i % 3], p, {0.16f, 0.16f, 0.16f}, at);
+  }
+}
+
+}  // namespace
+
+Camera* BuildCamera(Scene& scene, const WorldData& world, GameObject* player) {
+  GameObject* main = scene.CreateGameObject("Main Camera");
+  main->SetTag("MainCamera");
+  auto* camera = main->AddComponent<Camera>();
+  camera->backgroundColor = world.look.sky;
+  camera->farClipPlane = 300;
+  main->AddComponent<CameraBrain>()->defaultBlend = 1;
+  const glm::vec3 start = player->transform().position() + world.camera.offset;
+  main->transform().SetPosition(start);
+  main->transform().LookAt(player->transform().position() + world.camera.lookOffset);
+
+  GameObject* follow = scene.CreateGameObject("Player Camera");
+  follow->transform().SetPosition(start);
+  auto* virtualCamera = follow->AddComponent<VirtualCamera>();
+  virtualCamera->follow = player;
+  virtualCamera->followOffset = world.camera.offset;
+  virtualCamera->followDamping = world.camera.damping;
+  virtualCamera->lookAt = player;
+  virtualCamera->lookAtOffset = world.camera.lookOffset;
+  virtualCamera->lookAtDamping = world.camera.damping;
+  virtualCamera->lens.farClipPlane = 300;
+  auto* horizontal = follow->AddComponent<VirtualHorizontalCamera>();
+  horizontal->virtualCamera = virtualCamera;
+  horizontal->camera = camera;
+  horizontal->m_fieldOfView = world.camera.horizontalFieldOfView;
+  return camera;
+}
+
+void BuildSky(Scene& scene, const WorldData& world) {
+  RenderSettings& look = RenderSettings::Of(scene);
+  look.skyColor = world.look.sky;
+  look.ambientColor = world.look.ambient;
+  look.fogStart = 60;
+  look.fogEnd = 160;
+  look.shadowDistance = 45;
+  GameObject* sunObject = scene.CreateGameObject("Sun");
+  auto* sun = sunObject->AddComponent<DirectionalLight>();
+  sun->color = world.look.sunColor;
+  sun->intensity = world.look.sunIntensity;
+  sun->shadowStrength = 0.6f;
+  sunObject->transform().SetRotation(Euler(world.look.sunEuler));
+}
+
+void BuildSea(Scene& scene, const WorldData& world) {
+  GameObject* sea = scene.CreateGameObject("Sea");
+  sea->SetLayer(Layers::NameToLayer("Water"));
+  GameObject* water = Shape(scene, "Water", Meshes::Plane(), world.look.water, {0, kSeaLevel, 0}, {600, 1, 600},
+                            &sea->transform());
+  water->GetComponent<MeshRenderer>()->material.castShadows = false;
+  // Lighter shallows around the map, a little above the deep water.
+  const float w = float(world.columns) * world.tileSize + world.tileSize * 1.5f;
+  const float d = float(world.rows) * world.tileSize + world.tileSize * 1.5f;
+  const glm::vec4 shallow = glm::mix(world.look.water, world.look.sand, 0.3f);
+  GameObject* shelf = Shape(scene, "Shallows", Meshes::Plane(), shallow, {0, kSeaLevel + 0.02f, 0}, {w, 1, d},
+                            &sea->transform());
+  shelf->GetComponent<MeshRenderer>()->material.castShadows = false;
+}
+
+void BuildDecorations(Scene& scene, const WorldData& world, const std::vector<TileController*>& tiles) {
+  GameObject* root = scene.CreateGameObject("Decorations");
+  for (const DecorationData& d : world.decorations) {
+    const glm::vec3 at = world.TileCenter(d.tile) + glm::vec3(d.offset.x, 0, d.offset.y);
+    GameObject* holder = Child(scene, d.kind, &root->transform(), at);
+    GameObject* content = Child(scene, "Content", &holder->transform());
+    content->transform().SetLocalScale(glm::vec3(d.scale));
+    content->transform().SetLocalEulerAngles({0, float((d.tile.x * 37 + d.tile.y * 91) % 360), 0});
+    BuildDecoration(scene, d, &content->transform());
+    auto* feature = holder->AddComponent<TileFeatureController>();
+    feature->tile = tiles[size_t(d.tile.y * world.columns + d.tile.x)];
+    feature->content = content;
+  }
+}
+
+}  // namespace oreworks

@@ -1,0 +1,32 @@
+#pragma once
+// Small helpers of the prefab builders: coloured low-poly shapes and plain
+// child objects. Every world object of the island is made from these.
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <memory>
+#include <string_view>
+
+#include "platform/mesh.h"
+#include "platform/scene.h"
+
+namespace oreworks {
+
+// A child object at a local position, without components.
+platform::GameObject* Child(platform::Scene& scene, std::string_view name, platform::Transform* parent,
+                            const glm::vec3& localPosition = {0, 0, 0});
+
+// A child object showing `mesh` in `color`, placed and scaled locally.
+platform::GameObject* Shape(platform::Scene& scene, std::string_view name, std::shared_ptr<const platform::Mesh> mesh,
+                            const glm::vec4& color, const glm::vec3& localPosition, const glm::vec3& localScale,
+                            platform::Transform* parent);
+
+// A flat disc lying on the ground (a zone marker): diameter in world units,
+// unlit so it reads the same in sun and shadow, casting no shadow.
+platform::GameObject* Disc(platform::Scene& scene, std::string_view name, float diameter, const glm::vec4& color,
+                           platform::Transform* parent, float height = 0.03f);
+
+// `color` brighter (factor > 1) or darker (< 1), alpha kept.
+glm::vec4 Shade(const glm::vec4& color, float factor);
+
+}  // namespace oreworks

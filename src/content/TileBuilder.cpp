@@ -1,0 +1,152 @@
+#include "content/TileBuilder.h"
+
+#include <string>
+
+#include "content/Shapes.h"
+#include "interaction/InteractionTrigger.h"
+#include "interaction/TriggerShapeController.h"
+#include "persistence/SaveImplementation.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "services/GameManager.h"
+#include "world/TileCollisionController.h"
+#include "world/TileController.h"
+#include "world/TileUnlockInteractionTrigger.h"
+
+namespace oreworks {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kWallHeight = 3;       // world units; taller than the character
+constexpr float kWallThickness = 0.3f;  // world units, centred on the edge
+constexpr float kSandDepth = 1.6f;      // world units of the sand base below the grass
+constexpr float kGrassInset = 0.35f;    // world units of sand showing between grass tops
+constexpr float kGrassHeight = 0.25f;
+
+void BuildGround(Scene& scene, const WorldData& world, TileCoord c, Transform* content) {
+  const float s = world.tileSize;
+  GameObject* ground = Child(scene, "Ground", content);
+  ground->SetLayer(Layers::Define("Tile"));
+  ground->AddComponent<BoxCollider>(glm::vec3(s, 1, s), glm::vec3(0, -0.5f, 0));
+  Shape(scene, "Sand", Meshes::Cube(), world.look.sand, {0, -0.05f - kSandDepth * 0.5f, 0}, {s, kSandDepth, s}, content);
+  const glm::vec4 grass = (c.x + c.y) % 2 ? world.look.grassAlt : world.look.grass;
+  Shape(scene, "Grass", Meshes::Cube(), grass, {0, -kGrassHeight * 0.5f, 0},
+        {s - kGrassInset, kGrassHeight, s - kGrassInset}, content);
+}
+
+void BuildWalls(Scene& scene, const WorldData& world, Transform* tile, TileCollisionController& walls) {
+  const float h = world.tileSize * 0.5f;
+  const char* names[] = {"Wall N", "Wall E", "Wall S", "Wall W"};
+  const glm::vec3 at[] = {{0, kWallHeight * 0.5f, h}, {h, kWallHeight * 0.5f, 0}, {0, kWallHeight * 0.5f, -h},
+                          {-h, kWallHeight * 0.5f, 0}};
+  for (size_t d = 0; d < kDirectionCount; ++d) {
+    const bool alongX = d % 2 == 0;
+    const glm::vec3 size = alongX ? glm::vec3(world.tileSize + kWallThickness, kWallHeight, kWallThickness)
+                                  : glm::vec3(kWallThickness, kWallHeight, world.tileSize + kWallThickness);
+    GameObject* wall = Child(scene, names[d], tile, at[d]);
+    walls.colliders[d] = wall->AddComponent<BoxCollider>(size);
+  }
+}
+
+// A small 3D token beside the price: a gold coin for money, an ore lump otherwise.
+void BuildPriceToken(Scene& scene, const WorldData& world, const std::string& currency, Transform* price) {
+  glm::vec4 color{1.0f, 0.80f, 0.22f, 1};
+  for (const OreData& o : world.ores)
+    if (o.currency == currency) color = o.oreColor;
+  GameObject* token = currency == "money"
+                          ? Shape(scene, "Token", Meshes::Cylinder(16), color, {-1.15f, 1.3f, 0}, {0.7f, 0.12f, 0.7f}, price)
+                          : Shape(scene, "Token", Meshes::IcoSphere(1), color, {-1.15f, 1.3f, 0}, {0.6f, 0.6f, 0.6f}, price);
+  token->transform().SetLocalEulerAngles({-60, 0, 0});
+  token->GetComponent<MeshRenderer>()->material.emission = 0.25f;
+}
+
+void BuildUnlockZone(Scene& scene, const WorldData& world, const Economy& economy, const TileKindData& kind,
+                     GameObject* content, Transform* tile) {
+  GameObject* zone = Child(scene, "Unlock", tile);
+  auto* unlock = zone->AddComponent<TileUnlockInteractionTrigger>();
+  unlock->interactionType = InteractionType::Unlock;
+  unlock->minSpend = kind.minSpend;
+  unlock->maxSpend = kind.maxSpend;
+  unlock->cost = kind.price;
+  unlock->currency = economy.Currency(kind.currency);
+  unlock->unlockXp = kind.xp;
+  unlock->maxTimeout = world.tileMaxTimeout;
+  unlock->minTimeout = world.tileMinTimeout;
+  unlock->timeoutSmoothing = world.tileTimeoutSmoothing;
+  unlock->tileContainer = content;
+  // A tile bought is stored at once rather than at the next auto-save, so a
+  // crash right after paying does not take the tile back.
+  unlock->onUnlock.AddListener([] {
+    if (GameManager* game = GameManager::Instance())
+      if (auto* save = game->SaveImplementation()) save->SaveData();
+  });
+
+  const float radius = UnlockZoneRadius(world);
+  auto* sphere = zone->AddComponent<SphereCollider>(radius);
+  sphere->SetIsTrigger(true);
+  auto* trigger = zone->AddComponent<InteractionTrigger>();
+  trigger->interactionType = InteractionType::Unlock;
+  trigger->controller = unlock;
+
+  GameObject* price = Child(scene, "Price", &zone->transform());
+  unlock->costContainer = price;
+  GameObject* ring = Child(scene, "Ring", &price->transform());
+  Disc(scene, "Disc", world.tileSize * 0.8f, glm::vec4(glm::vec3(world.look.priceZone), 0.55f), &ring->transform());
+  Disc(scene, "Inner", world.tileSize * 0.62f, glm::vec4(glm::vec3(world.look.sand), 0.35f), &ring->transform(), 0.04f);
+  auto* shape = zone->AddComponent<TriggerShapeController>();
+  shape->radius = radius;
+  shape->minScale = 0.85f;
+  shape->maxScale = 1.0f;
+  shape->ring = ring;
+  shape->collider = sphere;
+
+  GameObject* label = Child(scene, "Label", &price->transform(), {0.35f, 1.3f, 0});
+  auto* text = label->AddComponent<WorldText>();
+  text->fontSize = 1.1f;
+  text->faceCamera = true;
+  text->color = {1, 1, 1, 1};
+  unlock->costLabel = text;
+  BuildPriceToken(scene, world, kind.currency, &price->transform());
+}
+
+TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& economy, TileCoord c, Transform* parent) {
+  const TileKindData& kind = world.KindAt(c);
+  GameObject* root = Child(scene, "Tile " + std::to_string(c.x) + "," + std::to_string(c.y), parent, world.TileCenter(c));
+  auto* tile = root->AddComponent<TileController>();
+  tile->unlocked = kind.unlocked;
+  root->AddComponent<SavedEntityImplementation>(world.TileId(c));
+  auto* walls = root->AddComponent<TileCollisionController>();
+  walls->tile = tile;
+
+  GameObject* content = Child(scene, "Content", &root->transform());
+  BuildGround(scene, world, c, &content->transform());
+  BuildWalls(scene, world, &root->transform(), *walls);
+  if (!kind.unlocked) BuildUnlockZone(scene, world, economy, kind, content, &root->transform());
+  return tile;
+}
+
+}  // namespace
+
+float UnlockZoneRadius(const WorldData& world) { return world.tileSize * 0.5f + 0.75f; }
+
+std::vector<TileController*> BuildTiles(Scene& scene, const WorldData& world, const Economy& economy, Transform* parent) {
+  std::vector<TileController*> tiles(size_t(world.columns * world.rows), nullptr);
+  auto at = [&](TileCoord c) -> TileController* {
+    return world.HasTile(c) ? tiles[size_t(c.y * world.columns + c.x)] : nullptr;
+  };
+  for (int r = 0; r < world.rows; ++r)
+    for (int col = 0; col < world.columns; ++col)
+      if (world.HasTile({col, r})) tiles[size_t(r * world.columns + col)] = BuildTile(scene, world, economy, {col, r}, parent);
+
+  // Row 0 is the north (+Z): the northern neighbour is one row up.
+  const TileCoord step[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // N, E, S, W
+  for (int r = 0; r < world.rows; ++r)
+    for (int col = 0; col < world.columns; ++col)
+      if (TileController* t = at({col, r}))
+        for (size_t d = 0; d < kDirectionCount; ++d) t->neighbors[d] = at(TileCoord{col, r} + step[d]);
+  return tiles;
+}
+
+}  // namespace oreworks

@@ -1,0 +1,33 @@
+#pragma once
+// Builds the tile grid: one tile per map character, its neighbours, side
+// walls, the ground the ore pieces land on and, for locked tiles, the unlock
+// zone with its price.
+//
+// One tile (root at the tile's centre, top face at y = 0):
+//   Tile c,r        TileController, TileCollisionController, SavedEntityImplementation (authored id)
+//     Content       the visible ground (sand base, grass top) and its "Tile"-layer collider;
+//                   for a locked tile the unlock zone's tileContainer (hidden until bought)
+//     Wall N/E/S/W  invisible box at that edge; the collision controller keeps it up
+//                   while the neighbour there is missing or locked
+//     Unlock        (locked tiles) TileUnlockInteractionTrigger, InteractionTrigger and a
+//                   sphere trigger reaching past the edges, so the player stands at the wall
+//       Price       costContainer: the zone ring and the price label, shown at the frontier
+#include <vector>
+
+#include "content/EconomyBuilder.h"
+#include "content/WorldData.h"
+#include "platform/scene.h"
+
+namespace oreworks {
+
+class TileController;
+
+// Tiles indexed by row * columns + column (null for water), all children of `parent`.
+std::vector<TileController*> BuildTiles(platform::Scene& scene, const WorldData& world, const Economy& economy,
+                                        platform::Transform* parent);
+
+// Radius of a locked tile's unlock sphere, world units: the player touching
+// the wall near the middle of an edge is inside, one at a corner is not.
+float UnlockZoneRadius(const WorldData& world);
+
+}  // namespace oreworks

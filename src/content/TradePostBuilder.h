@@ -1,0 +1,24 @@
+#pragma once
+// Builds the trade posts: a market stall where ore turns into money by the
+// recipes of the world data, with a sign listing them and a zone in front
+// where the player stands to trade.
+//
+//   Trade c,r       TradeController (recipes, transaction bounds), TileFeatureController
+//     Content       the stall (blocker collider), the sign (a world-space canvas with
+//                   one row per recipe) and the zone (InteractionTrigger + sphere, ring)
+#include "content/EconomyBuilder.h"
+#include "content/WorldData.h"
+#include "platform/scene.h"
+
+namespace oreworks {
+
+class TileController;
+
+// Radius of the trade zone (world units) and where it sits from the post's origin (the stall stands behind it).
+inline constexpr float kTradeZoneRadius = 2.0f;
+inline constexpr float kTradeZoneForward = -2.2f;  // world z from the post's origin (south of the stall)
+
+void BuildTradePost(platform::Scene& scene, const WorldData& world, const Economy& economy, const TradePostData& post,
+                    TileController* tile, platform::Transform* parent);
+
+}  // namespace oreworks

@@ -1,0 +1,448 @@
+#include "content/WorldData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+namespace oreworks {
+
+using platform::Json;
+
+namespace {
+
+// A bad value: the JSON path where it sits and why it is refused. Thrown only
+// inside this file and turned into the loader's error text.
+struct DataError : std::runtime_error {
+  DataError(const std::string& path, const std::string& reason) : std::runtime_error(reason), path(path) {}
+  std::string path;
+};
+
+// A position in the document with typed, checked accessors. Optional
+// members keep the default the caller passes in.
+class Node {
+ public:
+  Node(const Json& json, std::string path) : json_(json), path_(std::move(path)) {}
+
+  const std::string& path() const { return path_; }
+  const Json& json() const { return json_; }
+  [[noreturn]] void Fail(const std::string& reason) const { throw DataError(path_, reason); }
+
+  bool Has(const char* key) const { return json_.is_object() && json_.contains(key); }
+  Node At(const char* key) const {
+    RequireObject();
+    if (!json_.contains(key)) Fail(std::string("missing member \"") + key + "\"");
+    return Node(json_.at(key), Child(key));
+  }
+  Node Item(size_t index) const { return Node(json_.at(index), path_ + "/" + std::to_string(index)); }
+  size_t Size() const {
+    if (!json_.is_array()) Fail("expected a list");
+    return json_.size();
+  }
+  void RequireObject() const {
+    if (!json_.is_object()) Fail("expected an object");
+  }
+
+  float Number() const {
+    if (!json_.is_number()) Fail("expected a number");
+    const double v = json_.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > 1e30) Fail("the number is out of range");
+    return float(v);
+  }
+  float Number(const char* key, float def, float min, float max) const {
+    if (!Has(key)) return def;
+    const Node n = At(key);
+    const float v = n.Number();
+    if (v < min || v > max) n.Fail("expected a number from " + Text(min) + " to " + Text(max) + ", got " + Text(v));
+    return v;
+  }
+  float Number(const char* key, float min, float max) const {
+    At(key);  // required
+    return Number(key, 0, min, max);
+  }
+  int Int(const char* key, int def, int min, int max) const {
+    if (!Has(key)) return def;
+    const Node n = At(key);
+    if (!n.json_.is_number_integer()) n.Fail("expected a whole number");
+    const long long v = n.json_.get<long long>();
+    if (v < min || v > max) n.Fail("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return int(v);
+  }
+  bool Bool(const char* key, bool def) const {
+    if (!Has(key)) return def;
+    const Node n = At(key);
+    if (!n.json_.is_boolean()) n.Fail("expected true or false");
+    return n.json_.get<bool>();
+  }
+  std::string String() const {
+    if (!json_.is_string()) Fail("expected a text");
+    return json_.get<std::string>();
+  }
+  std::string String(const char* key, const std::string& def) const { return Has(key) ? At(key).String() : def; }
+  std::string String(const char* key) const { return At(key).String(); }
+
+  // [x, y] of numbers.
+  glm::vec2 Vec2() const {
+    if (!json_.is_array() || json_.size() != 2) Fail("expected [x, y]");
+    return {Item(0).Number(), Item(1).Number()};
+  }
+  glm::vec3 Vec3() const {
+    if (!json_.is_array() || json_.size() != 3) Fail("expected [x, y, z]");
+    return {Item(0).Number(), Item(1).Number(), Item(2).Number()};
+  }
+  // A colour: [r, g, b] or [r, g, b, a], each 0..1.
+  glm::vec4 Color() const {
+    if (!json_.is_array() || (json_.size() != 3 && json_.size() != 4)) Fail("expected a colour [r, g, b] or [r, g, b, a]");
+    glm::vec4 c{1, 1, 1, 1};
+    for (size_t i = 0; i < json_.size(); ++i) {
+      c[int(i)] = Item(i).Number();
+      if (c[int(i)] < 0 || c[int(i)] > 1) Item(i).Fail("a colour component goes from 0 to 1");
+    }
+    return c;
+  }
+  glm::vec2 Vec2(const char* key, glm::vec2 def) const { return Has(key) ? At(key).Vec2() : def; }
+  glm::vec3 Vec3(const char* key, glm::vec3 def) const { return Has(key) ? At(key).Vec3() : def; }
+  glm::vec4 Color(const char* key, glm::vec4 def) const { return Has(key) ? At(key).Color() : def; }
+  TileCoord Tile(const char* key) const {
+    const Node n = At(key);
+    if (!n.json_.is_array() || n.json_.size() != 2 || !n.json_[0].is_number_integer() || !n.json_[1].is_number_integer())
+      n.Fail("expected a tile [column, row] of whole numbers");
+    return {n.json_[0].get<int>(), n.json_[1].get<int>()};
+  }
+
+ private:
+  std::string Child(const char* key) const { return path_ + "/" + key; }
+  static std::string Text(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", double(v));
+    return buffer;
+  }
+
+  const Json& json_;
+  std::string path_;
+};
+
+IdleFramework::IncreaseMethod Method(const Node& n, const char* key, IdleFramework::IncreaseMethod def) {
+  if (!n.Has(key)) return def;
+  const std::string v = n.String(key);
+  if (v == "Value") return IdleFramework::IncreaseMethod::Value;
+  if (v == "Percent") return IdleFramework::IncreaseMethod::Percent;
+  n.At(key).Fail("expected \"Value\" or \"Percent\", got \"" + v + "\"");
+}
+
+OreType OreFromName(const Node& n) {
+  const std::string name = n.String();
+  for (OreType t : {OreType::Coal, OreType::Copper, OreType::Iron})
+    if (OreTypeName(t) == name) return t;
+  n.Fail("\"" + name + "\" is not an ore (Coal, Copper or Iron)");
+}
+
+class Parser {
+ public:
+  explicit Parser(WorldData& w) : w_(w) {}
+
+  void Parse(const Node& root) {
+    root.RequireObject();
+    ParseCurrencies(root.At("currencies"));
+    ParseTiles(root.At("tiles"));
+    ParseOres(root.At("ores"));
+    ParseMines(root.At("mines"));
+    ParseTradePosts(root.At("tradePosts"));
+    const Node up = root.At("upgrades");
+    w_.walkingSpeed = ParseUpgrade(up.At("walkingSpeed"));
+    w_.miningSpeed = ParseUpgrade(up.At("miningSpeed"));
+    w_.miningProwess = ParseUpgrade(up.At("miningProwess"));
+    ParseLevel(root.At("level"));
+    ParsePlayer(root.At("player"));
+    if (root.Has("camera")) ParseCamera(root.At("camera"));
+    if (root.Has("look")) ParseLook(root.At("look"));
+    if (root.Has("decorations")) ParseDecorations(root.At("decorations"));
+  }
+
+ private:
+  void ParseCurrencies(const Node& list) {
+    std::set<std::string> ids;
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      CurrencyData c;
+      c.id = n.String("id");
+      if (c.id.empty()) n.At("id").Fail("a currency needs an id");
+      if (!ids.insert(c.id).second) n.At("id").Fail("the currency \"" + c.id + "\" is defined twice");
+      c.title = n.String("title", c.id);
+      c.icon = n.String("icon", c.id);
+      c.startingAmmount = n.Number("startingAmmount", 0, 0, 1e12f);
+      w_.currencies.push_back(c);
+    }
+    if (w_.currencies.empty() || w_.currencies.front().id != "money")
+      list.Fail("the first currency must be \"money\" (the main currency)");
+  }
+
+  void RequireCurrency(const Node& n, const std::string& id) const {
+    for (const CurrencyData& c : w_.currencies)
+      if (c.id == id) return;
+    n.Fail("\"" + id + "\" is not one of the currencies");
+  }
+
+  void ParseTiles(const Node& t) {
+    w_.tileSize = t.Number("size", 2, 50);
+    w_.savedEntityIdPrefix = t.String("savedEntityIdPrefix");
+    if (w_.savedEntityIdPrefix.size() != 24 || w_.savedEntityIdPrefix.back() != '-')
+      t.At("savedEntityIdPrefix").Fail("expected the first 24 characters of a GUID, ending with '-'");
+    w_.tileMaxTimeout = t.Number("maxTimeout", 1, 0.02f, 10);
+    w_.tileMinTimeout = t.Number("minTimeout", 0.1f, 0, w_.tileMaxTimeout - 0.01f);
+    w_.tileTimeoutSmoothing = t.Number("timeoutSmoothing", 0.8f, 0.01f, 10);
+
+    const Node legend = t.At("legend");
+    legend.RequireObject();
+    for (auto it = legend.json().begin(); it != legend.json().end(); ++it) {
+      const Node n(it.value(), legend.path() + "/" + it.key());
+      if (it.key().size() != 1 || it.key() == " ") n.Fail("a legend key is one character other than a space");
+      n.RequireObject();
+      TileKindData k;
+      k.unlocked = n.Bool("unlocked", false);
+      if (!k.unlocked) {
+        k.currency = n.String("currency");
+        RequireCurrency(n.At("currency"), k.currency);
+        k.price = n.Number("price", 1, 1e12f);
+        k.xp = n.Number("xp", 0, 0, 1e9f);
+        k.minSpend = n.Number("minSpend", 1, 1, 1e12f);
+        k.maxSpend = n.Number("maxSpend", std::max(k.minSpend, k.price / 5), k.minSpend, 1e12f);
+      }
+      w_.legend[it.key()[0]] = k;
+    }
+
+    const Node map = t.At("map");
+    w_.rows = int(map.Size());
+    if (w_.rows < 1 || w_.rows > 256) map.Fail("expected 1 to 256 rows");
+    for (size_t r = 0; r < map.Size(); ++r) {
+      const Node row = map.Item(r);
+      const std::string line = row.String();
+      if (r == 0) w_.columns = int(line.size());
+      if (int(line.size()) != w_.columns || w_.columns < 1 || w_.columns > 256)
+        row.Fail("every row must have the same length as the first (" + std::to_string(w_.columns) +
+                 " characters, at most 256)");
+      for (size_t c = 0; c < line.size(); ++c)
+        if (line[c] != ' ' && !w_.legend.count(line[c]))
+          row.Fail(std::string("the character '") + line[c] + "' at column " + std::to_string(c) +
+                   " is not in the legend");
+      w_.map.push_back(line);
+    }
+    if (w_.StartTileCount() == 0) map.Fail("no starting tile: at least one tile must be unlocked");
+  }
+
+  void RequireTile(const Node& n, const char* key, TileCoord c) const {
+    if (!w_.HasTile(c))
+      n.At(key).Fail("[" + std::to_string(c.x) + ", " + std::to_string(c.y) + "] is not a tile of the map");
+  }
+
+  void ParseOres(const Node& list) {
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      OreData o;
+      o.type = OreFromName(n.At("ore"));
+      for (const OreData& seen : w_.ores)
+        if (seen.type == o.type) n.At("ore").Fail("the ore " + std::string(OreTypeName(o.type)) + " is defined twice");
+      o.currency = n.String("currency");
+      RequireCurrency(n.At("currency"), o.currency);
+      o.hits = n.Int("hits", 3, 1, 1000);
+      o.quantityPerHit = n.Int("quantityPerHit", 1, 0, 1000);
+      o.ammountPerRock = n.Number("ammountPerRock", 1, 0, 1e9f);
+      o.xpPerHit = n.Number("xpPerHit", 10, 0, 1e9f);
+      o.respawnTime = n.Number("respawnTime", 5, 0, 3600);
+      o.rockPieces = n.Int("rockPieces", 6, 1, 64);
+      o.rockColor = n.Color("rockColor", o.rockColor);
+      o.oreColor = n.Color("oreColor", o.oreColor);
+      w_.ores.push_back(o);
+    }
+    for (OreType t : {OreType::Coal, OreType::Copper, OreType::Iron}) {
+      bool found = false;
+      for (const OreData& o : w_.ores) found = found || o.type == t;
+      if (!found) list.Fail("the ore " + std::string(OreTypeName(t)) + " is missing");
+    }
+  }
+
+  void ParseMines(const Node& list) {
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      MineData m;
+      m.ore = OreFromName(n.At("ore"));
+      m.tile = n.Tile("tile");
+      RequireTile(n, "tile", m.tile);
+      m.offset = Offset(n);
+      w_.mines.push_back(m);
+    }
+  }
+
+  glm::vec2 Offset(const Node& n) const {
+    const glm::vec2 o = n.Vec2("offset", {0, 0});
+    const float half = w_.tileSize * 0.5f;
+    if (std::fabs(o.x) > half || std::fabs(o.y) > half)
+      n.At("offset").Fail("the offset must stay within the tile (half a tile is " + std::to_string(half) + ")");
+    return o;
+  }
+
+  std::pair<std::string, float> Amount(const Node& n) const {
+    if (!n.json().is_array() || n.json().size() != 2) n.Fail("expected [currency, amount]");
+    const std::string id = n.Item(0).String();
+    RequireCurrency(n.Item(0), id);
+    const float v = n.Item(1).Number();
+    if (v <= 0) n.Item(1).Fail("an amount must be above 0");
+    return {id, v};
+  }
+
+  void ParseTradePosts(const Node& list) {
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      TradePostData p;
+      p.tile = n.Tile("tile");
+      RequireTile(n, "tile", p.tile);
+      p.offset = Offset(n);
+      p.minTransactions = n.Number("minTransactions", 1, 1, 1000);
+      p.maxTransactions = n.Number("maxTransactions", 10, p.minTransactions, 1000);
+      const Node recipes = n.At("recipes");
+      for (size_t r = 0; r < recipes.Size(); ++r) {
+        const Node rn = recipes.Item(r);
+        RecipeData recipe;
+        const Node from = rn.At("from");
+        for (size_t f = 0; f < from.Size(); ++f) recipe.from.push_back(Amount(from.Item(f)));
+        if (recipe.from.empty()) from.Fail("a recipe needs at least one input");
+        recipe.to = Amount(rn.At("to"));
+        p.recipes.push_back(recipe);
+      }
+      if (p.recipes.empty()) recipes.Fail("a trade post needs at least one recipe");
+      w_.tradePosts.push_back(p);
+    }
+  }
+
+  UpgradeData ParseUpgrade(const Node& n) const {
+    UpgradeData u;
+    u.title = n.String("title");
+    u.icon = n.String("icon", "");
+    u.basePrice = n.Number("basePrice", 0, 1e12f);
+    u.priceMethod = Method(n, "priceMethod", u.priceMethod);
+    u.priceIncrease = n.Number("priceIncrease", u.priceIncrease, 0, 1e9f);
+    u.maxLevel = n.Int("maxLevel", -1, -1, 100000);
+    u.modifierBase = n.Number("modifierBase", 1, 0, 1e9f);
+    u.modifierMethod = Method(n, "modifierMethod", u.modifierMethod);
+    u.modifierIncrease = n.Number("modifierIncrease", u.modifierIncrease, 0, 1e9f);
+    u.showAsPercent = n.Bool("showAsPercent", true);
+    return u;
+  }
+
+  void ParseLevel(const Node& n) {
+    LevelData& l = w_.level;
+    l.prefix = n.String("prefix", l.prefix);
+    l.maxLevel = n.Int("maxLevel", -1, -1, 100000);
+    l.baseXp = n.Number("baseXp", 1, 1e12f);
+    l.increaseMethod = Method(n, "increaseMethod", l.increaseMethod);
+    l.increase = n.Number("increase", l.increase, 0, 1e9f);
+  }
+
+  void ParsePlayer(const Node& n) {
+    PlayerData& p = w_.player;
+    p.tile = n.Tile("tile");
+    RequireTile(n, "tile", p.tile);
+    if (!w_.KindAt(p.tile).unlocked) n.At("tile").Fail("the player must start on an unlocked tile");
+    p.offset = Offset(n);
+    p.walkSpeed = n.Number("walkSpeed", p.walkSpeed, 0.1f, 100);
+    p.damage = n.Int("damage", p.damage, 1, 1000);
+    p.collectorRadius = n.Number("collectorRadius", p.collectorRadius, 0.5f, 50);
+    p.joystickRadius = n.Number("joystickRadius", p.joystickRadius, 10, 2000);
+    p.joystickSmoothing = n.Number("joystickSmoothing", p.joystickSmoothing, 0, 5);
+    p.tapTimeout = n.Number("tapTimeout", p.tapTimeout, 0, 10);
+    p.mineSwingSeconds = n.Number("mineSwingSeconds", p.mineSwingSeconds, 0.1f, 10);
+  }
+
+  void ParseCamera(const Node& n) {
+    CameraData& c = w_.camera;
+    c.horizontalFieldOfView = n.Number("horizontalFieldOfView", c.horizontalFieldOfView, 10, 150);
+    c.offset = n.Vec3("offset", c.offset);
+    c.lookOffset = n.Vec3("lookOffset", c.lookOffset);
+    c.damping = n.Number("damping", c.damping, 0, 10);
+  }
+
+  void ParseLook(const Node& n) {
+    LookData& l = w_.look;
+    l.sky = n.Color("sky", l.sky);
+    l.ambient = glm::vec3(n.Color("ambient", glm::vec4(l.ambient, 1)));
+    l.sunColor = glm::vec3(n.Color("sunColor", glm::vec4(l.sunColor, 1)));
+    l.sunIntensity = n.Number("sunIntensity", l.sunIntensity, 0, 4);
+    l.sunEuler = n.Vec3("sunEuler", l.sunEuler);
+    l.grass = n.Color("grass", l.grass);
+    l.grassAlt = n.Color("grassAlt", l.grassAlt);
+    l.sand = n.Color("sand", l.sand);
+    l.water = n.Color("water", l.water);
+    l.priceZone = n.Color("priceZone", l.priceZone);
+  }
+
+  void ParseDecorations(const Node& list) {
+    static const std::set<std::string> kinds{"tree", "pine", "bush", "stone", "flowers"};
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      DecorationData d;
+      d.kind = n.String("kind");
+      if (!kinds.count(d.kind)) n.At("kind").Fail("\"" + d.kind + "\" is not a decoration (tree, pine, bush, stone, flowers)");
+      d.tile = n.Tile("tile");
+      RequireTile(n, "tile", d.tile);
+      d.offset = Offset(n);
+      d.scale = n.Number("scale", 1, 0.1f, 10);
+      w_.decorations.push_back(d);
+    }
+  }
+
+  WorldData& w_;
+};
+
+}  // namespace
+
+bool WorldData::HasTile(TileCoord c) const {
+  if (c.x < 0 || c.y < 0 || c.x >= columns || c.y >= rows) return false;
+  return map[size_t(c.y)][size_t(c.x)] != ' ';
+}
+
+const TileKindData& WorldData::KindAt(TileCoord c) const { return legend.at(map[size_t(c.y)][size_t(c.x)]); }
+
+glm::vec3 WorldData::TileCenter(TileCoord c) const {
+  return {(float(c.x) - float(columns - 1) * 0.5f) * tileSize, 0, (float(rows - 1) * 0.5f - float(c.y)) * tileSize};
+}
+
+const OreData& WorldData::Ore(OreType type) const {
+  for (const OreData& o : ores)
+    if (o.type == type) return o;
+  return ores.front();
+}
+
+std::string WorldData::TileId(TileCoord c) const {
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%012x", unsigned(c.x * 1000 + c.y));
+  return savedEntityIdPrefix + tail;
+}
+
+int WorldData::StartTileCount() const {
+  int n = 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      if (HasTile({c, r}) && KindAt({c, r}).unlocked) ++n;
+  return n;
+}
+
+std::optional<WorldData> ParseWorldData(const Json& json, std::string_view source, std::string* error) {
+  WorldData world;
+  world.source = std::string(source);
+  try {
+    Parser(world).Parse(Node(json, ""));
+  } catch (const DataError& e) {
+    if (error) *error = std::string(source) + ": at " + (e.path.empty() ? "/" : e.path) + ": " + e.what();
+    return std::nullopt;
+  }
+  return world;
+}
+
+std::optional<WorldData> LoadWorldData(std::string_view name, std::string* error) {
+  std::optional<Json> json = platform::Resources::LoadJson(name, error);
+  if (!json) return std::nullopt;
+  const std::string source = (platform::Resources::AssetDir() / (std::string(name) + ".json")).string();
+  return ParseWorldData(*json, source, error);
+}
+
+}  // namespace oreworks

@@ -1,0 +1,182 @@
+#pragma once
+// WorldData: everything the island is built from, read from assets/world.json.
+// Designers change the game by editing that file; the prefab builders only
+// turn these values into objects.
+//
+// The map is a grid of characters, row 0 in the north (+Z), column 0 in the
+// west (-X); each character names a kind from `legend` (a space is open
+// water, no tile). Tile (column, row) sits at world
+//   x = (column - (columns - 1) / 2) * tileSize,  z = ((rows - 1) / 2 - row) * tileSize
+// with its top face at y = 0.
+//
+// Validation happens once, at load: every reference (a currency id, an ore
+// name, a tile coordinate, a legend character) must resolve, every number
+// must be in range. A broken file is reported with the file, the place
+// (line:column for malformed text, the JSON path for a bad value) and the
+// reason, and the game does not start.
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/IncreaseMethod.h"
+#include "mining/OreType.h"
+#include "platform/resources.h"
+
+namespace oreworks {
+
+// A tile coordinate: x = column, y = row.
+using TileCoord = glm::ivec2;
+
+struct CurrencyData {
+  std::string id;             // "money", "coal", "copper_ore", "iron_ore"
+  std::string title;          // display name
+  std::string icon;           // sprite name (platform/sprites.h)
+  float startingAmmount = 0;  // granted on the very first run; 0 grants nothing
+};
+
+struct TileKindData {
+  bool unlocked = false;   // a starting tile
+  std::string currency;    // what a locked tile is paid in
+  float price = 0;         // full price, > 0 for locked tiles
+  float xp = 0;            // experience on unlocking
+  float minSpend = 1;      // per step at the start of paying
+  float maxSpend = 100;    // per step once steps come every frame
+};
+
+struct OreData {
+  OreType type = OreType::Coal;
+  std::string currency;      // currency id credited by its pieces
+  int hits = 3;              // hits a fresh mine takes
+  int quantityPerHit = 1;    // ore pieces per hit before the prowess modifier
+  float ammountPerRock = 1;  // currency per ore piece
+  float xpPerHit = 10;       // experience per mining action
+  float respawnTime = 5;     // seconds until an exhausted mine grows back
+  int rockPieces = 6;        // rock pieces of one mine instance
+  glm::vec4 rockColor{0.5f, 0.5f, 0.5f, 1};  // the stone
+  glm::vec4 oreColor{0.2f, 0.2f, 0.2f, 1};   // the ore veins and the thrown pieces
+};
+
+struct MineData {
+  OreType ore = OreType::Coal;
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};  // world units from the tile's centre (x, z)
+};
+
+struct RecipeData {
+  std::vector<std::pair<std::string, float>> from;  // currency id, amount
+  std::pair<std::string, float> to;
+};
+
+struct TradePostData {
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};
+  float minTransactions = 1;
+  float maxTransactions = 10;
+  std::vector<RecipeData> recipes;
+};
+
+// A player upgrade with its modifier (walking speed, mining speed, mining prowess).
+struct UpgradeData {
+  std::string title;
+  std::string icon;
+  float basePrice = 10;
+  IdleFramework::IncreaseMethod priceMethod = IdleFramework::IncreaseMethod::Percent;
+  float priceIncrease = 0.5f;  // Percent: 0.5 is +50 % per level
+  int maxLevel = -1;           // negative: no limit
+  float modifierBase = 1;
+  IdleFramework::IncreaseMethod modifierMethod = IdleFramework::IncreaseMethod::Value;
+  float modifierIncrease = 0.1f;
+  bool showAsPercent = true;   // the level-up button shows "125%" rather than "1"
+};
+
+struct LevelData {
+  std::string prefix = "player";
+  int maxLevel = -1;
+  float baseXp = 100;  // XP level 1 (internal 0) needs
+  IdleFramework::IncreaseMethod increaseMethod = IdleFramework::IncreaseMethod::Percent;
+  float increase = 1.5f;  // Percent: the factor per level
+};
+
+struct PlayerData {
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};
+  float walkSpeed = 6;         // world units per second
+  int damage = 1;
+  float collectorRadius = 3;   // world units of the ore-collecting volume
+  float joystickRadius = 160;  // screen pixels of the largest counted drag
+  float joystickSmoothing = 0.08f;
+  float tapTimeout = 0.3f;
+  float mineSwingSeconds = 0.9f;  // one swing of the mining clip at mining speed 1
+};
+
+struct CameraData {
+  float horizontalFieldOfView = 60;  // degrees across, kept on every aspect ratio
+  glm::vec3 offset{0, 15, -11};      // from the player, world units
+  glm::vec3 lookOffset{0, 0, 2};     // aimed-at point relative to the player
+  float damping = 0.25f;             // seconds of follow smoothing
+};
+
+struct DecorationData {
+  std::string kind;  // "tree", "pine", "bush", "stone", "flowers"
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};
+  float scale = 1;
+};
+
+struct LookData {
+  glm::vec4 sky{0.55f, 0.78f, 0.95f, 1};
+  glm::vec3 ambient{0.45f, 0.48f, 0.58f};
+  glm::vec3 sunColor{1, 0.95f, 0.85f};
+  float sunIntensity = 0.8f;
+  glm::vec3 sunEuler{50, -30, 0};  // degrees
+  glm::vec4 grass{0.45f, 0.74f, 0.32f, 1};
+  glm::vec4 grassAlt{0.41f, 0.69f, 0.30f, 1};
+  glm::vec4 sand{0.93f, 0.84f, 0.60f, 1};
+  glm::vec4 water{0.20f, 0.50f, 0.82f, 1};
+  glm::vec4 priceZone{1, 0.85f, 0.3f, 1};
+};
+
+struct WorldData {
+  std::string source;  // the file it came from, for messages
+  float tileSize = 6;  // world units per tile side
+  int columns = 0;
+  int rows = 0;
+  std::vector<std::string> map;              // rows, north first, each `columns` long
+  std::map<char, TileKindData> legend;       // map character -> kind
+  std::string savedEntityIdPrefix;           // tile ids: prefix + 12 hex digits of column * 1000 + row
+  float tileMaxTimeout = 1, tileMinTimeout = 0.1f, tileTimeoutSmoothing = 0.8f;
+  std::vector<CurrencyData> currencies;      // the first is money
+  std::vector<OreData> ores;
+  std::vector<MineData> mines;
+  std::vector<TradePostData> tradePosts;
+  UpgradeData walkingSpeed, miningSpeed, miningProwess;
+  LevelData level;
+  PlayerData player;
+  CameraData camera;
+  LookData look;
+  std::vector<DecorationData> decorations;
+
+  // --- look-ups over validated data ---
+  bool HasTile(TileCoord c) const;            // inside the grid and not water
+  const TileKindData& KindAt(TileCoord c) const;  // HasTile(c) must hold
+  glm::vec3 TileCenter(TileCoord c) const;    // top face centre, world units
+  const OreData& Ore(OreType type) const;     // every ore type is defined once validated
+  std::string TileId(TileCoord c) const;      // the tile's saved-entity id (a GUID text)
+  int StartTileCount() const;                 // tiles unlocked from the start
+};
+
+// Checks a parsed world document and turns it into WorldData. On a problem
+// returns nullopt and sets `error` to "<source>: at <path>: <reason>".
+std::optional<WorldData> ParseWorldData(const platform::Json& json, std::string_view source, std::string* error);
+
+// Loads assets/<name>.json (platform::Resources) and parses it. The error
+// names the file and the place, line:column for malformed text.
+std::optional<WorldData> LoadWorldData(std::string_view name, std::string* error);
+
+}  // namespace oreworks
