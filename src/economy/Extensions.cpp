@@ -18,7 +18,11 @@ float GameSpeed() {
   return manager ? manager->CurrentSpeed() : 1.f;
 }
 
-float ModifierOrOne(const UpgradeModifierController* modifier) { return modifier ? modifier->CurrentModifier() : 1.f; }
+// A modifier that has not validated yet still reads 0: taken as 1 like an
+// absent one, so no ScaledDelay divides by 0.
+float ModifierOrOne(const UpgradeModifierController* modifier) {
+  return modifier && modifier->Validated() ? modifier->CurrentModifier() : 1.f;
+}
 
 struct CoinRow {
   float below;  // exclusive upper bound of the row

@@ -4,7 +4,8 @@
 //
 // The speed helpers read the live level manager's CurrentSpeed (taken as 1
 // when no level manager exists). The overloads taking a modifier use its
-// CurrentModifier (1 when null), so they ignore a modifier's lock.
+// CurrentModifier (1 when null or not validated yet), so they ignore a
+// modifier's lock.
 #include <string>
 
 namespace IdleFramework {

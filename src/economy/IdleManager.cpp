@@ -44,7 +44,8 @@ float IdleManager::CurrentSpeed() const {
   if (fastForward) return fastForwardSpeedMultiplier;
   float speed = baseSpeedMultiplier;
   for (const auto& ref : speedMultipliers)
-    if (const UpgradeModifierController* modifier = ref.Get()) speed *= modifier->CurrentModifier();
+    if (const UpgradeModifierController* modifier = ref.Get(); modifier && modifier->Validated())
+      speed *= modifier->CurrentModifier();
   return std::min(speed, maxAnimationSpeedMultiplier);
 }
 

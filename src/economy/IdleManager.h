@@ -78,8 +78,10 @@ class IdleManager : public platform::Component {
   float CurrentMoney() const;                // the main currency's CurrentAmmount (0 without one)
   // Game speed: fastForwardSpeedMultiplier while fast-forward is on;
   // otherwise baseSpeedMultiplier × every speed modifier's CurrentModifier,
-  // capped at maxAnimationSpeedMultiplier. The manager runs before its speed
-  // modifiers, so on the very first frame they still read 0 (not validated).
+  // capped at maxAnimationSpeedMultiplier. A speed modifier that has not
+  // validated yet counts as 1, not as its construction value 0: the manager
+  // runs before its modifiers, and a speed of 0 on the first frame would stop
+  // walking and make every ScaledDelay infinite.
   float CurrentSpeed() const;
   bool FastForward() const { return fastForward; }
   void FastForward(bool on) { fastForward = on; }

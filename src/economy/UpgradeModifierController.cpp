@@ -17,6 +17,7 @@ void UpgradeModifierController::Validate() {
   if (source)
     atLevel = useRelativeLevel && source->InheritLevel() ? source->CurrentRelativeLevel() : source->CurrentLevel();
   currentModifier_ = ValueAtLevel(increaseMethod, baseModifier, modifierIncrease, atLevel, maxModifier, pow_);
+  validated_ = true;
   ModifierController::Validate();
 }
 

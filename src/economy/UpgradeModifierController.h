@@ -45,6 +45,10 @@ class UpgradeModifierController : public ModifierController {
   float MaxModifier() const { return maxModifier; }
   void MaxModifier(float value) { SetProperty(maxModifier, value); }
   bool Unlocked() const { return unlocked_; }  // validated; false until the first validation
+  // False until the first validation, while CurrentModifier still holds its
+  // construction value 0 (on the very first frame for readers that run
+  // before the modifier, like the level manager).
+  bool Validated() const { return validated_; }
 
   float CurrentModifier() const override { return currentModifier_; }
   // The input unchanged while locked; otherwise combined with CurrentModifier.
@@ -55,6 +59,7 @@ class UpgradeModifierController : public ModifierController {
 
  private:
   bool unlocked_ = false;
+  bool validated_ = false;
   float currentModifier_ = 0;
   PowCache pow_;
   EventLink<> upgradeLink_;

@@ -262,9 +262,6 @@ TEST_F(IdleManagerTest, GameSpeed) {
 
 TEST_F(IdleManagerTest, GameSpeedDrivesTheTweensEveryFrame) {
   Build([&](IdleManager& m) { m.speedMultipliers.emplace_back(AddFactor(m.scene(), 3)); });
-  // The manager runs first in a frame: on the first one its speed modifier
-  // has not validated yet (CurrentModifier 0), from the second on it has.
-  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 0);
   Frames(1);
   EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 3);
   manager->FastForward(true);
@@ -281,6 +278,26 @@ TEST_F(IdleManagerTest, GameSpeedDrivesTheTweensEveryFrame) {
   });
   Frames(1);
   EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 3);
+}
+
+TEST_F(IdleManagerTest, SpeedModifiersNotValidatedYetCountAsOne) {
+  UpgradeModifierController* factor = nullptr;
+  scene->Build([&](Scene& s) {  // built, not stepped: nothing has validated
+    manager = s.CreateGameObject("manager")->AddComponent<IdleManager>();
+    manager->baseSpeedMultiplier = 2;
+    factor = AddFactor(s, 3);
+    manager->speedMultipliers.emplace_back(factor);
+  });
+  ASSERT_FLOAT_EQ(factor->CurrentModifier(), 0);
+  EXPECT_FLOAT_EQ(manager->CurrentSpeed(), 2);
+  EXPECT_FLOAT_EQ(ScaledTime(1, factor), 2);
+  EXPECT_FLOAT_EQ(ScaledDelay(4, factor), 2) << "not a division by 0";
+
+  Frames(1);  // the manager runs before the factor validates
+  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 2);
+  EXPECT_FLOAT_EQ(manager->CurrentSpeed(), 6);
+  Frames(1);
+  EXPECT_FLOAT_EQ(platform::Tweens::GlobalTimeScale(), 6);
 }
 
 TEST_F(IdleManagerTest, ScaledTimeAndDelayUseTheGameSpeed) {
