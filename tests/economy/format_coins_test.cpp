@@ -56,10 +56,12 @@ TEST(FormatCoins, RowsOffsetsAndRounding) {
       {2e9f, "2B"},
       {1.239999e9f, "1.23B"},
       {12.5e9f, "12.45B"},
+      {123456789012.f, "122.96B"},
       // T, Qa, Qi truncate.
       {1e12f, "1T"},
       {1.239999e12f, "1.23T"},
       {1e15f, "1Qa"},
+      {1.239999e15f, "1.23Qa"},
       {3.339e18f, "3.33Qi"},
   };
   // clang-format on
