@@ -66,6 +66,34 @@ class IdleManagerTest : public SceneFixture {
   CurrencyController* coal = nullptr;
 };
 
+// Created before the manager: its Awake still finds the manager loaded, since
+// the manager's hooks run first, and it hears the announcement made before the
+// first frame.
+class EarlyReader : public platform::Component {
+ public:
+  void Awake() override {
+    Component::Awake();
+    IdleManager* m = IdleManager::Instance();
+    if (!m) return;
+    levelSeen = m->CurrentLevel();
+    m->onInvalidate.AddListener([this] { ++announcements; });
+  }
+  int levelSeen = -2;
+  int announcements = 0;
+};
+
+TEST_F(IdleManagerTest, RunsBeforeEveryOtherComponentAndAnnouncesItselfBeforeTheFirstFrame) {
+  prefs->SetInt("player_level", 4);
+  EarlyReader* reader = nullptr;
+  scene->Build([&](Scene& s) {
+    reader = s.CreateGameObject("reader")->AddComponent<EarlyReader>();
+    manager = s.CreateGameObject("manager")->AddComponent<IdleManager>();
+    manager->prefix = "player";
+  });
+  EXPECT_EQ(reader->levelSeen, 4);
+  EXPECT_EQ(reader->announcements, 1);
+}
+
 TEST_F(IdleManagerTest, XpFillsLocksAndDropsTheSurplus) {
   struct Case {
     const char* name;
