@@ -86,6 +86,10 @@ TweenSystem* CurrentTweenSystem() {
 uint32_t TweenSystem::Allocate() {
   if (free_.empty()) {
     chunks_.push_back(std::make_unique<TweenSlot[]>(kChunk));
+    // Both lists hold each slot at most once, so sized to the pool here,
+    // a frame in which many tweens die (and are recycled) allocates nothing.
+    free_.reserve(capacity_ + kChunk);
+    graveyard_.reserve(capacity_ + kChunk);
     for (uint32_t i = kChunk; i > 0; --i) free_.push_back(capacity_ + i - 1);
     capacity_ += kChunk;
   }

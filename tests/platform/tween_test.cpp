@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "support/AllocationCounter.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
+using testing_support::g_allocations;
 using testing_support::kFrame;
 using testing_support::SceneFixture;
 
@@ -515,6 +517,33 @@ TEST_F(TweenTest, RoutineAwaitsCompletion) {
   Frames(2);
   EXPECT_TRUE(w2->resumed);
 }
+
+TEST_F(TweenTest, AdvancingAllocatesNothing) {
+  Transform& t = Make();
+  Fader* fader = t.gameObject().AddComponent<Fader>();
+  float value = 0;
+  int calls = 0;
+  // Every kind of running tween, the endless ones and some that end during the measured frames.
+  Tweens::Float(0, 1, 0.3f, [&](float v) { value = v; }).SetLoops(kInfiniteLoops, LoopType::Yoyo);
+  Tweens::To(*fader, &Fader::alpha, 0.f, 0.4f).SetLoops(kInfiniteLoops);
+  Tweens::LocalMove(t, {1, 2, 3}, 0.5f).SetLoops(kInfiniteLoops, LoopType::Yoyo).OnUpdate([&] { ++calls; });
+  Tweens::LocalRotate(t, glm::vec3(0, 90, 0), 0.7f).SetLoops(kInfiniteLoops);
+  Tweens::PunchScale(t, glm::vec3(0.2f), 0.35f).SetLoops(kInfiniteLoops);
+  Tweens::Sequence()
+      .Append(Tweens::LocalMoveY(t, 2.f, 0.2f))
+      .AppendCallback([&] { ++calls; })
+      .Append(Tweens::LocalMoveY(t, 0.f, 0.2f))
+      .SetLoops(kInfiniteLoops, LoopType::Yoyo);
+  for (int i = 0; i < 20; ++i) Tweens::DelayedCall(0.5f + 0.05f * float(i), [&] { ++calls; });
+  Frames(2);  // lists reach their working size
+  const long before = g_allocations;
+  Frames(120);
+  EXPECT_EQ(g_allocations - before, 0);
+  EXPECT_GT(calls, 20);
+  EXPECT_EQ(Tweens::ActiveCount(), 8);  // the endless ones and the sequence's two children
+}
+
+// ----------------------------------------------------------------- lifetime
 
 // ----------------------------------------------------------------- lifetime
 
