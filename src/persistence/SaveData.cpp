@@ -107,6 +107,10 @@ bool ReadJson(std::string_view text, SaveData& document) {
   if (!entities->is_object()) return false;
   document.entities.Reserve(entities->size());
   for (const auto& [id, json] : entities->items()) {
+    if (json.is_null()) {  // treated as missing, not as a reason to drop every other record
+      document.entities.InsertOrAssign(id, nullptr);
+      continue;
+    }
     auto record = std::make_unique<SavedEntityData>();
     if (!ReadRecord(json, *record)) return false;
     document.entities.InsertOrAssign(id, std::move(record));

@@ -21,8 +21,10 @@
 // (one beyond the int64 range a double), any other a double. Members of other
 // names at the document and record level are ignored (and dropped at the
 // next save); a repeated name counts once, at its first place, with its last
-// value. Anything else (not JSON, wrong member kinds, a null record) makes
-// the whole text unreadable.
+// value. A record that is null is treated as missing: fixing the document
+// gives a live entity a new empty record in its place, and one that no
+// entity claims is dropped at the next save. Anything else (not JSON, wrong
+// member kinds) makes the whole text unreadable.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +36,9 @@ namespace oreworks {
 
 struct SaveData {
   // Records by entity id. A record is held by pointer so that saved entities
-  // can keep it while the map grows; a null record (only a document built in
-  // code can hold one) is treated as missing when the document is fixed.
+  // can keep it while the map grows; a null record (read from a null in the
+  // text, or put in by code) is treated as missing when the document is
+  // fixed, and has no text form.
   OrderedMap<std::unique_ptr<SavedEntityData>> entities;
 };
 

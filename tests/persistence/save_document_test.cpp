@@ -133,6 +133,8 @@ TEST(SaveDocumentText, ReadingThenWritingKeepsRecordsAndKeysAndDropsUnknownMembe
        R"({"entities":{"G":{"id":null,"data":{"old":3.5,"n":2}}}})"},
       {R"( { "version" : 3, "entities" : { "G" : { "id" : "abc", "extra" : [1, {"x": null}], "data" : { "k" : 1e2 } } }, "more": null } )",
        R"({"entities":{"G":{"id":"abc","data":{"k":100.0}}}})"},
+      // A null record reads as missing; the records beside it stay.
+      {R"({"entities":{"a":null,"b":{"data":{"k":1}}}})", R"({"entities":{"b":{"id":null,"data":{"k":1}}}})"},
       // A repeated name counts once, at its first place, with its last value.
       {R"({"entities":{"a":{"data":{"k":1,"j":2,"k":3}},"b":{}}})",
        R"({"entities":{"a":{"id":null,"data":{"k":3,"j":2}},"b":{"id":null,"data":{}}}})"},
@@ -170,7 +172,6 @@ TEST(SaveDocumentText, UnreadableTexts) {
       "5",
       R"({"entities":null})",
       R"({"entities":[]})",
-      R"({"entities":{"G":null}})",
       R"({"entities":{"G":5}})",
       R"({"entities":{"G":{"id":5}}})",
       R"({"entities":{"G":{"data":null}}})",

@@ -245,8 +245,7 @@ TEST_F(SaveManagerTest, AListenerDestroyedBeforeASaveIsSkipped) {
 }
 
 TEST_F(SaveManagerTest, UnreadableStoredTextIsKeptAsideAndTheGameStartsEmpty) {
-  const char* unreadable[] = {"{\"entities\":", R"({"entities":{"x":null}})",
-                              R"({"entities":{"x":{"data":{"k":"t"}}}})"};
+  const char* unreadable[] = {"{\"entities\":", R"({"entities":{"x":{"data":{"k":"t"}}}})"};
   for (const char* text : unreadable) {
     Restart();
     prefs->SetString("save_data_unreadable", "an older unreadable text");
@@ -266,8 +265,21 @@ TEST_F(SaveManagerTest, UnreadableStoredTextIsKeptAsideAndTheGameStartsEmpty) {
   }
 }
 
-TEST_F(SaveManagerTest, ANullRecordInADocumentIsFixedIntoAnEmptyOne) {
+TEST_F(SaveManagerTest, ANullRecordIsTreatedAsMissing) {
+  prefs->SetString("save_data",
+                   std::string(R"({"entities":{")") + kGuidA + R"(":null,"kept":{"id":null,"data":{"k":2}}}})");
+  LogCapture log;
   BuildWorld();
+  EXPECT_EQ(log.Count(LogLevel::Error, "save_data"), 0);
+  EXPECT_FALSE(prefs->HasKey("save_data_unreadable"));
+  EXPECT_EQ(listener->sets, 1);  // handed a new empty record: the authored value stays
+  EXPECT_EQ(listener->value, 1.f);
+  listener->Change(3);
+  StepTo(121);
+  EXPECT_EQ(Stored(), std::string(R"({"entities":{")") + kGuidA +
+                          R"(":{"id":null,"data":{"value":3.0}},"kept":{"id":null,"data":{"k":2}}}})");
+
+  // A document built in code.
   auto document = std::make_shared<SaveData>();
   document->entities.InsertOrAssign(kGuidA, nullptr);
   save->FixData(document);
