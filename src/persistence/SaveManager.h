@@ -25,6 +25,10 @@
 // |                     | false  | true    | a save starts                          |
 // isDirty is never cleared, so after the first change a save starts at every
 // check whose previous save has finished.
+// No save of any kind happens before LoadData: the first check comes at
+// Start, before the bootstrap loads, and a change marked during creation
+// would otherwise store the empty unloaded document over the stored one. Such
+// a change is saved by the first check after loading.
 //
 // One save (SaveData):
 // 1. main thread: saving ← true; FixData; OnSaveData (listeners write their values);
@@ -79,7 +83,8 @@ class SaveManager : public platform::Component {
   // Reads the stored document and hands it to the live objects. Once, before the first save.
   void LoadData();
   void SetDirty() { isDirty = true; }
-  // Starts one save (see the table above); does nothing while one is in flight.
+  // Starts one save (see the table above); does nothing while one is in
+  // flight or before LoadData.
   void SaveData();
   // An absent document becomes a new empty one; then OnFixData.
   void FixData(std::shared_ptr<T>& document);
@@ -120,6 +125,7 @@ class SaveManager : public platform::Component {
   std::shared_ptr<T> savedData = std::make_shared<T>();  // shared with the background job of a save
   bool isDirty = false;                                  // set by SetDirty, never cleared
   bool saving = false;                                   // from the start of a save until its text is stored
+  bool loaded_ = false;                                  // LoadData has run: saves may start
   platform::Ref<TaskController> taskController;
   uint64_t saveSequence_ = 0;     // saves started so far (background and at once)
   uint64_t storedSequence_ = 0;   // the newest save whose text was stored
@@ -167,6 +173,7 @@ void SaveManager<T>::LoadData() {
   FixData(document);
   OnLoadData(*document);
   savedData = std::move(document);
+  loaded_ = true;
 }
 
 template <class T>
@@ -177,7 +184,7 @@ void SaveManager<T>::FixData(std::shared_ptr<T>& document) {
 
 template <class T>
 void SaveManager<T>::SaveData() {
-  if (saving) return;
+  if (saving || !loaded_) return;
   TaskController* tasks = taskController.Get();
   if (!tasks) return;  // destroyed with its object; nothing can carry the write back
   saving = true;
@@ -230,6 +237,7 @@ void SaveManager<T>::FinishSave(uint64_t sequence, bool serialised, const std::s
 
 template <class T>
 void SaveManager<T>::SaveNow() {
+  if (!loaded_) return;
   WaitForSerialisation();
   FixData(savedData);
   OnSaveData(*savedData);

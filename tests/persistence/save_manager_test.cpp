@@ -60,6 +60,16 @@ class Listener : public platform::Component, public ISavedEntityListener {
   int setsBeforeStart = -1;
 };
 
+// A listener that marks a change while it is created, before loading.
+class EagerListener : public Listener {
+ public:
+  using Listener::Listener;
+  void Awake() override {
+    Listener::Awake();
+    SaveManager<SaveData>::SetDirty(this);
+  }
+};
+
 // Not a listener: its SetDirty requests must change nothing.
 class Bystander : public platform::Component {};
 
@@ -151,6 +161,20 @@ TEST_F(SaveManagerTest, NoSaveStartsWhileOneIsInFlight) {
   EXPECT_EQ(listener->gets, 1);
   Step();  // the next check after the write starts the next save
   EXPECT_EQ(listener->gets, 2);
+}
+
+TEST_F(SaveManagerTest, AChangeMarkedBeforeLoadingNeverStoresTheUnloadedDocument) {
+  const std::string stored = DocumentWith(kGuidA, R"({"value":7.0})");
+  prefs->SetString("save_data", stored);
+  BuildWorld([](platform::Scene& s) {
+    s.CreateGameObject("eager", &s.Find("A")->transform())->AddComponent<EagerListener>("eager");
+  });
+  ASSERT_TRUE(save->IsDirty());
+  EXPECT_EQ(listener->value, 7.f);
+  StepTo(119);
+  EXPECT_EQ(Stored(), stored) << "the check at Start came before loading";
+  StepTo(121);
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":7.0,"eager":1.0})"));
 }
 
 TEST_F(SaveManagerTest, LoadingHandsEveryListenerItsValuesBeforeItsFirstFrame) {
@@ -408,6 +432,17 @@ TEST_F(SaveManagerTest, AFailedSerialisationIsLoggedAndTheNextCheckSavesAgain) {
   StepTo(241);
   EXPECT_EQ(flaky->saves, 2);
   EXPECT_EQ(Stored("flaky"), "{\"value\":2}");
+}
+
+TEST_F(SaveManagerTest, AManagerNeverLoadedNeverSaves) {
+  FlakySaveManager* flaky = nullptr;
+  scene->Build([&](platform::Scene& s) { flaky = s.CreateGameObject("Flaky")->AddComponent<FlakySaveManager>(); });
+  flaky->SetDirty();
+  StepTo(300);
+  scene->Pause(true);
+  scene->Quit();
+  EXPECT_EQ(flaky->saves, 0);
+  EXPECT_EQ(Stored("flaky"), "<none>");
 }
 
 TEST_F(SaveManagerTest, CheatsDocumentLoadsAndIsNeverWritten) {
