@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -106,6 +107,29 @@ TEST_F(TaskControllerTest, AThrowingTaskStaysAndIsRetriedWhileTheOthersRun) {
   EXPECT_EQ(bAttempts, 3);
   EXPECT_EQ(tasks->QueuedCount(), 0u);
   EXPECT_TRUE(log.Lines().empty());  // swallowed without a line
+}
+
+TEST_F(TaskControllerTest, ABackgroundAppendWaitsUntilThePassHasEnded) {
+  std::atomic<bool> trying{false};
+  std::atomic<bool> appended{false};
+  bool appendedDuringPass = true;
+  tasks->RunOnMainThread([&] {
+    tasks->RunOnBackground([&] {
+      trying = true;
+      tasks->RunOnMainThread([&] { ran.push_back("late"); });
+      appended = true;
+    });
+    while (!trying) std::this_thread::yield();
+    // Ample time for an append that does not wait for the lock to go through.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    appendedDuringPass = appended;
+  });
+  tasks->RunActions();
+  EXPECT_FALSE(appendedDuringPass) << "the pass holds the lock while its actions run";
+  platform::Threads::JoinAll();
+  EXPECT_TRUE(ran.empty());
+  tasks->RunActions();
+  EXPECT_EQ(ran, std::vector<std::string>{"late"});
 }
 
 TEST_F(TaskControllerTest, BackgroundThreadsQueueConcurrentlyWithoutLosingTasks) {
