@@ -14,6 +14,7 @@
 #include "persistence/SavedEntityImplementation.h"
 #include "platform/log.h"
 #include "platform/threads.h"
+#include "platform/tween.h"
 #include "services/GameManager.h"
 #include "support/SceneFixture.h"
 
@@ -120,6 +121,7 @@ std::string DocumentWith(const char* guid, const char* data) {
 
 TEST_F(SaveManagerTest, AutoSaveTimeline) {
   LogCapture log;
+  platform::Tweens::SetGlobalTimeScale(10);  // a fast-forwarded game: the interval stays on the frame clock
   BuildWorld();
   // Frame by frame: the checks come at Start (t = 0) and then every 120
   // frames (2 s at 1/60 s); the write lands in the task pass of the frame after.
@@ -139,6 +141,7 @@ TEST_F(SaveManagerTest, AutoSaveTimeline) {
   EXPECT_EQ(writes, (std::vector<int>{361, 481, 601}));
   EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":4.0})"));
   EXPECT_FALSE(save->IsSaving());
+  platform::Tweens::SetGlobalTimeScale(1);
 }
 
 TEST_F(SaveManagerTest, NoSaveStartsWhileOneIsInFlight) {
@@ -391,8 +394,10 @@ namespace {
 struct FlakyDocument {
   int value = 0;
   static inline std::atomic<int> failures{0};  // serialisations still to fail
+  static inline std::atomic<bool> serialisedOnMain{true};
 };
 void WriteJson(const FlakyDocument& d, std::string& out) {
+  FlakyDocument::serialisedOnMain = platform::Threads::IsMainThread();
   if (FlakyDocument::failures.load() > 0) {
     FlakyDocument::failures.fetch_sub(1);
     throw std::runtime_error("out of memory");
@@ -432,6 +437,7 @@ TEST_F(SaveManagerTest, AFailedSerialisationIsLoggedAndTheNextCheckSavesAgain) {
   StepTo(241);
   EXPECT_EQ(flaky->saves, 2);
   EXPECT_EQ(Stored("flaky"), "{\"value\":2}");
+  EXPECT_FALSE(FlakyDocument::serialisedOnMain) << "turned into text on a background thread";
 }
 
 TEST_F(SaveManagerTest, AManagerNeverLoadedNeverSaves) {
