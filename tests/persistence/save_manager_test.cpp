@@ -199,6 +199,20 @@ TEST_F(SaveManagerTest, LoadingHandsEveryListenerItsValuesBeforeItsFirstFrame) {
                           std::string(kGuidA) + R"(":{"id":null,"data":{"value":8.0,"gone":2}}}})");
 }
 
+TEST_F(SaveManagerTest, LoadingComesBeforeEveryListenersFirstFrameWhateverTheCreationOrder) {
+  prefs->SetString("save_data", DocumentWith(kGuidA, R"({"value":7.0})"));
+  scene->Build([&](platform::Scene& s) {
+    platform::GameObject* a = s.CreateGameObject("A");
+    a->AddComponent<SavedEntityImplementation>(kGuidA);
+    listener = s.CreateGameObject("part", &a->transform())->AddComponent<Listener>();
+    auto* game = s.CreateGameObject("Game")->AddComponent<GameManager>();
+    save = s.CreateGameObject("Save")->AddComponent<SaveImplementation>();
+    game->saveImplementation = save;
+  });
+  EXPECT_EQ(listener->setsBeforeStart, 1);
+  EXPECT_EQ(listener->value, 7.f);
+}
+
 TEST_F(SaveManagerTest, FirstStartGivesEveryEntityAnEmptyRecordAndKeepsAuthoredState) {
   Listener* inactive = nullptr;
   BuildWorld([&](platform::Scene& s) {
