@@ -14,9 +14,9 @@ namespace oreworks {
 class ButtonStateBehaviour : public platform::Component {
  public:
   // --- configuration (scene) ---
-  platform::Ref<platform::Button> button;                // the button followed; required
-  platform::Ref<platform::GameObject> normalState;       // shown while interactable; optional
-  platform::Ref<platform::GameObject> disabledState;     // shown while not; optional
+  platform::Ref<platform::Button> button;             // the button followed; required
+  platform::Ref<platform::GameObject> normalState;    // shown while interactable; optional
+  platform::Ref<platform::GameObject> disabledState;  // shown while not; optional
 
   bool interactable = false;  // the state last applied
 

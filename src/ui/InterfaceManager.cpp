@@ -137,11 +137,9 @@ void InterfaceManager::Fly(const platform::Transform& from, const platform::Tran
     if (const CurrencyController* c = display.Currency()) image->sprite = c->Icon();
   icon->transform().SetPosition(start);
   const platform::Ref<platform::GameObject> flying = icon;
-  platform::Tweens::Move(icon->transform(), end, kFlyDuration)
-      .SetEase(platform::Ease::InOutQuad)
-      .OnComplete([flying] {
-        if (platform::GameObject* o = flying.Get()) o->scene().Destroy(o);
-      });
+  platform::Tweens::Move(icon->transform(), end, kFlyDuration).SetEase(platform::Ease::InOutQuad).OnComplete([flying] {
+    if (platform::GameObject* o = flying.Get()) o->scene().Destroy(o);
+  });
 }
 
 glm::vec3 InterfaceManager::ScreenPosition(const platform::Transform& place) const {

@@ -61,19 +61,19 @@ class InterfaceManager : public platform::Component {
   static constexpr float kFlyDuration = 0.65f;  // tween-clock seconds of one icon's flight
 
   // --- configuration (scene) ---
-  platform::Ref<platform::GameObject> mainCanvas;                // the overlay canvas the icons fly on
-  platform::Ref<platform::Button> settingsButton;                // opens the settings popup; optional
-  platform::Ref<oreworks::SettingsPopup> settingsPopup;          // optional
-  platform::Ref<UICurrencyController> money;                     // the display of "money"
-  std::vector<platform::Ref<UICurrencyController>> currencies;   // the other displays (ores)
-  platform::Ref<platform::Text> levelText;                       // the level number
-  platform::Ref<platform::Image> levelProgress;                  // the XP bar (fill amount)
-  platform::Ref<platform::Text> levelProgressText;               // "xp/needed"
-  platform::Ref<platform::GameObject> levelInfo;                 // group of the level text and bar
-  platform::Ref<platform::Button> levelUpButton;                 // shown instead of levelInfo while a level-up waits
-  platform::Ref<oreworks::LevelUpPopup> levelUpPopup;            // opened by levelUpButton
-  platform::Prefab currencyParticleTemplate;                     // the flying icon; holds an image in its hierarchy
-  float currencyAnimationMinDelay = 0.14f;                       // frame-clock seconds between two flights per direction
+  platform::Ref<platform::GameObject> mainCanvas;               // the overlay canvas the icons fly on
+  platform::Ref<platform::Button> settingsButton;               // opens the settings popup; optional
+  platform::Ref<oreworks::SettingsPopup> settingsPopup;         // optional
+  platform::Ref<UICurrencyController> money;                    // the display of "money"
+  std::vector<platform::Ref<UICurrencyController>> currencies;  // the other displays (ores)
+  platform::Ref<platform::Text> levelText;                      // the level number
+  platform::Ref<platform::Image> levelProgress;                 // the XP bar (fill amount)
+  platform::Ref<platform::Text> levelProgressText;              // "xp/needed"
+  platform::Ref<platform::GameObject> levelInfo;                // group of the level text and bar
+  platform::Ref<platform::Button> levelUpButton;                // shown instead of levelInfo while a level-up waits
+  platform::Ref<oreworks::LevelUpPopup> levelUpPopup;           // opened by levelUpButton
+  platform::Prefab currencyParticleTemplate;                    // the flying icon; holds an image in its hierarchy
+  float currencyAnimationMinDelay = 0.14f;                      // frame-clock seconds between two flights per direction
   // The level manager whose onLevelUp shows the level-up button. The scene
   // sets it (the content layer passes IdleManager::Instance()); while unset
   // nothing shows the button. Linked while the HUD is enabled.

@@ -31,9 +31,9 @@ namespace oreworks {
 class TradeController : public TimerInteractionController {
  public:
   // --- configuration (scene) ---
-  float minTransactions = 1;                 // transactions per recipe in one step at progress 0
-  float maxTransactions = 10;                // transactions per recipe in one step at progress 1
-  std::vector<FromToAmmount> fromToAmmounts;  // the recipes, in the order each step serves them
+  float minTransactions = 1;                           // transactions per recipe in one step at progress 0
+  float maxTransactions = 10;                          // transactions per recipe in one step at progress 1
+  std::vector<FromToAmmount> fromToAmmounts;           // the recipes, in the order each step serves them
   platform::Ref<platform::GameObject> itemsContainer;  // parent of the sign's rows
   platform::Prefab itemTemplate;                       // one sign row (a TradeItemController)
 

@@ -10,8 +10,7 @@ void TradeItemController::Awake() {
   SetValues(nullptr, nullptr);
 }
 
-void TradeItemController::SetValues(const std::vector<IdleFramework::Ammount>* from,
-                                    const IdleFramework::Ammount* to) {
+void TradeItemController::SetValues(const std::vector<IdleFramework::Ammount>* from, const IdleFramework::Ammount* to) {
   platform::GameObject* container = fromContainer.Get();
   if (container) ObjectExtensions::DestroyChildren(container->transform());
   if (from && container) {

@@ -15,9 +15,9 @@ class TradeItemCurrencyController;
 class TradeItemController : public platform::Component {
  public:
   // --- configuration (scene) ---
-  platform::Ref<platform::GameObject> fromContainer;       // parent of the input cells
-  platform::Prefab currencyTemplate;                       // one input cell (a TradeItemCurrencyController)
-  platform::Ref<TradeItemCurrencyController> toCurrency;   // the output cell, part of the row
+  platform::Ref<platform::GameObject> fromContainer;      // parent of the input cells
+  platform::Prefab currencyTemplate;                      // one input cell (a TradeItemCurrencyController)
+  platform::Ref<TradeItemCurrencyController> toCurrency;  // the output cell, part of the row
 
   // Rebuilds the input cells from `from` (none: no cells) and, when `to` is
   // given, shows it in the output cell. The old cells leave the container at

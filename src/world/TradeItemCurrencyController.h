@@ -21,9 +21,9 @@ namespace oreworks {
 class TradeItemCurrencyController : public platform::Component {
  public:
   // --- configuration (scene) ---
-  platform::Ref<platform::Image> icon;         // shows the currency's Icon
-  platform::Ref<platform::Text> label;         // shows the amount
-  platform::Ref<platform::GameObject> plus;    // the plus sign after the cell
+  platform::Ref<platform::Image> icon;            // shows the currency's Icon
+  platform::Ref<platform::Text> label;            // shows the amount
+  platform::Ref<platform::GameObject> plus;       // the plus sign after the cell
   std::optional<IdleFramework::Ammount> ammount;  // the amount shown; none at construction
   bool showPlusIcon = true;
 

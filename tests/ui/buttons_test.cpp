@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HudFixture.h"
 #include "economy/IncreaseMethod.h"
 #include "economy/UpgradeController.h"
 #include "economy/UpgradeModifierController.h"
@@ -10,7 +11,6 @@
 #include "ui/HapticsToggleButton.h"
 #include "ui/PlayerUpgradeButton.h"
 #include "ui/UnlockableButtonBehaviour.h"
-#include "HudFixture.h"
 
 using IdleFramework::IncreaseMethod;
 using IdleFramework::UpgradeController;
@@ -86,10 +86,10 @@ TEST_F(PlayerUpgradeButtonTest, LabelsForBothValueTypesRoundHalvesToEven) {
     const char* labels;
   } cases[] = {
       {{VT::Percent, 250, 0, -1, 1.25f, 0.05f}, "250 Lv.1 125% (+5%)"},
-      {{VT::Value, 250, 12, -1, 10, 0.2f}, "250 Lv.13 12 (+2)"},     // modifier 12.4, increment × base = 2
+      {{VT::Value, 250, 12, -1, 10, 0.2f}, "250 Lv.13 12 (+2)"},         // modifier 12.4, increment × base = 2
       {{VT::Value, 12345, 0, -1, 12.5f, 0.05f}, "12.35K Lv.1 12 (+1)"},  // 12.5 → 12, 0.625 → 1
-      {{VT::Value, 0, 0, -1, 13.5f, 0.1f}, "0 Lv.1 14 (+1)"},        // 13.5 → 14, 1.35 → 1
-      {{VT::Percent, 80, 3, -1, 1.f, 0.125f}, "80 Lv.4 138% (+12%)"},  // 1.375 → 137.5 → 138, 12.5 → 12
+      {{VT::Value, 0, 0, -1, 13.5f, 0.1f}, "0 Lv.1 14 (+1)"},            // 13.5 → 14, 1.35 → 1
+      {{VT::Percent, 80, 3, -1, 1.f, 0.125f}, "80 Lv.4 138% (+12%)"},    // 1.375 → 137.5 → 138, 12.5 → 12
   };
   for (const Case& c : cases) {
     Make(c.setup);

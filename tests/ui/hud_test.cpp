@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "HudFixture.h"
 #include "platform/haptics.h"
 #include "platform/tween.h"
-#include "HudFixture.h"
 
 using platform::GameObject;
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "HudFixture.h"
 #include "platform/ui.h"
 #include "support/SceneFixture.h"
 #include "ui/PopupController.h"
-#include "HudFixture.h"
 
 using platform::GameObject;
 
@@ -96,7 +96,8 @@ TEST_F(PopupTest, CloseButtonHides) {
 
 TEST_F(PopupTest, SecondPopupOfTheSameTypeRemovesItself) {
   GameObject* second = nullptr;
-  scene->Build([&](platform::Scene& s) { second = &ui_tests::MakePopup<ProbePopup>(s, *canvas, "Again")->gameObject(); });
+  scene->Build(
+      [&](platform::Scene& s) { second = &ui_tests::MakePopup<ProbePopup>(s, *canvas, "Again")->gameObject(); });
   const platform::Ref<GameObject> secondRef = second;
   Frames(1);
   EXPECT_FALSE(secondRef);

@@ -7,6 +7,7 @@
 
 #include "economy/Ammount.h"
 #include "economy/CurrencyController.h"
+#include "economy/IdleManager.h"
 #include "platform/haptics.h"
 #include "platform/scene.h"
 #include "platform/sprites.h"
@@ -16,7 +17,6 @@
 #include "support/SceneFixture.h"
 #include "ui/InterfaceManager.h"
 #include "ui/UICurrencyController.h"
-#include "economy/IdleManager.h"
 #include "world/FromToAmmount.h"
 #include "world/TradeController.h"
 #include "world/TradeItemController.h"
@@ -216,14 +216,10 @@ TEST_F(TradeTest, CanTransferTestsEveryInputAgainstTheValidatedAmount) {
     std::vector<Ammount> from;
     bool can;
   } cases[] = {
-      {"less than held", {{coal, 2}}, true},
-      {"exactly what is held", {{coal, 3}}, true},
-      {"more than held", {{coal, 4}}, false},
-      {"zero amount", {{coal, 0}}, false},
-      {"negative amount", {{coal, -1}}, false},
-      {"second input unaffordable", {{coal, 1}, {iron, 1}}, false},
-      {"no currency", {{nullptr, 1}}, false},
-      {"no inputs", {}, true},
+      {"less than held", {{coal, 2}}, true},    {"exactly what is held", {{coal, 3}}, true},
+      {"more than held", {{coal, 4}}, false},   {"zero amount", {{coal, 0}}, false},
+      {"negative amount", {{coal, -1}}, false}, {"second input unaffordable", {{coal, 1}, {iron, 1}}, false},
+      {"no currency", {{nullptr, 1}}, false},   {"no inputs", {}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(Recipe(c.from, {money, 1}).CanTransferAmmount(), c.can) << c.what;
 
@@ -272,9 +268,11 @@ TEST_F(TradeTest, TransferThatARemovalCannotCoverChangesNothing) {
 }
 
 TEST_F(TradeTest, SignShowsOneRowPerRecipeWithPlusSignsBetweenInputs) {
-  Build([&] {
-    return Recipes{Recipe({{coal, 1}, {iron, 2}, {money, 3}}, {money, 12345}), Recipe({{coal, 4}}, {money, 9})};
-  }, 0);
+  Build(
+      [&] {
+        return Recipes{Recipe({{coal, 1}, {iron, 2}, {money, 3}}, {money, 12345}), Recipe({{coal, 4}}, {money, 9})};
+      },
+      0);
   ASSERT_EQ(items->transform().childCount(), 2u) << "the placeholder is gone";
   struct Cell {
     const char* label;
