@@ -83,6 +83,17 @@ TEST_F(VisualTest, ShownInsideTheRangeBothBoundsInclusive) {
   }
 }
 
+TEST_F(VisualTest, CreationAppliesTheRangeBeforeAnyFrame) {
+  GameObject* decoration = nullptr;
+  scene->Build([&](Scene& s) {
+    decoration = s.CreateGameObject("decoration");
+    auto* visual = s.CreateGameObject("visual")->AddComponent<VisualLevelController>();
+    visual->minLevel = 1;
+    visual->sceneObjects = {decoration};
+  });
+  EXPECT_FALSE(decoration->activeSelf());
+}
+
 TEST_F(VisualTest, LevelUpEventReevaluates) {
   byLevel->minLevel = 3;
   byLevel->UpdateState();
