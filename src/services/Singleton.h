@@ -4,16 +4,19 @@
 // component type: `class HapticsManager : public Singleton<HapticsManager>`.
 //
 // Instance(), in this order:
-// | state                                  | result                 | log                                     |
-// |----------------------------------------|------------------------|-----------------------------------------|
-// | an instance of T was ever destroyed    | null                   | warning "already destroyed on application quit" |
-// | instance held                          | it                     | -                                       |
-// | one active T in the scene              | it, held from now on   | info "Using instance already created: <object>" |
-// | several active T in the scene          | the first, held        | error "Something went really wrong ..." |
-// | none                                   | a new object "(singleton) <T>" kept across scene loads, held | info "An
-// instance of <T> is needed ..." | The quitting flag is process-wide per T and is never cleared by the game: once any
-// instance has been destroyed (its scene unloaded, the application ending), requests return null for the rest of the
-// process, and callers must then skip what they wanted the instance for.
+// | state                               | result                                | log line                     |
+// |-------------------------------------|---------------------------------------|------------------------------|
+// | an instance of T was ever destroyed | null                                  | warning "... already         |
+// |                                     |                                       | destroyed on application ..."|
+// | instance held                       | it                                    | -                            |
+// | one active T in the scene           | it, held from now on                  | info "Using instance ..."    |
+// | several active T in the scene       | the first, held                       | error "Something went ..."   |
+// | none                                | a new object "(singleton) <T>", kept  | info "An instance of <T> is  |
+// |                                     | across scene loads, held              | needed ..."                  |
+// The quitting flag is process-wide per T and is never cleared by the game:
+// once any instance has been destroyed (its scene unloaded, the application
+// ending), requests return null for the rest of the process, and callers must
+// then skip what they wanted the instance for.
 //
 // Main thread; the find-or-create step still holds a re-entrant lock, and a
 // T created there may ask for Instance() again from its own Awake.
