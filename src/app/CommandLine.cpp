@@ -22,6 +22,7 @@ std::string Usage() {
          "  --autoplay            let the bot play (with --headless: as fast as possible)\n"
          "  --minutes M           autoplay: stop after M simulated minutes\n"
          "  --report FILE         autoplay: also write the final JSON report to FILE\n"
+         "  --trace               autoplay: print the world state after every frame\n"
          "  --screenshot FILE     render the frames, write the last one to FILE (PNG), exit\n"
          "  --fps N               frame rate cap of the window (default 60)\n"
          "  --size WxH            window size in pixels (default 540x960)\n"
@@ -54,6 +55,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--trace") {
+      o.trace = true;
     } else if (a == "--demo") {
       o.demo = true;
     } else if (a == "--frames" || a == "--bench-frames") {
@@ -99,6 +102,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.minutes && !o.autoplay) return fail("--minutes goes with --autoplay");
+  if (o.trace && !o.autoplay) return fail("--trace goes with --autoplay");
   return r;
 }
 

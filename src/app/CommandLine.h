@@ -19,6 +19,7 @@ struct Options {
   bool autoplay = false;
   std::optional<double> minutes;              // autoplay: simulated minutes to play
   std::optional<std::filesystem::path> report;
+  bool trace = false;                         // autoplay: one state line after every frame
   std::optional<std::filesystem::path> screenshot;
   int fps = 60;
   std::optional<long> benchFrames;            // report frame times over N frames

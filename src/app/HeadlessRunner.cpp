@@ -1,13 +1,66 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 
+#include "app/Autoplay.h"
 #include "app/Startup.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 
 namespace oreworks::app {
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr double kDefaultMinutes = 10;
+
+void PrintProgress(const AutoplayState& s, const AutoplayReport& r) {
+  std::printf(
+      "autoplay: minute %d: level %d (xp %.0f/%.0f), money %.0f, coal %.0f, copper ore %.0f, iron ore %.0f, "
+      "tiles bought %d, ore collected %ld, upgrades %d\n",
+      int(s.simulatedSeconds / 60 + 0.5), s.level, double(s.xp), double(s.xpNeeded), double(s.money), double(s.coal),
+      double(s.copper), double(s.iron), s.tilesUnlocked, r.oreCollected, r.upgradesBought);
+  std::fflush(stdout);
+}
+
+void PrintTrace(const AutoplayState& s) {
+  std::printf("trace t=%.4f level=%d xp=%g money=%g coal=%g copper_ore=%g iron_ore=%g tiles=%d\n", s.simulatedSeconds,
+              s.level, double(s.xp), double(s.money), double(s.coal), double(s.copper), double(s.iron), s.tilesTotal);
+  std::fflush(stdout);
+}
+
+int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& options) {
+  const long frames = long(options.minutes.value_or(kDefaultMinutes) * 60 * 60 + 0.5);
+  const auto started = std::chrono::steady_clock::now();
+  AutoplayBot bot(scene, world);
+  for (long f = 1; f <= frames; ++f) {
+    bot.BeforeFrame();
+    scene.Step(kFrame);
+    bot.AfterFrame();
+    if (options.trace) PrintTrace(bot.State());
+    if (f % 3600 == 0) PrintProgress(bot.State(), bot.Report());
+  }
+  scene.Quit();
+  AutoplayReport report = bot.Report();
+  report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const std::string json = report.ToJson();
+  std::printf("%s\n", json.c_str());
+  if (options.report) {
+    std::ofstream out(*options.report);
+    out << json << "\n";
+    if (!out) {
+      std::fprintf(stderr, "oreworks: cannot write the report to %s\n", options.report->c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 int RunHeadless(const Options& options) {
   std::shared_ptr<const WorldData> world = LoadWorld();
@@ -15,13 +68,16 @@ int RunHeadless(const Options& options) {
   auto prefs = OpenPreferences(options);
   if (!prefs) return 1;
   if (options.seed) platform::Random::Seed(*options.seed);
+  // The bot's output is the report; the game's own info lines would drown it.
+  if (options.autoplay) platform::Log::SetPrintLevel(platform::LogLevel::Warning);
 
   platform::Scene scene(prefs.get());
   scene.SetRealtimeFollowsFrames(true);
   BuildGame(scene, world);
+  if (options.autoplay) return RunAutoplay(scene, *world, options);
 
   const long frames = options.frames.value_or(600);
-  for (long i = 0; i < frames; ++i) scene.Step(1.f / 60.f);
+  for (long i = 0; i < frames; ++i) scene.Step(kFrame);
   scene.Quit();
   std::printf("oreworks: stepped %ld frames headless\n", frames);
   return 0;

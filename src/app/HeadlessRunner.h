@@ -1,6 +1,15 @@
 #pragma once
 // The game without a window: same scene, components and frame loop, stepped
-// at exactly 1/60 s per frame.
+// at exactly 1/60 s per frame, as fast as the machine allows.
+//
+// | mode                       | what happens                                              |
+// |----------------------------|-----------------------------------------------------------|
+// | --headless [--frames N]    | N frames (default 600), then quit                         |
+// | --headless --autoplay      | the bot plays for --minutes M simulated minutes (default  |
+// |                            | 10): one progress line per simulated minute, then the     |
+// |                            | JSON report on stdout (and in --report FILE)              |
+// | ... --trace                | also one "trace" line after every frame, flushed at once  |
+// Quitting runs the quit hooks (the world is saved) and flushes the preferences.
 #include "app/CommandLine.h"
 
 namespace oreworks::app {

@@ -1,5 +1,7 @@
 #include "content/HudBuilder.h"
 
+#include "content/Shapes.h"
+
 #include <string>
 
 #include "economy/CurrencyController.h"
@@ -7,9 +9,14 @@
 #include "platform/sprites.h"
 #include "platform/ui.h"
 #include "player/TapToFastForward.h"
+#include "economy/UpgradeController.h"
+#include "economy/UpgradeModifierController.h"
 #include "ui/HapticsToggleButton.h"
+#include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
+#include "ui/PlayerUpgradeButton.h"
 #include "ui/SettingsPopup.h"
+#include "ui/UICurrencyController.h"
 
 namespace oreworks {
 
@@ -166,6 +173,27 @@ CurrencyRow BuildCurrencyRow(Scene& s, const CurrencyData& c, Transform& column,
   return {&row.gameObject(), image, text};
 }
 
+IdleFramework::UICurrencyController* AddDisplay(const CurrencyRow& row, const std::string& id) {
+  auto* display = row.row->AddComponent<IdleFramework::UICurrencyController>();
+  display->currencyId = id;
+  display->icon = row.icon;
+  display->label = row.label;
+  display->content = row.row;
+  return display;
+}
+
+// The icon that flies between the world and a currency display.
+Prefab CurrencyParticlePrefab() {
+  return {"CurrencyParticle", [](Scene& s, Transform* parent) {
+            GameObject* go = s.CreateGameObject("CurrencyParticle", parent);
+            go->SetLayer(Layers::NameToLayer("UI"));
+            RectTransform& r = RectTransform::Of(*go);
+            r.SetSizeDelta({86, 86});
+            AddImage(r, "coin", kWhite);
+            return go;
+          }};
+}
+
 // --- popups -----------------------------------------------------------------
 
 // The full-screen overlay group, its dim backdrop and a centred panel.
@@ -189,9 +217,55 @@ Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::
   return popup;
 }
 
-void BuildSettingsPopup(Scene& s, Transform& canvas) {
+// One row of the level-up popup: icon, title, level, value, increment and the buy button.
+void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& data, IdleFramework::UpgradeController* upgrade,
+                     IdleFramework::UpgradeModifierController* modifier, std::string_view buttonName) {
+  RectTransform& row = Placed(s, data.title, panel, {0.5f, 1}, {0, y}, {860, 240});
+  AddImage(row, "button", {1, 1, 1, 0.75f});
+  RectTransform& icon = Placed(s, "Icon", row.transform(), {0, 0.5f}, {24, 0}, {150, 150});
+  AddImage(icon, "button", kBadge);
+  RectTransform& glyph = Placed(s, "Glyph", icon.transform(), {0.5f, 0.5f}, {0, 0}, {100, 100});
+  AddImage(glyph, data.icon.empty() ? "xp_star" : data.icon, kWhite);
+  Label(s, "Title", row.transform(), {0, 1}, {200, -22}, {380, 70}, data.title, 50, kInk, TextAnchor::MiddleLeft);
+  Text* level = Label(s, "Level", row.transform(), {0, 1}, {200, -92}, {160, 56}, "Lv.1", 42, kInk, TextAnchor::MiddleLeft);
+  Text* value = Label(s, "Value", row.transform(), {0, 0}, {200, 24}, {170, 70}, "100%", 56, kBadge, TextAnchor::MiddleLeft);
+  Text* percent = Label(s, "Increment", row.transform(), {0, 0}, {370, 24}, {170, 70}, "(+10%)", 42, kGo, TextAnchor::MiddleLeft);
+
+  RectTransform& buy = Placed(s, buttonName, row.transform(), {1, 0.5f}, {-24, 0}, {250, 150});
+  Button* button = AddButton(buy, kGo);
+  RectTransform& coin = Placed(s, "Coin", buy.transform(), {0, 0.5f}, {18, 0}, {66, 66});
+  AddImage(coin, "coin", kWhite);
+  RectTransform& priceRect = Element(s, "Price", buy.transform());
+  priceRect.Stretch(90, 0, 12, 0);
+  Text* price = AddText(priceRect, "0", 56, kWhite);
+
+  auto* buyer = buy.gameObject().AddComponent<PlayerUpgradeButton>();
+  buyer->button = button;
+  buyer->upgrade = upgrade;
+  buyer->modifier = modifier;
+  buyer->valueType = data.showAsPercent ? PlayerUpgradeButton::ValueType::Percent : PlayerUpgradeButton::ValueType::Value;
+  buyer->priceLabel = price;
+  buyer->levelLabel = level;
+  buyer->valueLabel = value;
+  buyer->percentLabel = percent;
+}
+
+LevelUpPopup* BuildLevelUpPopup(Scene& s, const WorldData& world, const Economy& economy, Transform& canvas) {
   RectTransform* panel = nullptr;
-  BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 560}, "Settings", hud::kSettingsClose, panel);
+  auto* popup = BuildPopupFrame<LevelUpPopup>(s, "LevelUpPopup", canvas, {940, 1120}, "LEVEL UP!", hud::kLevelUpClose, panel);
+  Label(s, "Subtitle", panel->transform(), {0.5f, 1}, {0, -150}, {800, 70}, "Choose one upgrade", 46, Shade(kInk, 2.5f));
+  BuildUpgradeRow(s, panel->transform(), -250, world.walkingSpeed, economy.walkingSpeed, economy.walkingSpeedModifier,
+                  hud::kUpgradeWalking);
+  BuildUpgradeRow(s, panel->transform(), -520, world.miningSpeed, economy.miningSpeed, economy.miningSpeedModifier,
+                  hud::kUpgradeMining);
+  BuildUpgradeRow(s, panel->transform(), -790, world.miningProwess, economy.miningProwess, economy.miningProwessModifier,
+                  hud::kUpgradeProwess);
+  return popup;
+}
+
+SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
+  RectTransform* panel = nullptr;
+  auto* popup = BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 560}, "Settings", hud::kSettingsClose, panel);
   Label(s, "Vibration", panel->transform(), {0, 0.5f}, {70, -20}, {380, 120}, "Vibration", 62, kInk,
         TextAnchor::MiddleLeft);
   RectTransform& toggle = Placed(s, "Haptics Toggle", panel->transform(), {1, 0.5f}, {-70, -20}, {260, 130});
@@ -209,6 +283,7 @@ void BuildSettingsPopup(Scene& s, Transform& canvas) {
   haptics->toggleOn = onImage;
   haptics->toggleOff = offImage;
   haptics->iconOn = checkImage;
+  return popup;
 }
 
 }  // namespace
@@ -232,7 +307,17 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   out.thumbstick = joystick.knob;
 
   const LevelArea top = BuildTop(s, canvas);
-  (void)top;
+  auto* manager = canvasObject->AddComponent<IdleFramework::InterfaceManager>();
+  manager->mainCanvas = canvasObject;
+  manager->levelText = top.level;
+  manager->levelProgress = top.fill;
+  manager->levelProgressText = top.progress;
+  manager->levelInfo = top.info;
+  manager->levelUpButton = top.levelUp;
+  manager->settingsButton = top.settings;
+  manager->currencyParticleTemplate = CurrencyParticlePrefab();
+  manager->levelManager = economy.levels;
+  out.interfaceManager = manager;
 
   RectTransform& column = Placed(s, "Currencies", canvas, {0, 1}, {36, -230}, {460, 640});
   auto* stack = column.gameObject().AddComponent<VerticalLayoutGroup>();
@@ -241,10 +326,18 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   stack->m_ChildControlHeight = false;
   stack->m_ChildForceExpandWidth = false;
   stack->m_ChildForceExpandHeight = false;
-  for (size_t i = 0; i < world.currencies.size(); ++i) BuildCurrencyRow(s, world.currencies[i], column.transform(), i == 0);
+  for (size_t i = 0; i < world.currencies.size(); ++i) {
+    const CurrencyRow row = BuildCurrencyRow(s, world.currencies[i], column.transform(), i == 0);
+    auto* display = AddDisplay(row, world.currencies[i].id);
+    if (i == 0)
+      manager->money = display;
+    else
+      manager->currencies.push_back(display);
+  }
 
-  BuildSettingsPopup(s, canvas);
-  (void)economy;
+  // Popups last: they draw over the HUD.
+  manager->levelUpPopup = BuildLevelUpPopup(s, world, economy, canvas);
+  manager->settingsPopup = BuildSettingsPopup(s, canvas);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "player/PlayerController.h"
 #include "player/TouchJoystick.h"
 #include "services/GameManager.h"
+#include "ui/InterfaceManager.h"
 
 namespace oreworks {
 
@@ -42,7 +43,7 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   joystick->thumbstick = hud.thumbstick;
 
   economy.game->player = player;
-  (void)hud.interfaceManager;
+  economy.game->interfaceManager = hud.interfaceManager;
 }
 
 void BuildIsland(Scene& scene, const WorldData& world) {

@@ -3,6 +3,12 @@
 #include <string>
 
 #include "content/Shapes.h"
+#include "economy/CurrencyController.h"
+#include "platform/sprites.h"
+#include "platform/ui.h"
+#include "world/TradeController.h"
+#include "world/TradeItemController.h"
+#include "world/TradeItemCurrencyController.h"
 #include "interaction/InteractionTrigger.h"
 #include "interaction/TriggerShapeController.h"
 #include "platform/physics.h"
@@ -40,7 +46,98 @@ void BuildStall(Scene& s, Transform* at) {
           {0.32f, 0.07f, 0.32f}, at);
   Shape(s, "Crate", Meshes::Cube(), kDarkWood, {-0.9f, 1.45f, -0.7f}, {0.55f, 0.45f, 0.45f}, at);
   GameObject* blocker = Child(s, "Blocker", at, {0, 1, 0});
-  blocker->AddComponent<BoxCollider>(glm::vec3(3.4f, 2, 2.2f));
+  blocker->AddComponent<BoxCollider>(glm::vec3(kStallWidth, 2, kStallDepth));
+}
+
+// --- the sign: a world-space canvas, one row per recipe ---------------------
+
+constexpr float kRowHeight = 110;  // canvas units
+constexpr float kSignWidth = 520;  // canvas units
+constexpr float kSignUnitsPerWorld = 170;
+
+RectTransform& UiElement(Scene& s, std::string_view name, Transform& parent, glm::vec2 size) {
+  GameObject* go = s.CreateGameObject(name, &parent);
+  go->SetLayer(Layers::NameToLayer("UI"));
+  RectTransform& r = RectTransform::Of(*go);
+  r.SetSizeDelta(size);
+  return r;
+}
+
+Text* UiText(RectTransform& r, std::string_view text, float size) {
+  auto* t = r.gameObject().AddComponent<Text>();
+  t->SetText(text);
+  t->fontSize = size;
+  t->SetBold(true);
+  t->alignment = TextAnchor::MiddleCenter;
+  t->wrap = false;
+  t->color = {1, 1, 1, 1};
+  t->raycastTarget = false;
+  return t;
+}
+
+// One cell: icon and amount, with a plus sign after it.
+TradeItemCurrencyController* BuildCell(Scene& s, Transform& parent) {
+  RectTransform& cell = UiElement(s, "Cell", parent, {200, kRowHeight});
+  RectTransform& icon = UiElement(s, "Icon", cell.transform(), {76, 76});
+  icon.SetAnchoredPosition({-52, 0});
+  auto* image = icon.gameObject().AddComponent<Image>();
+  image->raycastTarget = false;
+  RectTransform& amount = UiElement(s, "Amount", cell.transform(), {110, kRowHeight});
+  amount.SetAnchoredPosition({42, 0});
+  Text* label = UiText(amount, "", 62);
+  RectTransform& plus = UiElement(s, "Plus", cell.transform(), {40, kRowHeight});
+  plus.SetAnchoredPosition({112, 0});
+  UiText(plus, "+", 62);
+  auto* c = cell.gameObject().AddComponent<TradeItemCurrencyController>();
+  c->icon = image;
+  c->label = label;
+  c->plus = &plus.gameObject();
+  return c;
+}
+
+Prefab SignRowPrefab() {
+  return {"TradeRow", [](Scene& s, Transform* parent) {
+            RectTransform& row = UiElement(s, "TradeRow", *parent, {kSignWidth, kRowHeight});
+            RectTransform& from = UiElement(s, "From", row.transform(), {240, kRowHeight});
+            from.SetAnchoredPosition({-130, 0});
+            auto* cells = from.gameObject().AddComponent<HorizontalLayoutGroup>();
+            cells->m_ChildControlWidth = false;
+            cells->m_ChildControlHeight = false;
+            cells->m_ChildForceExpandWidth = false;
+            cells->m_ChildAlignment = TextAnchor::MiddleCenter;
+            RectTransform& arrow = UiElement(s, "Arrow", row.transform(), {80, kRowHeight});
+            arrow.SetAnchoredPosition({20, 0});
+            UiText(arrow, ">", 70);
+            TradeItemCurrencyController* to = BuildCell(s, row.transform());
+            RectTransform::Of(to->gameObject()).SetAnchoredPosition({150, 0});
+            to->ShowPlusIcon(false);
+            auto* item = row.gameObject().AddComponent<TradeItemController>();
+            item->fromContainer = &from.gameObject();
+            item->currencyTemplate = {"TradeCell", [](Scene& s2, Transform* p) { return &BuildCell(s2, *p)->gameObject(); }};
+            item->toCurrency = to;
+            return &row.gameObject();
+          }};
+}
+
+GameObject* BuildSign(Scene& s, Transform* content, size_t rows) {
+  GameObject* board = Shape(s, "Board", Meshes::Cube(), kDarkWood, {0, 3.75f, 0.9f},
+                            {3.3f, float(rows) * kRowHeight / kSignUnitsPerWorld + 0.35f, 0.1f}, content);
+  board->transform().SetLocalEulerAngles({35, 0, 0});
+  GameObject* canvasObject = s.CreateGameObject("Sign", content);
+  canvasObject->SetLayer(Layers::NameToLayer("UI"));
+  canvasObject->transform().SetLocalPosition({0, 3.75f, 0.82f});
+  canvasObject->transform().SetLocalEulerAngles({35, 0, 0});
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  const glm::vec2 units{kSignWidth, float(rows) * kRowHeight};
+  canvas->SetWorldSize(units, units / kSignUnitsPerWorld);
+  RectTransform& list = UiElement(s, "Rows", canvasObject->transform(), units);
+  auto* stack = list.gameObject().AddComponent<VerticalLayoutGroup>();
+  stack->m_ChildControlWidth = false;
+  stack->m_ChildControlHeight = false;
+  stack->m_ChildForceExpandWidth = false;
+  stack->m_ChildForceExpandHeight = false;
+  return &list.gameObject();
 }
 
 }  // namespace
@@ -60,6 +157,19 @@ void BuildTradePost(Scene& scene, const WorldData& world, const Economy& economy
   sphere->SetIsTrigger(true);
   auto* trigger = zone->AddComponent<InteractionTrigger>();
   trigger->interactionType = InteractionType::Trade;
+  auto* trade = root->AddComponent<TradeController>();
+  trade->interactionType = InteractionType::Trade;
+  trade->minTransactions = post.minTransactions;
+  trade->maxTransactions = post.maxTransactions;
+  for (const RecipeData& r : post.recipes) {
+    FromToAmmount recipe;
+    for (const auto& [id, amount] : r.from) recipe.fromAmmounts.push_back({economy.Currency(id), amount});
+    recipe.toAmmount = {economy.Currency(r.to.first), r.to.second};
+    trade->fromToAmmounts.push_back(recipe);
+  }
+  trade->itemsContainer = BuildSign(scene, &content->transform(), post.recipes.size());
+  trade->itemTemplate = SignRowPrefab();
+  trigger->controller = trade;
   GameObject* ring = Child(scene, "Ring", &zone->transform());
   Disc(scene, "Disc", kTradeZoneRadius * 2, {kGold.r, kGold.g, kGold.b, 0.4f}, &ring->transform());
   auto* shape = zone->AddComponent<TriggerShapeController>();
@@ -67,7 +177,6 @@ void BuildTradePost(Scene& scene, const WorldData& world, const Economy& economy
   shape->minScale = 0.9f;
   shape->ring = ring;
   shape->collider = sphere;
-  (void)economy;
 }
 
 }  // namespace oreworks

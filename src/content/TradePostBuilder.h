@@ -5,7 +5,8 @@
 //
 //   Trade c,r       TradeController (recipes, transaction bounds), TileFeatureController
 //     Content       the stall (blocker collider), the sign (a world-space canvas with
-//                   one row per recipe) and the zone (InteractionTrigger + sphere, ring)
+//                   one row per recipe: inputs > output) and the zone (InteractionTrigger
+//                   + sphere, ring) in front of the stall
 #include "content/EconomyBuilder.h"
 #include "content/WorldData.h"
 #include "platform/scene.h"
@@ -17,6 +18,9 @@ class TileController;
 // Radius of the trade zone (world units) and where it sits from the post's origin (the stall stands behind it).
 inline constexpr float kTradeZoneRadius = 2.0f;
 inline constexpr float kTradeZoneForward = -2.2f;  // world z from the post's origin (south of the stall)
+// The stall's footprint (x, z), world units, centred on the post's origin; it blocks the player.
+inline constexpr float kStallWidth = 3.4f;
+inline constexpr float kStallDepth = 2.2f;
 
 void BuildTradePost(platform::Scene& scene, const WorldData& world, const Economy& economy, const TradePostData& post,
                     TileController* tile, platform::Transform* parent);

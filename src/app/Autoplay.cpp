@@ -1,0 +1,486 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/HudBuilder.h"
+#include "content/MineBuilder.h"
+#include "content/TileBuilder.h"
+#include "content/TradePostBuilder.h"
+#include "economy/CurrencyController.h"
+#include "economy/EventLink.h"
+#include "economy/IdleManager.h"
+#include "economy/UpgradeController.h"
+#include "mining/MineController.h"
+#include "mining/MiningController.h"
+#include "mining/OreController.h"
+#include "platform/ui.h"
+#include "player/PlayerController.h"
+#include "player/TouchJoystick.h"
+#include "ui/LevelUpPopup.h"
+#include "world/TileController.h"
+#include "world/TileUnlockInteractionTrigger.h"
+
+namespace oreworks::app {
+
+using namespace platform;
+using IdleFramework::CurrencyController;
+using IdleFramework::EventLink;
+using IdleFramework::IdleManager;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kMineStandDistance = 2.0f;   // world units from a mine's centre to where the bot stands
+constexpr float kTileStandInset = 0.8f;      // world units inside the neighbour tile from the shared edge
+constexpr double kOreWaitSeconds = 2.5;      // after a mine is exhausted, at most this long for its ore
+constexpr float kSellValue = 24;             // money worth of ore that makes a trip to the trade post worth it
+
+glm::vec2 XZ(const glm::vec3& p) { return {p.x, p.z}; }
+
+Rect ScreenRectOf(GameObject* go) {
+  if (!go) return {};
+  return RectTransform::Of(*go).ScreenRect();
+}
+
+}  // namespace
+
+struct AutoplayBot::Listeners {
+  EventLink<> collected;
+  std::vector<EventLink<IdleFramework::UpgradeController&>> upgrades;
+  std::vector<EventLink<>> mines;
+};
+
+AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
+    : scene_(scene), world_(world), map_(scene, world), listeners_(std::make_unique<Listeners>()) {
+  player_ = scene.FindObjectOfType<PlayerController>();
+  for (auto* t : scene.FindObjectsOfType<TileUnlockInteractionTrigger>(true)) unlocks_.push_back(t);
+  for (auto* m : scene.FindObjectsOfType<MineController>(true)) mines_.push_back(m);
+  Connect();
+  unlockedSeen_ = map_.UnlockedTiles();
+}
+
+AutoplayBot::~AutoplayBot() = default;
+
+void AutoplayBot::Connect() {
+  if (PlayerController* player = player_.Get()) {
+    listeners_->collected.Connect(*player, player->onCollectCurrency, [this] { ++oreCollected_; });
+    for (auto* upgrade : {player->walkingSpeedUpgrade.Get(), player->miningSpeedUpgrade.Get(),
+                          player->miningProwessUpgrade.Get()}) {
+      if (!upgrade) continue;
+      listeners_->upgrades.emplace_back();
+      listeners_->upgrades.back().Connect(*upgrade, upgrade->onUpgrade,
+                                          [this](IdleFramework::UpgradeController&) { ++upgradesBought_; });
+    }
+  }
+  for (const auto& ref : mines_) {
+    MineController* mine = ref.Get();
+    listeners_->mines.emplace_back();
+    listeners_->mines.back().Connect(*mine, mine->onMine, [this] {
+      if (firstMine_ < 0) firstMine_ = double(frames_) * kFrame;
+    });
+  }
+}
+
+// ---------------------------------------------------------------- state --
+
+AutoplayState AutoplayBot::State() const {
+  AutoplayState s;
+  s.frames = frames_;
+  s.simulatedSeconds = double(frames_) * kFrame;
+  if (IdleManager* levels = IdleManager::Instance()) {
+    s.level = levels->CurrentLevel() + 1;
+    s.xp = levels->CurrentXp();
+    s.xpNeeded = levels->CurrentLevelXp();
+  }
+  s.money = Held("money");
+  s.coal = Held("coal");
+  s.copper = Held("copper_ore");
+  s.iron = Held("iron_ore");
+  s.tilesTotal = map_.UnlockedTiles();
+  s.tilesUnlocked = s.tilesTotal - world_.StartTileCount();
+  return s;
+}
+
+AutoplayReport AutoplayBot::Report() const {
+  AutoplayReport r;
+  r.state = State();
+  r.start = start_;
+  r.oreCollected = oreCollected_;
+  r.upgradesBought = upgradesBought_;
+  r.firstMineSeconds = firstMine_;
+  r.firstLevelUpSeconds = firstLevelUp_;
+  r.firstTileSeconds = firstTile_;
+  return r;
+}
+
+namespace {
+Json StateJson(const AutoplayState& s) {
+  return Json{{"simulated_seconds", s.simulatedSeconds},
+              {"frames", s.frames},
+              {"level", s.level},
+              {"xp", s.xp},
+              {"xp_needed", s.xpNeeded},
+              {"money", s.money},
+              {"coal", s.coal},
+              {"copper_ore", s.copper},
+              {"iron_ore", s.iron},
+              {"tiles_unlocked", s.tilesUnlocked},
+              {"tiles_total", s.tilesTotal}};
+}
+}  // namespace
+
+std::string AutoplayReport::ToJson() const {
+  Json j = StateJson(state);
+  j["wall_seconds"] = wallSeconds;
+  j["speed"] = wallSeconds > 0 ? state.simulatedSeconds / wallSeconds : 0.0;
+  j["ore_collected"] = oreCollected;
+  j["upgrades_bought"] = upgradesBought;
+  j["first_mine_seconds"] = firstMineSeconds;
+  j["first_level_up_seconds"] = firstLevelUpSeconds;
+  j["first_tile_seconds"] = firstTileSeconds;
+  j["start"] = StateJson(start);
+  return j.dump();
+}
+
+float AutoplayBot::Held(const std::string& currency) const {
+  IdleManager* levels = IdleManager::Instance();
+  CurrencyController* c = levels ? levels->GetCurrency(currency) : nullptr;
+  return c ? c->CurrentAmmount() : 0;
+}
+
+float AutoplayBot::OreValue(const std::string& currency) const {
+  if (currency == "money") return 1;
+  for (const TradePostData& post : world_.tradePosts)
+    for (const RecipeData& r : post.recipes)
+      if (r.from.size() == 1 && r.from[0].first == currency && r.to.first == "money") return r.to.second / r.from[0].second;
+  return 0;
+}
+
+namespace {
+int OreIndex(const std::string& currency) {
+  if (currency == "coal") return 0;
+  if (currency == "copper_ore") return 1;
+  if (currency == "iron_ore") return 2;
+  return -1;
+}
+}  // namespace
+
+float AutoplayBot::SavedFor(const std::string& currency) const {
+  const int i = OreIndex(currency);
+  return i < 0 ? 0 : saved_[i];
+}
+
+void AutoplayBot::RefreshSaved() {
+  for (float& s : saved_) s = 0;
+  for (const auto& ref : unlocks_) {
+    TileUnlockInteractionTrigger* t = ref.Get();
+    if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy() || !t->Currency()) continue;
+    const int i = OreIndex(t->Currency()->Id());
+    if (i >= 0) saved_[i] = std::max(saved_[i], t->cost);
+  }
+}
+
+glm::vec2 AutoplayBot::PlayerXZ() const {
+  PlayerController* player = player_.Get();
+  return player ? XZ(player->transform().position()) : glm::vec2(0);
+}
+
+// -------------------------------------------------------------- pointer --
+
+void AutoplayBot::Steer(glm::vec2 direction, float strength) {
+  const Screen& screen = Screen::Of(scene_);
+  if (!steering_) {
+    // A press in the open lower middle of the screen, clear of every HUD element.
+    anchor_ = {float(screen.width) * 0.5f, float(screen.height) * 0.3f};
+    scene_.input().QueuePointerPress(anchor_);
+    steering_ = true;
+    return;
+  }
+  const TouchJoystick* joystick = player_ ? player_->GetComponent<TouchJoystick>() : nullptr;
+  if (joystick && !joystick->down) {  // the press did not take (it met the UI): lift and press again
+    StopSteering();
+    return;
+  }
+  const float radius = world_.player.joystickRadius;
+  scene_.input().QueuePointerMove(anchor_ + direction * std::clamp(strength, 0.f, 1.f) * radius * 1.05f);
+}
+
+void AutoplayBot::StopSteering() {
+  if (!steering_) return;
+  scene_.input().QueuePointerRelease(scene_.input().PointerPosition());
+  steering_ = false;
+}
+
+void AutoplayBot::Tap(glm::vec2 screen) {
+  scene_.input().QueuePointerPress(screen);
+  tapPending_ = true;
+  tapAt_ = screen;
+}
+
+// ------------------------------------------------------------------ ui --
+
+bool AutoplayBot::HandleUi() {
+  const double now = double(frames_) * kFrame;
+  LevelUpPopup* popup = LevelUpPopup::Instance();
+  CanvasGroup* overlay = popup ? popup->overlay.Get() : nullptr;
+  // A hiding popup blocks the pointer until its fade has ended.
+  const bool popupVisible = overlay && (overlay->alpha > 0.01f || overlay->blocksRaycasts);
+  GameObject* levelUp = scene_.Find(hud::kLevelUpButton);
+  if (!popupVisible && !levelUp) return false;
+  if (steering_) {  // the finger lifts first; the tap comes next frame
+    StopSteering();
+    return true;
+  }
+  if (now < uiCooldownUntil_) return true;
+  if (popupVisible && (overlay->alpha < 0.99f || !overlay->blocksRaycasts)) return true;  // fading: wait
+  uiCooldownUntil_ = now + 0.25;
+  if (!popupVisible) {
+    Tap(ScreenRectOf(levelUp).center());
+    return true;
+  }
+  const char* order[] = {hud::kUpgradeMining, hud::kUpgradeProwess, hud::kUpgradeWalking};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = scene_.Find(order[(upgradeTurn_ + i) % 3]);
+    Button* button = go ? go->GetComponent<Button>() : nullptr;
+    if (!button || !button->IsInteractable()) continue;
+    upgradeTurn_ = (upgradeTurn_ + i + 1) % 3;
+    Tap(ScreenRectOf(go).center());
+    return true;
+  }
+  Tap(ScreenRectOf(scene_.Find(hud::kLevelUpClose)).center());
+  return true;
+}
+
+// ------------------------------------------------------------ decisions --
+
+bool AutoplayBot::ChooseTile(Plan& plan) const {
+  const glm::vec2 me = PlayerXZ();
+  float best = 1e30f;
+  for (const auto& ref : unlocks_) {
+    TileUnlockInteractionTrigger* t = ref.Get();
+    if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy()) continue;
+    CurrencyController* c = t->Currency();
+    if (!c || c->CurrentAmmount() < t->cost) continue;
+    const float worth = t->cost * std::max(0.1f, OreValue(c->Id()));
+    const glm::vec2 center = XZ(t->transform().position());
+    const TileCoord coord = map_.CoordOf(center);
+    // Stand just inside the unlocked neighbour nearest to the bot.
+    const TileCoord sides[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    for (const TileCoord side : sides) {
+      const TileController* n = map_.TileAt(coord + side);
+      if (!n || !n->Unlocked()) continue;
+      const glm::vec2 dir{float(side.x), -float(side.y)};  // a row up is north (+Z)
+      const glm::vec2 stand = center + dir * (world_.tileSize * 0.5f + kTileStandInset);
+      const float score = worth * 4 + glm::distance(me, stand);
+      if (score >= best || !map_.Walkable(stand)) continue;
+      best = score;
+      plan = {Goal::Tile, stand, 0.35f, t->Id()};
+    }
+  }
+  return best < 1e30f;
+}
+
+bool AutoplayBot::ChooseTrade(Plan& plan) const {
+  if (world_.tradePosts.empty()) return false;
+  float value = 0;
+  for (const char* ore : {"coal", "copper_ore", "iron_ore"}) {
+    const float spare = Held(ore) - SavedFor(ore);
+    if (spare > 0) value += spare * OreValue(ore);
+  }
+  if (value <= 0) return false;
+  float cheapest = 1e30f;
+  for (const auto& ref : unlocks_)
+    if (TileUnlockInteractionTrigger* t = ref.Get(); t && !t->Unlocked() && t->costContainer && t->costContainer->activeInHierarchy() && t->Currency() &&
+        t->Currency()->Id() == "money")
+      cheapest = std::min(cheapest, t->cost);
+  if (value < kSellValue && Held("money") + value < cheapest) return false;
+  const glm::vec2 me = PlayerXZ();
+  float best = 1e30f;
+  for (const TradePostData& post : world_.tradePosts) {
+    const glm::vec3 c = world_.TileCenter(post.tile);
+    const TileController* tile = map_.TileAt(post.tile);
+    if (!tile || !tile->Unlocked()) continue;
+    const glm::vec2 zone = XZ(c) + post.offset + glm::vec2(0, kTradeZoneForward);
+    if (glm::distance(me, zone) >= best) continue;
+    best = glm::distance(me, zone);
+    plan = {Goal::Trade, zone, 0.8f, {}};
+  }
+  return best < 1e30f;
+}
+
+bool AutoplayBot::ChooseMine(Plan& plan) const {
+  const glm::vec2 me = PlayerXZ();
+  float best = -1;
+  for (const auto& ref : mines_) {
+    MineController* mine = ref.Get();
+    if (!mine || !mine->gameObject().activeInHierarchy() || mine->CurrentHits() <= 0 || !mine->Unlocked() || !mine->Currency()) continue;
+    const glm::vec2 c = XZ(mine->transform().position());
+    const std::string& id = mine->Currency()->Id();
+    const float need = SavedFor(id) > Held(id) ? 3.f : 1.f;
+    const float worth = (OreValue(id) * mine->ammountPerRock * float(mine->quantityPerHit) + mine->xpPerHit * 0.2f) * need;
+    // Stand on the side facing the bot, or the nearest free side around the mine.
+    glm::vec2 stand{0, 0};
+    float standDistance = 1e9f;
+    const glm::vec2 toMe = glm::length(me - c) > 0.01f ? glm::normalize(me - c) : glm::vec2(0, -1);
+    for (int k = 0; k < 16; ++k) {
+      const float a = float(k) * 0.3926991f;
+      const glm::vec2 dir{toMe.x * std::cos(a) - toMe.y * std::sin(a), toMe.x * std::sin(a) + toMe.y * std::cos(a)};
+      const glm::vec2 p = c + dir * kMineStandDistance;
+      if (!map_.Walkable(p) || glm::distance(me, p) >= standDistance) continue;
+      standDistance = glm::distance(me, p);
+      stand = p;
+    }
+    if (standDistance >= 1e9f) continue;
+    const float score = worth / (standDistance + 6);
+    if (score <= best) continue;
+    best = score;
+    plan = {Goal::Mine, stand, 0.45f, mine->Id()};
+  }
+  return best > 0;
+}
+
+bool AutoplayBot::StillWorking() const {
+  const double now = double(frames_) * kFrame;
+  switch (plan_.goal) {
+    case Goal::None:
+      return false;
+    case Goal::Wait:
+      return now - planTime_ < 0.5;
+    case Goal::Tile: {
+      auto* t = static_cast<TileUnlockInteractionTrigger*>(ObjectRegistry::Find(plan_.object));
+      return t && !t->Unlocked() && t->Currency() && t->Currency()->CurrentAmmount() >= 1 &&
+             (arrivedTime_ >= 0 || t->Currency()->CurrentAmmount() >= t->cost);
+    }
+    case Goal::Trade: {
+      if (arrivedTime_ >= 0 && now - arrivedTime_ > 20) return false;
+      for (const char* ore : {"coal", "copper_ore", "iron_ore"})
+        if (Held(ore) - SavedFor(ore) > 0 && OreValue(ore) > 0) return true;
+      return false;
+    }
+    case Goal::Mine: {
+      auto* mine = static_cast<MineController*>(ObjectRegistry::Find(plan_.object));
+      if (!mine) return false;
+      if (mine->CurrentHits() > 0) return arrivedTime_ < 0 || now - arrivedTime_ < 30;
+      // Exhausted: stay a moment while its ore pieces fly in.
+      if (arrivedTime_ < 0) return false;
+      return oreInFlight_ && now - arrivedTime_ < kOreWaitSeconds + 30;
+    }
+  }
+  return false;
+}
+
+void AutoplayBot::Decide() {
+  if (StillWorking()) return;
+  Plan next;
+  if (!ChooseTile(next) && !ChooseTrade(next) && !ChooseMine(next)) next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
+  const bool same = next.goal == plan_.goal && next.object == plan_.object && plan_.goal != Goal::Wait &&
+                    glm::distance(next.target, plan_.target) < 0.5f;
+  const double now = double(frames_) * kFrame;
+  if (same && plan_.goal != Goal::Mine) return;
+  plan_ = next;
+  exhaustedTime_ = -1;
+  oreInFlight_ = plan_.goal == Goal::Mine;
+  path_.clear();
+  planTime_ = now;
+  arrivedTime_ = -1;
+  bestDistance_ = 1e9f;
+  progressTime_ = now;
+}
+
+// ------------------------------------------------------------- walking --
+
+void AutoplayBot::Walk() {
+  const double now = double(frames_) * kFrame;
+  const glm::vec2 me = PlayerXZ();
+  const float distance = glm::distance(me, plan_.target);
+  bool arrived = plan_.goal == Goal::Wait || distance <= plan_.arriveRadius;
+  if (plan_.goal == Goal::Mine) {
+    PlayerController* player = player_.Get();
+    auto* mine = static_cast<MineController*>(ObjectRegistry::Find(plan_.object));
+    if (player && mine && player->MiningController())
+      for (const auto& m : player->MiningController()->ores) arrived = arrived || m.Get() == mine;
+  }
+  if (arrived) {
+    if (arrivedTime_ < 0) arrivedTime_ = now;
+    StopSteering();
+    return;
+  }
+  if (distance < bestDistance_ - 0.25f) {
+    bestDistance_ = distance;
+    progressTime_ = now;
+  }
+  if (now - progressTime_ > 1.5) {  // stuck: sidestep, then plan afresh
+    const glm::vec2 ahead = path_.empty() ? plan_.target - me : path_[std::min(pathIndex_, path_.size() - 1)] - me;
+    const glm::vec2 side = glm::length(ahead) > 0.01f ? glm::normalize(glm::vec2(-ahead.y, ahead.x)) : glm::vec2(1, 0);
+    sidestep_ = (frames_ / 97) % 2 ? side : -side;
+    sidestepUntil_ = now + 0.5;
+    progressTime_ = now;
+    bestDistance_ = distance;
+    path_.clear();
+  }
+  if (now < sidestepUntil_) return Steer(sidestep_, 1);
+  if (path_.empty() || now - planTime_ > 1.0) {
+    path_ = map_.FindPath(me, plan_.target);
+    pathIndex_ = 0;
+    planTime_ = now;
+    if (path_.empty()) path_.push_back(plan_.target);
+  }
+  while (pathIndex_ + 1 < path_.size() && glm::distance(me, path_[pathIndex_]) < 0.4f) ++pathIndex_;
+  size_t aim = pathIndex_;
+  for (size_t j = pathIndex_ + 1; j < path_.size() && j < pathIndex_ + 10; ++j)
+    if (map_.LineWalkable(me, path_[j])) aim = j;
+  const glm::vec2 to = path_[aim] - me;
+  if (glm::length(to) < 1e-4f) return;
+  const bool last = aim + 1 == path_.size();
+  const float strength = last ? std::clamp(distance / 1.2f + 0.2f, 0.2f, 1.f) : 1.f;
+  Steer(glm::normalize(to), strength);
+}
+
+// --------------------------------------------------------------- frame --
+
+void AutoplayBot::BeforeFrame() {
+  if (tapPending_) {
+    scene_.input().QueuePointerRelease(tapAt_);
+    tapPending_ = false;
+    return;
+  }
+  const int unlocked = map_.UnlockedTiles();
+  if (unlocked != unlockedSeen_) {
+    unlockedSeen_ = unlocked;
+    map_.Rebuild();
+    path_.clear();
+  }
+  if (HandleUi()) return;
+  RefreshSaved();
+  if (frames_ % 6 == 0) LookForOre();
+  Decide();
+  Walk();
+}
+
+// Whether an ore piece is still on its way: thrown, not yet collected, near the bot.
+void AutoplayBot::LookForOre() {
+  oreInFlight_ = false;
+  if (plan_.goal != Goal::Mine) return;
+  auto* mine = static_cast<MineController*>(ObjectRegistry::Find(plan_.object));
+  if (!mine || mine->CurrentHits() > 0) return;
+  if (exhaustedTime_ < 0) exhaustedTime_ = double(frames_) * kFrame;
+  if (double(frames_) * kFrame - exhaustedTime_ > kOreWaitSeconds) return;
+  const glm::vec2 me = PlayerXZ();
+  for (auto* ore : scene_.FindObjectsOfType<OreController>())
+    if (!ore->Collected() && glm::distance(XZ(ore->transform().position()), me) < 6) oreInFlight_ = true;
+}
+
+void AutoplayBot::AfterFrame() {
+  ++frames_;
+  const AutoplayState s = State();
+  if (frames_ == 1) {
+    start_ = s;
+    startLevel_ = s.level;
+  }
+  const double now = s.simulatedSeconds;
+  if (firstLevelUp_ < 0 && s.level > startLevel_) firstLevelUp_ = now;
+  if (firstTile_ < 0 && s.tilesTotal > start_.tilesTotal) firstTile_ = now;
+}
+
+}  // namespace oreworks::app

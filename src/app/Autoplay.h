@@ -1,0 +1,145 @@
+#pragma once
+// The autoplay bot: plays the island through the same input a person uses
+// (pointer press, drag and release queued on the scene's Input: joystick
+// drags to walk, taps on buttons at their screen rectangles). It reads game
+// state to decide where to go (mines, the trade post, tiles at the frontier,
+// the popup's buttons) but never changes the game directly.
+//
+// Priorities, re-decided every frame:
+// | situation                                   | the bot                                         |
+// |---------------------------------------------|-------------------------------------------------|
+// | the level-up popup is shown                 | taps the next upgrade it can afford, else close |
+// | the HUD's level-up button is shown          | taps it                                         |
+// | a tile at the frontier is affordable        | walks to its unlock zone and waits there        |
+// | enough ore to sell (and none saved for an   | walks to the trade post and waits until sold    |
+// | ore-priced tile)                            |                                                 |
+// | otherwise                                   | walks to the best mine and mines it out, then   |
+// |                                             | waits a moment for the ore pieces to fly in     |
+// Walking follows AutoplayMap paths; a bot that stops making progress
+// re-plans and sidesteps. Main thread only; one bot per scene.
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AutoplayMap.h"
+#include "content/WorldData.h"
+#include "platform/event.h"
+#include "platform/scene.h"
+
+namespace oreworks {
+class MineController;
+class PlayerController;
+class TileUnlockInteractionTrigger;
+}  // namespace oreworks
+
+namespace oreworks::app {
+
+// The state of a run. Currencies are the validated amounts.
+struct AutoplayState {
+  double simulatedSeconds = 0;  // frames × 1/60
+  long frames = 0;
+  int level = 0;                // shown level (internal level + 1)
+  float xp = 0;
+  float xpNeeded = 0;
+  float money = 0, coal = 0, copper = 0, iron = 0;
+  int tilesTotal = 0;           // unlocked tiles, starting tiles included
+  int tilesUnlocked = 0;        // tiles bought (total minus the starting tiles)
+};
+
+struct AutoplayReport {
+  AutoplayState state;                 // at the end
+  AutoplayState start;                 // after the first frame (what a resumed run found)
+  double wallSeconds = 0;
+  long oreCollected = 0;               // ore pieces paid out to the player
+  int upgradesBought = 0;
+  double firstMineSeconds = -1;        // simulated seconds until the first mining hit (-1: none)
+  double firstLevelUpSeconds = -1;     // until the level first rose
+  double firstTileSeconds = -1;        // until the first tile was bought
+  std::string ToJson() const;          // one line
+};
+
+class AutoplayBot {
+ public:
+  AutoplayBot(platform::Scene& scene, const WorldData& world);
+  ~AutoplayBot();
+  AutoplayBot(const AutoplayBot&) = delete;
+  AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+  // Queues this frame's input; call before each Scene::Step.
+  void BeforeFrame();
+  // Takes in what the frame changed; call after each Scene::Step.
+  void AfterFrame();
+
+  AutoplayState State() const;
+  AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
+
+ private:
+  enum class Goal { None, Mine, Trade, Tile, Wait };
+  struct Plan {
+    Goal goal = Goal::None;
+    glm::vec2 target{0, 0};        // world x, z to stand at
+    float arriveRadius = 0.4f;     // world units
+    platform::ObjectId object{};   // the mine or tile trigger aimed at
+  };
+
+  void Connect();
+  bool HandleUi();
+  void Decide();
+  bool ChooseTile(Plan& plan) const;
+  bool ChooseTrade(Plan& plan) const;
+  bool ChooseMine(Plan& plan) const;
+  bool StillWorking() const;  // the current goal is still in progress where the bot stands
+  void Walk();
+  void Steer(glm::vec2 direction, float strength);
+  void StopSteering();
+  void Tap(glm::vec2 screen);
+  glm::vec2 PlayerXZ() const;
+  float Held(const std::string& currency) const;
+  float OreValue(const std::string& currency) const;  // money one unit sells for, 0 when none
+  float SavedFor(const std::string& currency) const;  // amount kept for an ore-priced tile at the frontier
+  void RefreshSaved();
+  void LookForOre();
+
+  platform::Scene& scene_;
+  const WorldData& world_;
+  AutoplayMap map_;
+  // Looked up once: the scene's set of these never changes during play.
+  platform::Ref<oreworks::PlayerController> player_;
+  std::vector<platform::Ref<oreworks::TileUnlockInteractionTrigger>> unlocks_;
+  std::vector<platform::Ref<oreworks::MineController>> mines_;
+  float saved_[3] = {0, 0, 0};  // SavedFor of coal, copper ore, iron ore, refreshed each frame
+  bool oreInFlight_ = false;    // an uncollected ore piece near the bot (looked up every few frames)
+  double exhaustedTime_ = -1;   // simulated seconds when the aimed-at mine was seen exhausted
+  Plan plan_;
+  std::vector<glm::vec2> path_;
+  size_t pathIndex_ = 0;
+  double planTime_ = 0;       // simulated seconds when the path was made
+  double arrivedTime_ = -1;   // simulated seconds when the bot got to the goal (-1: walking)
+  double progressTime_ = 0;   // last time the bot got closer to its target
+  float bestDistance_ = 1e9f;
+  double sidestepUntil_ = -1;
+  glm::vec2 sidestep_{0, 0};
+  int unlockedSeen_ = -1;
+
+  // Pointer state of the bot's finger.
+  bool steering_ = false;
+  glm::vec2 anchor_{0, 0};
+  bool tapPending_ = false;   // a press was queued; its release goes out next frame
+  glm::vec2 tapAt_{0, 0};
+  double uiCooldownUntil_ = 0;
+  int upgradeTurn_ = 0;
+
+  // Counters and milestones.
+  struct Listeners;
+  std::unique_ptr<Listeners> listeners_;
+  long frames_ = 0;
+  long oreCollected_ = 0;
+  int upgradesBought_ = 0;
+  double firstMine_ = -1, firstLevelUp_ = -1, firstTile_ = -1;
+  int startLevel_ = -1;
+  AutoplayState start_;
+};
+
+}  // namespace oreworks::app

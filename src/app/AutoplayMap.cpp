@@ -1,0 +1,165 @@
+#include "app/AutoplayMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+#include "content/MineBuilder.h"
+#include "content/TradePostBuilder.h"
+#include "world/TileController.h"
+
+namespace oreworks::app {
+
+AutoplayMap::AutoplayMap(platform::Scene& scene, const WorldData& world) : scene_(scene), world_(world) {
+  tiles_.resize(size_t(world.columns * world.rows));
+  for (TileController* t : scene.FindObjectsOfType<TileController>(true)) {
+    const glm::vec3 p = t->transform().position();
+    const TileCoord c = CoordOf({p.x, p.z});
+    if (world.HasTile(c)) tiles_[size_t(c.y * world.columns + c.x)] = t;
+  }
+  for (const MineData& m : world.mines) {
+    const glm::vec3 p = world.TileCenter(m.tile);
+    circles_.push_back({glm::vec2(p.x, p.z) + m.offset, kMineBlockRadius + kClearance});
+  }
+  for (const TradePostData& t : world.tradePosts) {
+    const glm::vec3 p = world.TileCenter(t.tile);
+    const glm::vec2 c = glm::vec2(p.x, p.z) + t.offset;
+    const glm::vec2 half = glm::vec2(kStallWidth, kStallDepth) * 0.5f + kClearance;
+    boxes_.push_back({c - half, c + half});
+  }
+  const float halfTile = world.tileSize * 0.5f;
+  const glm::vec3 first = world.TileCenter({0, world.rows - 1});  // the south-west tile
+  origin_ = glm::vec2(first.x, first.z) - halfTile;
+  width_ = int(std::ceil(float(world.columns) * world.tileSize / kCell));
+  height_ = int(std::ceil(float(world.rows) * world.tileSize / kCell));
+  Rebuild();
+}
+
+TileCoord AutoplayMap::CoordOf(glm::vec2 p) const {
+  const float s = world_.tileSize;
+  const int column = int(std::floor(p.x / s + float(world_.columns) * 0.5f));
+  const int row = int(std::floor(float(world_.rows) * 0.5f - p.y / s));
+  return {column, row};
+}
+
+TileController* AutoplayMap::TileAt(TileCoord c) const {
+  if (!world_.HasTile(c)) return nullptr;
+  return tiles_[size_t(c.y * world_.columns + c.x)].Get();
+}
+
+bool AutoplayMap::TileUnlocked(TileCoord c) const {
+  const TileController* t = TileAt(c);
+  return t && t->Unlocked() && t->gameObject().activeInHierarchy();
+}
+
+int AutoplayMap::UnlockedTiles() const {
+  int n = 0;
+  for (const auto& t : tiles_) n += t && t->Unlocked();
+  return n;
+}
+
+bool AutoplayMap::ComputeWalkable(glm::vec2 p) const {
+  const TileCoord c = CoordOf(p);
+  if (!TileUnlocked(c)) return false;
+  const glm::vec3 center3 = world_.TileCenter(c);
+  const glm::vec2 local = p - glm::vec2(center3.x, center3.z);
+  const float edge = world_.tileSize * 0.5f - kClearance;
+  // North is +Z and one row up.
+  if (local.y > edge && !TileUnlocked(c + TileCoord{0, -1})) return false;
+  if (local.y < -edge && !TileUnlocked(c + TileCoord{0, 1})) return false;
+  if (local.x > edge && !TileUnlocked(c + TileCoord{1, 0})) return false;
+  if (local.x < -edge && !TileUnlocked(c + TileCoord{-1, 0})) return false;
+  for (const Circle& k : circles_)
+    if (glm::distance(p, k.center) < k.radius) return false;
+  for (const Box& b : boxes_)
+    if (p.x > b.min.x && p.x < b.max.x && p.y > b.min.y && p.y < b.max.y) return false;
+  return true;
+}
+
+void AutoplayMap::Rebuild() {
+  walkable_.assign(size_t(width_ * height_), 0);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) walkable_[size_t(y * width_ + x)] = ComputeWalkable(CenterOf({x, y}));
+}
+
+glm::ivec2 AutoplayMap::CellOf(glm::vec2 p) const {
+  return {int(std::floor((p.x - origin_.x) / kCell)), int(std::floor((p.y - origin_.y) / kCell))};
+}
+
+glm::vec2 AutoplayMap::CenterOf(glm::ivec2 c) const { return origin_ + (glm::vec2(c) + 0.5f) * kCell; }
+
+bool AutoplayMap::CellWalkable(glm::ivec2 c) const {
+  if (c.x < 0 || c.y < 0 || c.x >= width_ || c.y >= height_) return false;
+  return walkable_[size_t(c.y * width_ + c.x)] != 0;
+}
+
+bool AutoplayMap::Walkable(glm::vec2 p) const { return CellWalkable(CellOf(p)); }
+
+glm::vec2 AutoplayMap::NearestWalkable(glm::vec2 p) const {
+  const glm::ivec2 c = CellOf(p);
+  if (CellWalkable(c)) return p;
+  for (int r = 1; r < 16; ++r) {
+    float best = 1e9f;
+    glm::vec2 found{0, 0};
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != r || !CellWalkable(c + glm::ivec2(dx, dy))) continue;
+        const glm::vec2 q = CenterOf(c + glm::ivec2(dx, dy));
+        const float d = glm::distance(p, q);
+        if (d < best) best = d, found = q;
+      }
+    if (best < 1e9f) return found;
+  }
+  return p;
+}
+
+bool AutoplayMap::LineWalkable(glm::vec2 from, glm::vec2 to) const {
+  const float length = glm::distance(from, to);
+  const int steps = std::max(1, int(std::ceil(length / (kCell * 0.5f))));
+  for (int i = 0; i <= steps; ++i)
+    if (!Walkable(glm::mix(from, to, float(i) / float(steps)))) return false;
+  return true;
+}
+
+std::vector<glm::vec2> AutoplayMap::FindPath(glm::vec2 from, glm::vec2 to) const {
+  const glm::ivec2 start = CellOf(NearestWalkable(from));
+  const glm::ivec2 goal = CellOf(NearestWalkable(to));
+  if (!CellWalkable(start) || !CellWalkable(goal)) return {};
+  const size_t n = size_t(width_ * height_);
+  std::vector<float> cost(n, 1e30f);
+  std::vector<int> parent(n, -1);
+  using Entry = std::pair<float, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  auto index = [&](glm::ivec2 c) { return c.y * width_ + c.x; };
+  auto heuristic = [&](glm::ivec2 c) { return glm::length(glm::vec2(c - goal)); };
+  cost[size_t(index(start))] = 0;
+  open.push({heuristic(start), index(start)});
+  const glm::ivec2 steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+  while (!open.empty()) {
+    const auto [f, i] = open.top();
+    open.pop();
+    const glm::ivec2 c{i % width_, i / width_};
+    if (c == goal) break;
+    if (f - heuristic(c) > cost[size_t(i)] + 1e-3f) continue;  // a stale entry
+    for (const glm::ivec2 s : steps) {
+      const glm::ivec2 next = c + s;
+      if (!CellWalkable(next)) continue;
+      if (s.x != 0 && s.y != 0 && (!CellWalkable({c.x + s.x, c.y}) || !CellWalkable({c.x, c.y + s.y}))) continue;
+      const float g = cost[size_t(i)] + (s.x != 0 && s.y != 0 ? 1.4142f : 1.f);
+      const int j = index(next);
+      if (g >= cost[size_t(j)]) continue;
+      cost[size_t(j)] = g;
+      parent[size_t(j)] = i;
+      open.push({g + heuristic(next), j});
+    }
+  }
+  if (parent[size_t(index(goal))] < 0 && goal != start) return {};
+  std::vector<glm::vec2> path;
+  for (int i = index(goal); i != index(start) && i >= 0; i = parent[size_t(i)]) path.push_back(CenterOf({i % width_, i / width_}));
+  std::reverse(path.begin(), path.end());
+  if (!path.empty()) path.back() = Walkable(to) ? to : path.back();
+  else path.push_back(Walkable(to) ? to : CenterOf(goal));
+  return path;
+}
+
+}  // namespace oreworks::app
