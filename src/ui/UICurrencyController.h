@@ -10,6 +10,9 @@
 // |                                       | punch of the label starts unless one runs    |
 // A change that arrives while a punch runs updates the text but does not
 // restart the punch, so a burst of gains punches once.
+// The currency is resolved in Awake, which the engine runs when the display
+// first becomes active: build displays active (the HUD hides empty ore
+// displays itself from the first frame on).
 #include <glm/vec3.hpp>
 
 #include <string>
