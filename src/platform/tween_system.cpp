@@ -360,7 +360,9 @@ bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
     if (forward && to < e.start) continue;  // not reached yet
     TweenSlot& c = At(e.child);
     if (c.generation != e.childGeneration) continue;  // died with its target
-    const double local = std::clamp(to - e.start, 0.0, e.length);
+    // The sequence's length is a float, so its end can fall a rounding
+    // error short of start + length: at the end every child is at its end.
+    const double local = to >= double(s.duration) ? e.length : std::clamp(to - e.start, 0.0, e.length);
     if (!forward && !c.started) continue;            // never reached: nothing to undo
     if (c.completed && local >= e.length) continue;  // already sits at its end
     Object* target = nullptr;

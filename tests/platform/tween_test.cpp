@@ -290,6 +290,18 @@ TEST_F(TweenTest, SequenceOverlapsOnOneValueSettleInTimeOrderOnAHugeFrame) {
   EXPECT_EQ(t.localScale(), glm::vec3(1));
 }
 
+TEST_F(TweenTest, SequenceChildrenEndExactlyWhateverTheRoundingOfItsLength) {
+  // 10 + 0.2 rounds down as a float: the sequence's length ends a hair
+  // before the move's end, and the move must still end on its end value.
+  Transform& t = Make();
+  int completions = 0;
+  Sequence s = Tweens::Sequence().Insert(
+      10, Tweens::LocalMoveX(t, 1.f, 0.2f).SetEase(Ease::Linear).OnComplete([&] { ++completions; }));
+  EXPECT_GT(FramesToFinish(s), 0);
+  EXPECT_EQ(t.localPosition().x, 1.f);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(TweenTest, NestedSequenceIsOneTween) {
   Transform& t = Make();
   Sequence inner = Tweens::Sequence()
