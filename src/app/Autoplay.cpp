@@ -56,6 +56,14 @@ AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
   player_ = scene.FindObjectOfType<PlayerController>();
   for (auto* t : scene.FindObjectsOfType<TileUnlockInteractionTrigger>(true)) unlocks_.push_back(t);
   for (auto* m : scene.FindObjectsOfType<MineController>(true)) mines_.push_back(m);
+  for (auto* b : scene.FindObjectsOfType<Button>(true)) {
+    const std::string& name = b->gameObject().name();
+    if (name == hud::kLevelUpButton) levelUpButton_ = &b->gameObject();
+    if (name == hud::kLevelUpClose) closeButton_ = &b->gameObject();
+    if (name == hud::kUpgradeMining) upgradeButtons_[0] = &b->gameObject();
+    if (name == hud::kUpgradeProwess) upgradeButtons_[1] = &b->gameObject();
+    if (name == hud::kUpgradeWalking) upgradeButtons_[2] = &b->gameObject();
+  }
   Connect();
   unlockedSeen_ = map_.UnlockedTiles();
 }
@@ -226,7 +234,8 @@ bool AutoplayBot::HandleUi() {
   CanvasGroup* overlay = popup ? popup->overlay.Get() : nullptr;
   // A hiding popup blocks the pointer until its fade has ended.
   const bool popupVisible = overlay && (overlay->alpha > 0.01f || overlay->blocksRaycasts);
-  GameObject* levelUp = scene_.Find(hud::kLevelUpButton);
+  GameObject* levelUp = levelUpButton_.Get();
+  if (levelUp && !levelUp->activeInHierarchy()) levelUp = nullptr;
   if (!popupVisible && !levelUp) return false;
   if (steering_) {  // the finger lifts first; the tap comes next frame
     StopSteering();
@@ -239,16 +248,15 @@ bool AutoplayBot::HandleUi() {
     Tap(ScreenRectOf(levelUp).center());
     return true;
   }
-  const char* order[] = {hud::kUpgradeMining, hud::kUpgradeProwess, hud::kUpgradeWalking};
   for (int i = 0; i < 3; ++i) {
-    GameObject* go = scene_.Find(order[(upgradeTurn_ + i) % 3]);
+    GameObject* go = upgradeButtons_[(upgradeTurn_ + i) % 3].Get();
     Button* button = go ? go->GetComponent<Button>() : nullptr;
     if (!button || !button->IsInteractable()) continue;
     upgradeTurn_ = (upgradeTurn_ + i + 1) % 3;
     Tap(ScreenRectOf(go).center());
     return true;
   }
-  Tap(ScreenRectOf(scene_.Find(hud::kLevelUpClose)).center());
+  Tap(ScreenRectOf(closeButton_.Get()).center());
   return true;
 }
 

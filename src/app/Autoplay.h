@@ -109,6 +109,9 @@ class AutoplayBot {
   platform::Ref<oreworks::PlayerController> player_;
   std::vector<platform::Ref<oreworks::TileUnlockInteractionTrigger>> unlocks_;
   std::vector<platform::Ref<oreworks::MineController>> mines_;
+  platform::Ref<platform::GameObject> levelUpButton_;
+  platform::Ref<platform::GameObject> closeButton_;
+  platform::Ref<platform::GameObject> upgradeButtons_[3];  // mining speed, prowess, walking speed: the order of turns
   float saved_[3] = {0, 0, 0};  // SavedFor of coal, copper ore, iron ore, refreshed each frame
   bool oreInFlight_ = false;    // an uncollected ore piece near the bot (looked up every few frames)
   double exhaustedTime_ = -1;   // simulated seconds when the aimed-at mine was seen exhausted

@@ -118,9 +118,9 @@ Prefab MineInstancePrefab(const OreData& ore) {
               glm::vec3 at;
               float scale = 1;
               PilePlace(i, n, at, scale);
-              const uint32_t seed = uint32_t(int(ore.type) + i * 7 + 1);
+              const uint32_t seed = uint32_t(int(ore.type) / 1000 * 5 + i);
               const glm::vec4 color = Shade(ore.rockColor, 0.92f + 0.05f * float(i % 4));
-              GameObject* rock = Shape(s, "Rock" + std::to_string(i), Meshes::Rock(seed, 0.28f), color, at,
+              GameObject* rock = Shape(s, "Rock" + std::to_string(i), RockMesh(seed % 16), color, at,
                                        glm::vec3(scale, scale * 0.85f, scale), &root->transform());
               rock->SetLayer(RockLayer());
               rock->transform().SetLocalEulerAngles({0, float(i * 53 % 360), 0});

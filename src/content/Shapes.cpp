@@ -1,6 +1,9 @@
 #include "content/Shapes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
 
 namespace oreworks {
 
@@ -28,6 +31,25 @@ GameObject* Disc(Scene& scene, std::string_view name, float diameter, const glm:
   m.castShadows = false;
   m.unlit = true;
   return go;
+}
+
+std::shared_ptr<const Mesh> RockMesh(uint32_t seed) {
+  static std::map<uint32_t, std::shared_ptr<const Mesh>> cache;  // main thread only
+  if (auto it = cache.find(seed); it != cache.end()) return it->second;
+  auto m = std::make_shared<Mesh>(*Meshes::IcoSphere(0));
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> push(0.78f, 1.12f);
+  // The same corner appears once per face: displace it the same way every time.
+  std::map<std::tuple<int, int, int>, float> corner;
+  for (glm::vec3& p : m->positions) {
+    const auto key = std::make_tuple(int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)), int(std::lround(p.z * 1000)));
+    auto it = corner.find(key);
+    const float f = it != corner.end() ? it->second : (corner[key] = push(rng));
+    p *= f;
+    p.y *= 0.82f;
+  }
+  m->MakeFlat();
+  return cache[seed] = m;
 }
 
 glm::vec4 Shade(const glm::vec4& color, float factor) {

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -25,6 +26,11 @@ platform::GameObject* Shape(platform::Scene& scene, std::string_view name, std::
 // unlit so it reads the same in sun and shadow, casting no shadow.
 platform::GameObject* Disc(platform::Scene& scene, std::string_view name, float diameter, const glm::vec4& color,
                            platform::Transform* parent, float height = 0.03f);
+
+// A rough low-poly rock (a displaced icosahedron, diameter about 1), shared
+// by every piece of the same seed. Its twelve corners keep the convex hull
+// that a mine builds for each piece at its first hit cheap.
+std::shared_ptr<const platform::Mesh> RockMesh(uint32_t seed);
 
 // `color` brighter (factor > 1) or darker (< 1), alpha kept.
 glm::vec4 Shade(const glm::vec4& color, float factor);
