@@ -424,8 +424,8 @@ DemoLayout LayOutDemo() {
 TEST_F(Program, ScreenshotOfTheDemoShowsSkyLitTileAndButton) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
   const fs::path shot = dir.path() / "demo.png";
-  const ShellRun r = RunShell(XvfbRun() + Quote(program) + " --data-dir " + Quote(dir.path()) + " --screenshot " +
-                         Quote(shot) + " --frames 30");
+  const ShellRun r = RunShell(XvfbRun() + Quote(program) + " --demo --data-dir " + Quote(dir.path()) +
+                         " --screenshot " + Quote(shot) + " --frames 30");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   Image image;
   ASSERT_TRUE(LoadPng(shot, image)) << "no PNG at " << shot;
@@ -443,7 +443,7 @@ TEST_F(Program, TerminateSignalQuitsCleanlyAndKeepsWhatTheQuitWrote) {
   const fs::path pidFile = dir.path() / "pid";
   // The shell becomes the game (exec), so the pid it writes is the game's.
   const std::string command = XvfbRun() + "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + Quote(pidFile) + " " +
-                              Quote(program) + " --data-dir " + Quote(dir.path());
+                              Quote(program) + " --demo --data-dir " + Quote(dir.path());
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   ASSERT_TRUE(pipe);
   const fs::path db = platform::Prefs::DefaultFile(dir.path());
