@@ -863,6 +863,10 @@ TEST(SpritesTest, EveryIconExistsAndOresDifferInShape) {
     const size_t covered = size_t(std::count(mask.begin(), mask.end(), true));
     EXPECT_GT(covered, mask.size() / 20) << name << " is drawn";
   }
+  // The icons the game's screens ask for by name.
+  for (const char* name :
+       {"coin", "coal", "copper_ore", "iron_ore", "xp_star", "gear", "lock", "joystick_ring", "joystick_knob"})
+    EXPECT_TRUE(Sprites::Get(name).valid()) << name;
   EXPECT_NE(Sprites::Get("panel").border, glm::vec4(0)) << "9-slice";
   // Overlap (intersection over union) of the ore silhouettes stays low.
   const char* ores[] = {"coal", "copper_ore", "iron_ore"};
