@@ -1,0 +1,249 @@
+// The island built from assets/world.json, in a scene with in-memory
+// preferences: how it is put together, the first run, saving bought tiles,
+// mining at a mine and the level-up popup.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/HudBuilder.h"
+#include "content/Island.h"
+#include "content/MineBuilder.h"
+#include "economy/CurrencyController.h"
+#include "economy/IdleManager.h"
+#include "economy/UpgradeController.h"
+#include "mining/MineController.h"
+#include "mining/OreColliderController.h"
+#include "platform/animator.h"
+#include "platform/physics.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "player/PlayerController.h"
+#include "services/GameManager.h"
+#include "services/HapticsManager.h"
+#include "support/SceneFixture.h"
+#include "ui/InterfaceManager.h"
+#include "ui/LevelUpPopup.h"
+#include "world/TileController.h"
+#include "world/TileFeatureController.h"
+#include "world/TileUnlockInteractionTrigger.h"
+#include "world/TradeController.h"
+
+namespace {
+
+using IdleFramework::CurrencyController;
+using IdleFramework::IdleManager;
+using namespace oreworks;
+
+class Island : public testing_support::SceneFixture {
+ protected:
+  Island() {
+    std::string error;
+    auto loaded = LoadWorldData("world", &error);
+    EXPECT_TRUE(loaded) << error;
+    world = *loaded;
+    Build();
+  }
+
+  // A fresh scene on the same preferences (a restart), then the island.
+  void Restart() {
+    scene->Quit();
+    scene.reset();
+    scene = std::make_unique<platform::Scene>(prefs.get());
+    scene->SetRealtimeFollowsFrames(true);
+    Build();
+  }
+
+  void Build() {
+    HapticsManager::ResetApplicationState();
+    BuildIsland(*scene, world);
+    Frames(1);
+  }
+
+  TileController* TileAt(TileCoord c) const {
+    const std::string name = "Tile " + std::to_string(c.x) + "," + std::to_string(c.y);
+    platform::GameObject* go = scene->Find(name);
+    return go ? go->GetComponent<TileController>() : nullptr;
+  }
+  TileUnlockInteractionTrigger* UnlockOf(TileCoord c) const {
+    TileController* t = TileAt(c);
+    return t ? t->GetComponentInChildren<TileUnlockInteractionTrigger>(true) : nullptr;
+  }
+  CurrencyController* Currency(const char* id) const { return IdleManager::Instance()->GetCurrency(id); }
+  PlayerController* Player() const { return GameManager::Instance()->Player().Get(); }
+  // The first frontier tile (locked, next to the start) paid in money.
+  TileCoord FrontierMoneyTile() const {
+    for (int r = 0; r < world.rows; ++r)
+      for (int c = 0; c < world.columns; ++c) {
+        TileUnlockInteractionTrigger* u = world.HasTile({c, r}) ? UnlockOf({c, r}) : nullptr;
+        if (u && u->costContainer->activeInHierarchy() && u->Currency()->Id() == "money") return {c, r};
+      }
+    return {-1, -1};
+  }
+
+  WorldData world;
+};
+
+TEST_F(Island, TilesFollowTheMapWithWallsAndPricesAtTheFrontier) {
+  int tiles = 0, frontier = 0;
+  for (int r = 0; r < world.rows; ++r)
+    for (int c = 0; c < world.columns; ++c) {
+      if (!world.HasTile({c, r})) {
+        EXPECT_EQ(TileAt({c, r}), nullptr);
+        continue;
+      }
+      ++tiles;
+      TileController* t = TileAt({c, r});
+      ASSERT_NE(t, nullptr) << c << "," << r;
+      EXPECT_EQ(t->Unlocked(), world.KindAt({c, r}).unlocked);
+      // Neighbours point both ways: my east neighbour's west neighbour is me.
+      if (TileController* east = t->neighbors[size_t(Direction::E)].Get()) {
+        EXPECT_EQ(east->neighbors[size_t(Direction::W)].Get(), t);
+      }
+      TileUnlockInteractionTrigger* u = UnlockOf({c, r});
+      if (t->Unlocked()) {
+        EXPECT_EQ(u, nullptr) << "starting tiles have no unlock zone";
+        continue;
+      }
+      ASSERT_NE(u, nullptr);
+      bool nextToStart = false;
+      for (const auto& n : t->neighbors) nextToStart = nextToStart || (n && n->Unlocked());
+      EXPECT_EQ(u->costContainer->activeInHierarchy(), nextToStart) << "price shown exactly at the frontier";
+      EXPECT_FALSE(u->tileContainer->activeInHierarchy()) << "a locked tile's ground is hidden";
+      EXPECT_EQ(u->cost, world.KindAt({c, r}).price);
+      frontier += nextToStart;
+    }
+  EXPECT_EQ(tiles, int(scene->FindObjectsOfType<TileController>(true).size()));
+  EXPECT_GT(frontier, 0);
+
+  // A wall stands between the start and a locked tile, none between two start tiles.
+  const TileCoord start = world.player.tile;
+  platform::GameObject* startTile = &TileAt(start)->gameObject();
+  bool someWallUp = false;
+  for (const char* side : {"Wall N", "Wall E", "Wall S", "Wall W"}) {
+    platform::Transform* wall = startTile->transform().Find(side);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_FALSE(wall->gameObject().activeSelf()) << "the player's tile is surrounded by unlocked tiles";
+  }
+  for (int r = 0; r < world.rows; ++r)
+    for (int c = 0; c < world.columns; ++c)
+      if (world.HasTile({c, r}) && TileAt({c, r})->Unlocked())
+        for (const char* side : {"Wall N", "Wall E", "Wall S", "Wall W"})
+          someWallUp = someWallUp || TileAt({c, r})->transform().Find(side)->gameObject().activeSelf();
+  EXPECT_TRUE(someWallUp) << "the start area is walled off from the locked tiles";
+}
+
+TEST_F(Island, MinesArePilesOfRockPiecesWithABlockerShownOnlyOnUnlockedTiles) {
+  auto mines = scene->FindObjectsOfType<MineController>(true);
+  ASSERT_EQ(mines.size(), world.mines.size());
+  int visible = 0;
+  for (MineController* mine : mines) {
+    ASSERT_TRUE(mine->mine) << mine->gameObject().name();
+    int rocks = 0;
+    for (platform::Transform* t : mine->mine->transform().children()) rocks += t->gameObject().layer() == RockLayer();
+    EXPECT_EQ(rocks, world.Ore(mine->oreType).rockPieces);
+    EXPECT_NE(mine->mine->GetComponentInChildren<OreColliderController>(true), nullptr);
+    EXPECT_EQ(mine->Currency()->Id(), world.Ore(mine->oreType).currency);
+    const bool onUnlocked = mine->feature->tile->Unlocked();
+    EXPECT_EQ(mine->Unlocked(), onUnlocked);
+    EXPECT_EQ(mine->mine->activeInHierarchy(), onUnlocked) << "hidden until its tile is bought";
+    visible += onUnlocked;
+  }
+  EXPECT_GE(visible, 1) << "a coal mine at the start";
+}
+
+TEST_F(Island, FirstRunGrantsTheStartingMoneyOnlyOnce) {
+  float granted = 0;
+  for (const auto& c : world.currencies)
+    if (c.id == "money") granted = c.startingAmmount;
+  ASSERT_GT(granted, 0);
+  EXPECT_EQ(Currency("money")->CurrentAmmount(), granted);
+  Currency("money")->SetAmmount(3);
+  Frames(1);
+  Restart();
+  EXPECT_EQ(Currency("money")->CurrentAmmount(), 3) << "the stored amount, no second grant";
+  EXPECT_EQ(prefs->GetInt("onboarding", 1), 0);
+}
+
+TEST_F(Island, ABoughtTileIsSavedAtOnceAndComesBackUnlocked) {
+  const TileCoord bought = FrontierMoneyTile();
+  ASSERT_GE(bought.x, 0);
+  TileUnlockInteractionTrigger* unlock = UnlockOf(bought);
+  Currency("money")->SetAmmount(unlock->cost);
+  // Stand in its zone until the price is paid.
+  Player()->transform().SetPosition(unlock->transform().position());
+  const int frame = FramesUntil([&] { return TileAt(bought)->Unlocked(); }, 60 * 20);
+  ASSERT_GT(frame, 0) << "paid within 20 s";
+  EXPECT_EQ(Currency("money")->Ammount(), 0);
+  Frames(3);  // the save started on unlocking is serialised and stored meanwhile
+  const auto saved = platform::Resources::ParseJson(prefs->GetString("save_data"), "save_data", nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ((*saved)["entities"][world.TileId(bought)]["data"]["unlocked"], true)
+      << "stored within frames, not at the next 2-second auto-save";
+
+  Restart();
+  EXPECT_TRUE(TileAt(bought)->Unlocked());
+  EXPECT_TRUE(UnlockOf(bought)->tileContainer->activeInHierarchy()) << "shown at once, without the rise";
+  EXPECT_FALSE(UnlockOf(bought)->costContainer->activeInHierarchy());
+}
+
+TEST_F(Island, StandingAtACoalMineMinesItAndTheOreFliesIn) {
+  MineController* coal = nullptr;
+  for (MineController* m : scene->FindObjectsOfType<MineController>())
+    if (m->oreType == OreType::Coal && m->Unlocked()) coal = m;
+  ASSERT_NE(coal, nullptr);
+  const glm::vec3 at = coal->transform().position() + glm::vec3(0, 0, -2.0f);
+  Player()->transform().SetPosition(at);
+  bool swung = false;
+  const int frame = FramesUntil(
+      [&] {
+        swung = swung || Player()->animator->IsInState("Mining");
+        return Currency("coal")->CurrentAmmount() >= 2;
+      },
+      60 * 10);
+  ASSERT_GT(frame, 0) << "two coal within 10 s of standing at the mine";
+  EXPECT_TRUE(swung) << "the miner plays the mining clip";
+  EXPECT_GT(IdleManager::Instance()->CurrentXp(), 0) << "each swing's hit grants XP";
+  EXPECT_LT(coal->CurrentHits(), coal->hits);
+}
+
+TEST_F(Island, TradePostTurnsEachOreIntoMoney) {
+  auto posts = scene->FindObjectsOfType<TradeController>();
+  ASSERT_EQ(posts.size(), world.tradePosts.size());
+  std::set<std::string> sold;
+  for (const FromToAmmount& r : posts[0]->fromToAmmounts) {
+    ASSERT_EQ(r.FromAmmounts().size(), 1u);
+    sold.insert(r.FromAmmounts()[0].currency->Id());
+    EXPECT_EQ(r.ToAmmount().currency->Id(), "money");
+  }
+  EXPECT_EQ(sold, (std::set<std::string>{"coal", "copper_ore", "iron_ore"}));
+  EXPECT_EQ(posts[0]->itemsContainer->transform().childCount(), posts[0]->fromToAmmounts.size()) << "one sign row each";
+}
+
+TEST_F(Island, LevelUpButtonOpensThePopupWhoseButtonsBuyAnUpgrade) {
+  auto* hud = GameManager::Instance()->InterfaceManager().Get();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_FALSE(hud->levelUpButton->gameObject().activeSelf());
+  IdleManager::Instance()->AddXp(IdleManager::Instance()->CurrentLevelXp());
+  Frames(1);
+  ASSERT_TRUE(hud->levelUpButton->gameObject().activeInHierarchy());
+  hud->levelUpButton->Press();
+  Frames(50);
+  ASSERT_GT(LevelUpPopup::Instance()->overlay->alpha, 0.99f);
+
+  IdleFramework::UpgradeController* upgrade = Player()->miningSpeedUpgrade.Get();
+  Currency("money")->SetAmmount(upgrade->CurrentPrice());
+  Frames(2);
+  platform::GameObject* buy = nullptr;
+  for (auto* b : scene->FindObjectsOfType<platform::Button>())
+    if (b->gameObject().name() == hud::kUpgradeMining) buy = &b->gameObject();
+  ASSERT_NE(buy, nullptr);
+  ASSERT_TRUE(buy->GetComponent<platform::Button>()->IsInteractable());
+  buy->GetComponent<platform::Button>()->Press();
+  Frames(50);
+  EXPECT_EQ(upgrade->CurrentLevel(), 1);
+  EXPECT_EQ(IdleManager::Instance()->CurrentLevel(), 1) << "buying closed the popup, which levelled up";
+  EXPECT_LT(LevelUpPopup::Instance()->overlay->alpha, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The world asset: the shipped island loads and holds together, and every
+// kind of broken file is refused with the place and the reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "content/WorldData.h"
+#include "platform/resources.h"
+
+namespace {
+
+using oreworks::TileCoord;
+using oreworks::WorldData;
+using platform::Json;
+
+Json ShippedJson() {
+  std::string error;
+  std::optional<Json> json = platform::Resources::LoadJson("world", &error);
+  EXPECT_TRUE(json) << error;
+  return json.value_or(Json::object());
+}
+
+TEST(WorldData, ShippedIslandIsAtLeastNineByNineWithEveryOreAndAStartArea) {
+  std::string error;
+  std::optional<WorldData> world = oreworks::LoadWorldData("world", &error);
+  ASSERT_TRUE(world) << error;
+  EXPECT_GE(world->columns, 9);
+  EXPECT_GE(world->rows, 9);
+  EXPECT_EQ(world->currencies.front().id, "money");
+  ASSERT_TRUE(world->HasTile(world->player.tile));
+  EXPECT_TRUE(world->KindAt(world->player.tile).unlocked);
+  EXPECT_GT(world->StartTileCount(), 1);
+
+  std::set<oreworks::OreType> mined;
+  for (const auto& m : world->mines) mined.insert(m.ore);
+  EXPECT_EQ(mined.size(), 3u) << "coal, copper and iron mines";
+  EXPECT_FALSE(world->tradePosts.empty());
+
+  // Every tile id is a distinct GUID text, stable for the same tile.
+  std::set<std::string> ids;
+  for (int r = 0; r < world->rows; ++r)
+    for (int c = 0; c < world->columns; ++c)
+      if (world->HasTile({c, r})) ids.insert(world->TileId({c, r}));
+  EXPECT_EQ(ids.begin()->size(), 36u);
+  EXPECT_EQ(world->TileId({2, 3}), world->TileId({2, 3}));
+  int tiles = 0;
+  for (int r = 0; r < world->rows; ++r)
+    for (int c = 0; c < world->columns; ++c) tiles += world->HasTile({c, r});
+  EXPECT_EQ(int(ids.size()), tiles);
+}
+
+TEST(WorldData, PricesGrowFromTheStartOutwards) {
+  std::optional<WorldData> world = oreworks::LoadWorldData("world", nullptr);
+  ASSERT_TRUE(world);
+  // The cheapest money tile of each Chebyshev ring around the player's tile costs more than the ring inside it.
+  const TileCoord centre = world->player.tile;
+  float previous = 0;
+  for (int ring = 2; ring <= 4; ++ring) {
+    float cheapest = 1e30f;
+    for (int r = 0; r < world->rows; ++r)
+      for (int c = 0; c < world->columns; ++c) {
+        if (!world->HasTile({c, r}) || std::max(std::abs(c - centre.x), std::abs(r - centre.y)) != ring) continue;
+        const auto& kind = world->KindAt({c, r});
+        if (!kind.unlocked && kind.currency == "money") cheapest = std::min(cheapest, kind.price);
+      }
+    EXPECT_GT(cheapest, previous) << "ring " << ring;
+    previous = cheapest;
+  }
+}
+
+TEST(WorldData, TileCentresFollowTheGridNorthFirst) {
+  std::optional<WorldData> world = oreworks::LoadWorldData("world", nullptr);
+  ASSERT_TRUE(world);
+  const glm::vec3 a = world->TileCenter({0, 0});
+  const glm::vec3 b = world->TileCenter({1, 1});
+  EXPECT_FLOAT_EQ(b.x - a.x, world->tileSize) << "column 1 is east";
+  EXPECT_FLOAT_EQ(a.z - b.z, world->tileSize) << "row 0 is north (+Z)";
+  const glm::vec3 mid = world->TileCenter({world->columns / 2, world->rows / 2});
+  EXPECT_NEAR(mid.x, 0, 1e-4f);
+  EXPECT_NEAR(mid.z, 0, 1e-4f);
+}
+
+struct BrokenCase {
+  const char* what;
+  std::function<void(Json&)> change;
+  const char* path;    // expected in the message
+  const char* reason;  // expected in the message
+};
+
+class BrokenWorld : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenWorld, IsRefusedWithThePlaceAndTheReason) {
+  Json json = ShippedJson();
+  GetParam().change(json);
+  std::string error;
+  EXPECT_FALSE(oreworks::ParseWorldData(json, "assets/world.json", &error));
+  EXPECT_NE(error.find("assets/world.json: at "), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().path), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenWorld,
+    ::testing::Values(
+        BrokenCase{"no tiles", [](Json& j) { j.erase("tiles"); }, "at /:", "missing member \"tiles\""},
+        BrokenCase{"money not first", [](Json& j) { std::swap(j["currencies"][0], j["currencies"][1]); },
+                   "/currencies", "must be \"money\""},
+        BrokenCase{"ragged row", [](Json& j) { j["tiles"]["map"][2] = "abc"; }, "/tiles/map/2", "same length"},
+        BrokenCase{"unknown character", [](Json& j) {
+                     std::string row = j["tiles"]["map"][1];
+                     row[3] = 'Z';
+                     j["tiles"]["map"][1] = row;
+                   },
+                   "/tiles/map/1", "'Z' at column 3 is not in the legend"},
+        BrokenCase{"unknown currency", [](Json& j) { j["tiles"]["legend"]["a"]["currency"] = "gold"; },
+                   "/tiles/legend/a/currency", "\"gold\" is not one of the currencies"},
+        BrokenCase{"price of zero", [](Json& j) { j["tiles"]["legend"]["a"]["price"] = 0; }, "/tiles/legend/a/price",
+                   "from 1"},
+        BrokenCase{"text for a number", [](Json& j) { j["ores"][0]["xpPerHit"] = "five"; }, "/ores/0/xpPerHit",
+                   "expected a number"},
+        BrokenCase{"unknown ore", [](Json& j) { j["mines"][0]["ore"] = "Gold"; }, "/mines/0/ore",
+                   "\"Gold\" is not an ore"},
+        BrokenCase{"missing ore", [](Json& j) { j["ores"].erase(2); }, "/ores", "is missing"},
+        BrokenCase{"mine in the sea", [](Json& j) { j["mines"][1]["tile"] = Json::array({40, 2}); }, "/mines/1/tile",
+                   "is not a tile of the map"},
+        BrokenCase{"offset off the tile", [](Json& j) { j["mines"][0]["offset"] = Json::array({9, 0}); },
+                   "/mines/0/offset", "within the tile"},
+        BrokenCase{"player on a locked tile", [](Json& j) { j["player"]["tile"] = Json::array({0, 3}); },
+                   "/player/tile", "unlocked tile"},
+        BrokenCase{"no starting tile", [](Json& j) { j["tiles"]["legend"]["S"] = Json{{"currency", "money"}, {"price", 5}}; },
+                   "/tiles/map", "no starting tile"},
+        BrokenCase{"bad id prefix", [](Json& j) { j["tiles"]["savedEntityIdPrefix"] = "abc"; },
+                   "/tiles/savedEntityIdPrefix", "24 characters"},
+        BrokenCase{"recipe without inputs", [](Json& j) { j["tradePosts"][0]["recipes"][0]["from"] = Json::array(); },
+                   "/tradePosts/0/recipes/0/from", "at least one input"},
+        BrokenCase{"bad increase method", [](Json& j) { j["level"]["increaseMethod"] = "Double"; },
+                   "/level/increaseMethod", "\"Value\" or \"Percent\""},
+        BrokenCase{"colour out of range", [](Json& j) { j["look"]["sky"] = Json::array({2, 0, 0}); }, "/look/sky/0",
+                   "from 0 to 1"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+// A malformed file: the loader names the file and the line and column.
+TEST(WorldData, MalformedTextNamesTheFileLineAndColumn) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "oreworks_world_data_test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "world.json") << "{\n  \"tiles\": {\n    \"size\": 6,,\n  }\n}\n";
+  const std::filesystem::path original = platform::Resources::AssetDir();
+  platform::Resources::SetAssetDir(dir);
+  std::string error;
+  const bool loaded = oreworks::LoadWorldData("world", &error).has_value();
+  platform::Resources::SetAssetDir(original);
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(error.find("world.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("3:"), std::string::npos) << "line 3: " << error;
+}
+
+}  // namespace
