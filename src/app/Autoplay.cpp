@@ -115,6 +115,7 @@ AutoplayReport AutoplayBot::Report() const {
   r.state = State();
   r.start = start_;
   r.oreCollected = oreCollected_;
+  r.moneyEarned = moneyEarned_;
   r.upgradesBought = upgradesBought_;
   r.firstMineSeconds = firstMine_;
   r.firstLevelUpSeconds = firstLevelUp_;
@@ -143,6 +144,7 @@ std::string AutoplayReport::ToJson() const {
   j["wall_seconds"] = wallSeconds;
   j["speed"] = wallSeconds > 0 ? state.simulatedSeconds / wallSeconds : 0.0;
   j["ore_collected"] = oreCollected;
+  j["money_earned"] = moneyEarned;
   j["upgrades_bought"] = upgradesBought;
   j["first_mine_seconds"] = firstMineSeconds;
   j["first_level_up_seconds"] = firstLevelUpSeconds;
@@ -154,7 +156,7 @@ std::string AutoplayReport::ToJson() const {
 float AutoplayBot::Held(const std::string& currency) const {
   IdleManager* levels = IdleManager::Instance();
   CurrencyController* c = levels ? levels->GetCurrency(currency) : nullptr;
-  return c ? c->CurrentAmmount() : 0;
+  return c ? c->Ammount() : 0;
 }
 
 float AutoplayBot::OreValue(const std::string& currency) const {
@@ -486,6 +488,8 @@ void AutoplayBot::AfterFrame() {
     start_ = s;
     startLevel_ = s.level;
   }
+  if (lastMoney_ >= 0 && s.money > lastMoney_) moneyEarned_ += s.money - lastMoney_;
+  lastMoney_ = s.money;
   const double now = s.simulatedSeconds;
   if (firstLevelUp_ < 0 && s.level > startLevel_) firstLevelUp_ = now;
   if (firstTile_ < 0 && s.tilesTotal > start_.tilesTotal) firstTile_ = now;

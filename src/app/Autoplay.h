@@ -36,7 +36,8 @@ class TileUnlockInteractionTrigger;
 
 namespace oreworks::app {
 
-// The state of a run. Currencies are the validated amounts.
+// The state of a run. Currencies are the amounts held (as stored), which the
+// HUD shows from the next validation on.
 struct AutoplayState {
   double simulatedSeconds = 0;  // frames × 1/60
   long frames = 0;
@@ -53,6 +54,7 @@ struct AutoplayReport {
   AutoplayState start;                 // after the first frame (what a resumed run found)
   double wallSeconds = 0;
   long oreCollected = 0;               // ore pieces paid out to the player
+  float moneyEarned = 0;               // every gain of money added up (spending not subtracted)
   int upgradesBought = 0;
   double firstMineSeconds = -1;        // simulated seconds until the first mining hit (-1: none)
   double firstLevelUpSeconds = -1;     // until the level first rose
@@ -139,6 +141,8 @@ class AutoplayBot {
   std::unique_ptr<Listeners> listeners_;
   long frames_ = 0;
   long oreCollected_ = 0;
+  float moneyEarned_ = 0;
+  float lastMoney_ = -1;
   int upgradesBought_ = 0;
   double firstMine_ = -1, firstLevelUp_ = -1, firstTile_ = -1;
   int startLevel_ = -1;

@@ -1,0 +1,217 @@
+// The game played end to end by the autoplay bot, as a child process on a
+// real preference database: progress over ten simulated minutes, a resumed
+// run on the same folder, and a run killed with SIGKILL at a random moment.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "support/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Json;
+
+// The long run's length: ten simulated minutes, as the game is meant to be
+// judged. Sanitizer builds run the same program several times slower, so
+// they play a shorter game that still has to reach the same milestones.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kMinutes = 4;
+#else
+constexpr double kMinutes = 10;
+#endif
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() / ("oreworks_autoplay_" + std::to_string(getpid()) + "_" + std::to_string(counter_++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+int RunGame(const std::string& args) {
+  const std::string command = testing_support::ProgramPath() + " " + args + " > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Json ReadJsonFile(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto json = platform::Resources::ParseJson(text.str(), file.string(), nullptr);
+  return json.value_or(Json());
+}
+
+// What the database holds: the bought tiles of the save document (only a tile
+// that can be bought keeps an "unlocked" flag), currencies and the level.
+struct Stored {
+  bool opened = false;
+  std::string message;
+  int tiles = -1;
+  float money = -1, coal = -1, copper = -1, iron = -1;
+  int level = -1;  // shown level (stored level + 1)
+  int onboarding = -1;
+};
+
+Stored ReadDatabase(const fs::path& dir) {
+  Stored s;
+  platform::Prefs::OpenResult opened = platform::Prefs::Open(platform::Prefs::DefaultFile(dir));
+  s.message = opened.message;
+  if (!opened.prefs || opened.error != platform::Prefs::OpenError::None) return s;
+  s.opened = true;
+  platform::Prefs& p = *opened.prefs;
+  s.money = p.GetFloat("money_ammount", -1);
+  s.coal = p.GetFloat("coal_ammount", 0);
+  s.copper = p.GetFloat("copper_ore_ammount", 0);
+  s.iron = p.GetFloat("iron_ore_ammount", 0);
+  s.level = p.GetInt("player_level", 0) + 1;
+  s.onboarding = p.GetInt("onboarding", -1);
+  auto doc = platform::Resources::ParseJson(p.GetString("save_data"), "save_data", nullptr);
+  if (!doc) return s;
+  s.tiles = 0;
+  for (const auto& [id, record] : (*doc)["entities"].items())
+    if (record.contains("data") && record["data"].value("unlocked", false)) ++s.tiles;
+  return s;
+}
+
+TEST(Autoplay, PlaysTenMinutesFromScratchAndASecondRunResumes) {
+  TempDir dir;
+  const fs::path first = dir.path() / "first.json";
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 7 --minutes " + std::to_string(kMinutes) + " --data-dir " +
+                dir.path().string() + " --report " + first.string()),
+            0);
+  const Json a = ReadJsonFile(first);
+  ASSERT_TRUE(a.is_object()) << "no report";
+  for (const char* key : {"simulated_seconds", "frames", "wall_seconds", "level", "xp", "money", "coal", "copper_ore",
+                          "iron_ore", "tiles_unlocked", "ore_collected", "upgrades_bought"})
+    EXPECT_TRUE(a.contains(key)) << key;
+  EXPECT_NEAR(a["simulated_seconds"].get<double>(), kMinutes * 60, 0.1);
+  EXPECT_GE(a["level"].get<int>(), 2);
+  EXPECT_GE(a["tiles_unlocked"].get<int>(), 1);
+  EXPECT_GT(a["money_earned"].get<double>(), 0);
+  EXPECT_GT(a["ore_collected"].get<int>(), 0);
+  EXPECT_GE(a["first_mine_seconds"].get<double>(), 0);
+  EXPECT_LT(a["first_mine_seconds"].get<double>(), 10) << "a new player mines within 10 s";
+
+  // What the first run left in the database is what it reported last.
+  const Stored db = ReadDatabase(dir.path());
+  ASSERT_TRUE(db.opened) << db.message;
+  EXPECT_EQ(db.tiles, a["tiles_unlocked"].get<int>());
+  EXPECT_FLOAT_EQ(db.money, a["money"].get<float>());
+  EXPECT_FLOAT_EQ(db.coal, a["coal"].get<float>());
+  EXPECT_EQ(db.level, a["level"].get<int>());
+  EXPECT_EQ(db.onboarding, 0);
+
+  const fs::path second = dir.path() / "second.json";
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 8 --minutes 0.1 --data-dir " + dir.path().string() + " --report " +
+                second.string()),
+            0);
+  const Json start = ReadJsonFile(second)["start"];
+  ASSERT_TRUE(start.is_object());
+  EXPECT_EQ(start["tiles_unlocked"].get<int>(), db.tiles) << "the bought tiles are still unlocked";
+  EXPECT_FLOAT_EQ(start["money"].get<float>(), db.money) << "as stored: no second starting grant";
+  EXPECT_FLOAT_EQ(start["coal"].get<float>(), db.coal);
+  EXPECT_FLOAT_EQ(start["copper_ore"].get<float>(), db.copper);
+  EXPECT_EQ(start["level"].get<int>(), db.level);
+}
+
+// One "trace" line of the bot: the state after a frame.
+struct TraceLine {
+  double t = 0;
+  int level = 0;
+  int tiles = 0;
+};
+
+bool ParseTrace(const std::string& line, TraceLine& out) {
+  return std::sscanf(line.c_str(), "trace t=%lf level=%d %*s %*s %*s %*s %*s tiles=%d", &out.t, &out.level,
+                     &out.tiles) == 3;
+}
+
+TEST(Autoplay, KilledAtARandomMomentLeavesADatabaseThatResumesLosingAtMostTwoSeconds) {
+  TempDir dir;
+  std::random_device device;
+  const unsigned seed = device();
+  std::mt19937 rng(seed);
+  const double killAt = std::uniform_real_distribution<double>(45, 150)(rng);  // simulated seconds
+  SCOPED_TRACE("kill at t=" + std::to_string(killAt) + " (seed " + std::to_string(seed) + ")");
+
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    freopen("/dev/null", "w", stderr);
+    const std::string program = testing_support::ProgramPath();
+    const std::string data = dir.path().string();
+    execl(program.c_str(), program.c_str(), "--headless", "--autoplay", "--trace", "--minutes", "5", "--data-dir",
+          data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* stream = fdopen(out[0], "r");
+  std::vector<TraceLine> trace;
+  char buffer[512];
+  bool killed = false;
+  while (std::fgets(buffer, sizeof buffer, stream)) {
+    TraceLine line;
+    if (!ParseTrace(buffer, line)) continue;
+    trace.push_back(line);
+    if (!killed && line.t >= killAt) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+  }
+  std::fclose(stream);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(killed) << "the run ended before the moment to kill it";
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_FALSE(trace.empty());
+
+  // Everything the run had reached 2 seconds before its last reported frame is in the database.
+  const TraceLine last = trace.back();
+  TraceLine before = trace.front();
+  for (const TraceLine& l : trace)
+    if (l.t <= last.t - 2.0) before = l;
+  const Stored db = ReadDatabase(dir.path());
+  ASSERT_TRUE(db.opened) << "the database opens: " << db.message;
+  EXPECT_GE(db.tiles, before.tiles) << "tiles bought more than 2 s before the kill are kept";
+  EXPECT_LE(db.tiles, last.tiles + 1);
+  EXPECT_GE(db.level, before.level);
+  EXPECT_EQ(db.onboarding, 0);
+
+  const fs::path report = dir.path() / "resumed.json";
+  ASSERT_EQ(RunGame("--headless --autoplay --minutes 0.05 --data-dir " + dir.path().string() + " --report " +
+                report.string()),
+            0);
+  const Json start = ReadJsonFile(report)["start"];
+  ASSERT_TRUE(start.is_object());
+  EXPECT_EQ(start["tiles_unlocked"].get<int>(), db.tiles);
+  EXPECT_FLOAT_EQ(start["money"].get<float>(), db.money);
+  EXPECT_EQ(start["level"].get<int>(), db.level);
+}
+
+}  // namespace
