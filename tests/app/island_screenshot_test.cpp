@@ -1,0 +1,154 @@
+// A screenshot of the island at start, taken by the real program in a
+// window under xvfb-run, shows the HUD's money display, the miner and the
+// sunlit tiles where the same island built here in-process puts them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/HudBuilder.h"
+#include "content/Island.h"
+#include "platform/camera.h"
+#include "platform/light.h"
+#include "platform/mesh.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "player/PlayerController.h"
+#include "services/HapticsManager.h"
+#include "support/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540, kHeight = 960;  // the window's default size
+constexpr int kFrames = 60;
+
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  // Colour 0..1 at pixel (x, y), origin bottom left like screen points.
+  glm::vec3 At(int x, int y) const {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const uint8_t* px = &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
+    return glm::vec3(px[0], px[1], px[2]) / 255.f;
+  }
+  // Pixels inside the screen rectangle for which `pred` holds.
+  int Count(const platform::Rect& r, const std::function<bool(glm::vec3)>& pred) const {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.height); ++y)
+      for (int x = int(r.x); x < int(r.x + r.width); ++x) n += pred(At(x, y));
+    return n;
+  }
+};
+
+// Where the island puts things on a 540×960 screen after the same frames, from the scene itself.
+struct Layout {
+  platform::Rect moneyLabel, moneyIcon;
+  glm::vec2 player{0, 0};              // the miner's chest
+  std::vector<glm::vec2> grass;        // open sunlit grass on starting tiles
+  std::vector<glm::vec3> grassLit;     // their colour in full sun
+};
+
+Layout LayOutIsland() {
+  Layout layout;
+  auto world = oreworks::LoadWorldData("world", nullptr);
+  EXPECT_TRUE(world);
+  if (!world) return layout;
+  auto prefs = platform::Prefs::InMemory();
+  platform::Scene scene(prefs.get());
+  scene.SetRealtimeFollowsFrames(true);
+  platform::Screen& screen = platform::Screen::Of(scene);
+  screen.width = kWidth;
+  screen.height = kHeight;
+  oreworks::HapticsManager::ResetApplicationState();
+  oreworks::BuildIsland(scene, *world);
+  platform::Camera* camera = platform::Camera::main(scene);
+  camera->SetPixelSize(kWidth, kHeight);
+  for (int i = 0; i < kFrames; ++i) scene.Step(1.f / 60.f);
+
+  platform::GameObject* label = nullptr;
+  for (auto* t : scene.FindObjectsOfType<platform::Text>())
+    if (t->gameObject().name() == oreworks::hud::kMoneyLabel) label = &t->gameObject();
+  EXPECT_NE(label, nullptr);
+  if (!label) return layout;
+  layout.moneyLabel = platform::RectTransform::Of(*label).ScreenRect();
+  platform::Transform* icon = label->transform().parent()->Find("Icon");
+  EXPECT_NE(icon, nullptr);
+  if (icon) layout.moneyIcon = platform::RectTransform::Of(icon->gameObject()).ScreenRect();
+
+  auto* player = scene.FindObjectOfType<oreworks::PlayerController>();
+  layout.player = glm::vec2(camera->WorldToScreenPoint(player->transform().position() + glm::vec3(0, 1.2f, 0)));
+
+  const platform::DirectionalLight* sun = platform::DirectionalLight::main(scene);
+  const float facing = std::max(0.f, glm::dot(glm::vec3(0, 1, 0), -sun->direction()));
+  const glm::vec3 light = platform::RenderSettings::Of(scene).ambientColor + sun->color * sun->intensity * facing;
+  // Open ground south of the player: nothing stands there or casts a shadow on it.
+  const oreworks::TileCoord south = world->player.tile + oreworks::TileCoord{0, 1};
+  for (glm::vec2 offset : {glm::vec2(-1.5f, 1.0f), glm::vec2(-1.2f, -1.2f), glm::vec2(0.8f, 0.2f)}) {
+    const glm::vec3 at = world->TileCenter(south) + glm::vec3(offset.x, 0, offset.y);
+    layout.grass.push_back(glm::vec2(camera->WorldToScreenPoint(at)));
+    const glm::vec4 albedo = (south.x + south.y) % 2 ? world->look.grassAlt : world->look.grass;
+    layout.grassLit.push_back(glm::vec3(albedo) * light);
+  }
+  return layout;
+}
+
+TEST(IslandScreenshot, ShowsTheMoneyDisplayTheMinerAndSunlitTiles) {
+  if (RunShell("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("oreworks_island_shot_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path shot = dir / "island.png";
+  // Under the sanitizers the child skips the leak check: X11 and Mesa leave
+  // allocations behind at exit that cannot be told from ours.
+  const std::string command = "timeout 120 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a -n " +
+                              std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' " +
+                              testing_support::ProgramPath() + " --data-dir " + dir.string() + " --screenshot " +
+                              shot.string() + " --frames " + std::to_string(kFrames) + " > /dev/null 2>&1";
+  ASSERT_EQ(RunShell(command), 0);
+  Image image;
+  int channels = 0;
+  unsigned char* data = stbi_load(shot.c_str(), &image.width, &image.height, &channels, 4);
+  ASSERT_TRUE(data) << "no PNG at " << shot;
+  image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
+  stbi_image_free(data);
+  fs::remove_all(dir);
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+
+  const Layout layout = LayOutIsland();
+  const int white = image.Count(layout.moneyLabel, [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
+  EXPECT_GT(white, 40) << "the money amount is written in white in its label";
+  const int gold = image.Count(layout.moneyIcon, [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.55f && c.b < 0.4f; });
+  EXPECT_GT(gold, 40) << "the coin icon beside it";
+
+  const platform::Rect chest{layout.player.x - 4, layout.player.y - 4, 9, 9};
+  const int miner = image.Count(chest, [](glm::vec3 c) { return c.r - c.g > 0.2f || (c.b > c.g && c.b > c.r); });
+  EXPECT_GT(miner, 5) << "the miner's red shirt or blue overalls at (" << layout.player.x << ", " << layout.player.y << ")";
+
+  for (size_t i = 0; i < layout.grass.size(); ++i) {
+    const glm::vec3 got = image.At(int(layout.grass[i].x), int(layout.grass[i].y));
+    const glm::vec3 want = layout.grassLit[i];
+    EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(got - want), glm::vec3(0.04f))))
+        << "sunlit grass at (" << layout.grass[i].x << ", " << layout.grass[i].y << "): got (" << got.r << ", "
+        << got.g << ", " << got.b << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
+  }
+}
+
+}  // namespace
