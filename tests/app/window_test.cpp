@@ -38,7 +38,9 @@ using platform::Key;
 
 // SDL, D-Bus and Mesa keep some allocations until the process ends; they are
 // not ours to free. Pinning those libraries keeps them loaded past SDL_Quit,
-// so leak reports still name them and the suppressions below match.
+// so leak reports still name them and the suppressions below match. libGL
+// and libGLX are loaded and dropped again by every window: pinned too, or the
+// leak checker at exit trips over the thread-local storage they left behind.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libglapi\nleak:libEGL.so\n"
          "leak:libGLdispatch\nleak:libdbus\nleak:libSDL2\nleak:libepoxy\n";
@@ -47,8 +49,8 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 const bool g_systemLibrariesPinned = [] {
-  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLdispatch.so.0", "libglapi.so.0", "libdbus-1.so.3",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLdispatch.so.0", "libglapi.so.0", "libGL.so.1",
+                          "libGLX.so.0", "libdbus-1.so.3", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
     dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
   return true;
 }();
