@@ -168,14 +168,14 @@ bool Animator::Advance(float dt) {
   }
   float rate = state.speed * speed / clip->length;
   if (!state.speedParameter.empty()) rate *= GetFloat(state.speedParameter);
-  const float from = time_;
-  float to = from + dt * rate;
-  if (!clip->loop) to = std::clamp(to, 0.f, 1.f);
+  const double from = time_;
+  double to = from + double(dt) * rate;
+  if (!clip->loop) to = std::clamp(to, 0.0, 1.0);
   time_ = to;
   if (!FireEvents(from, to)) return false;
   entered_ = false;
 
-  if (clip->loop || time_ < 1.f) return true;
+  if (clip->loop || time_ < 1) return true;
   for (const AnimatorTransition& tr : bound_->transitions) {
     if (!tr.trigger.empty() || tr.from != state.name) continue;
     const int next = bound_->FindState(tr.to);
@@ -188,7 +188,7 @@ bool Animator::Advance(float dt) {
 
 // Fires each event moment m = loop + event.time with from < m <= to (from
 // itself included right after entering a state), in time order.
-bool Animator::FireEvents(float from, float to) {
+bool Animator::FireEvents(double from, double to) {
   if (to <= from && !entered_) return true;
   const AnimationClip& clip = *bound_->states[size_t(state_)].clip;
   const std::vector<int>& order = eventOrder_[size_t(state_)];
@@ -196,11 +196,11 @@ bool Animator::FireEvents(float from, float to) {
   const Ref<Animator> self(this);
   const uint64_t enterCount = enterCount_;
   const bool includeFrom = entered_;
-  const float lastLoop = clip.loop ? std::floor(to) : 0.f;
-  for (float loop = clip.loop ? std::floor(from) : 0.f; loop <= lastLoop; loop += 1.f) {
+  const double lastLoop = clip.loop ? std::floor(to) : 0.0;
+  for (double loop = clip.loop ? std::floor(from) : 0.0; loop <= lastLoop; loop += 1) {
     for (int index : order) {
       const AnimationEvent& event = clip.events[size_t(index)];
-      const float moment = loop + event.time;
+      const double moment = loop + event.time;
       const bool after = includeFrom ? moment >= from : moment > from;
       if (!after || moment > to) continue;
       Dispatch(event.name);
@@ -233,7 +233,7 @@ void Animator::WritePose() {
   }
   const AnimatorState& state = bound_->states[size_t(state_)];
   if (const AnimationClip* clip = state.clip.get()) {
-    const float phase = clip->loop ? time_ - std::floor(time_) : std::clamp(time_, 0.f, 1.f);
+    const float phase = float(clip->loop ? time_ - std::floor(time_) : std::clamp(time_, 0.0, 1.0));
     const std::vector<int>& map = trackBindings_[size_t(state_)];
     for (size_t i = 0; i < clip->tracks.size(); ++i) {
       Binding& b = bindings_[size_t(map[i])];

@@ -116,7 +116,7 @@ class Animator : public Component {
   void Play(std::string_view state, float normalizedTime = 0);
   std::string_view CurrentStateName() const;    // "" without a controller
   bool IsInState(std::string_view name) const { return !name.empty() && CurrentStateName() == name; }
-  float normalizedTime() const { return time_; } // of the current state, loops counted
+  float normalizedTime() const { return float(time_); } // of the current state, loops counted
   bool IsInTransition() const { return fadeElapsed_ < fadeDuration_; }
 
   void OnEnable() override;
@@ -141,7 +141,7 @@ class Animator : public Component {
   void TakeTriggers();
   void Enter(int state, float fadeDuration);
   bool Advance(float dt);  // false when a handler destroyed or disabled the animator
-  bool FireEvents(float from, float to);  // false when the animator died or changed state in a handler
+  bool FireEvents(double from, double to);  // false when the animator died or changed state in a handler
   void Dispatch(std::string_view name);
   void Unregister();
   void WritePose();
@@ -154,7 +154,10 @@ class Animator : public Component {
   std::vector<std::pair<std::string, float>> floats_;
   std::vector<std::string> triggers_;           // pending, in the order set
   int state_ = -1;
-  float time_ = 0;            // normalised, loops counted
+  // Normalised, loops counted. A double: a float that has counted a few
+  // hundred thousand loops of a looping state (days of idling) can no longer
+  // take a frame's step, and the clip and its events slow down or stop.
+  double time_ = 0;
   bool entered_ = false;      // the state was entered since the last event pass (events at 0 fire)
   float fadeElapsed_ = 0;     // seconds
   float fadeDuration_ = 0;    // seconds

@@ -116,6 +116,18 @@ TEST_F(AnimatorTest, EventFiresOncePerLoopAndScalesWithSpeedParameter) {
   EXPECT_EQ(probe->seen.size(), 7u);
 }
 
+TEST_F(AnimatorTest, EventsKeepTheirPaceAfterDaysInOneLoopingState) {
+  // A week of 1 s swings is 604,800 loops: still one event per loop.
+  for (float loops : {40000.f, 300000.f, 604800.f}) {
+    SCOPED_TRACE(loops);
+    animator->Play("Mining", loops);
+    const size_t before = rootProbe->seen.size();
+    Frames(600);
+    EXPECT_EQ(rootProbe->seen.size() - before, 10u);
+    EXPECT_NEAR(animator->normalizedTime() - loops, 10.f, 0.1f);
+  }
+}
+
 TEST_F(AnimatorTest, ClipPosesNamedChildrenAndRestoresRestPoseElsewhere) {
   animator->SetTrigger("Mining");
   Frames(15);  // a quarter of the swing: 45°, linear keys
