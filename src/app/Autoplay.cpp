@@ -455,14 +455,14 @@ void AutoplayBot::BeforeFrame() {
     tapPending_ = false;
     return;
   }
-  const int unlocked = map_.UnlockedTiles();
+  const int unlocked = frames_ % 10 == 0 ? map_.UnlockedTiles() : unlockedSeen_;
   if (unlocked != unlockedSeen_) {
     unlockedSeen_ = unlocked;
     map_.Rebuild();
     path_.clear();
   }
   if (HandleUi()) return;
-  RefreshSaved();
+  if (frames_ % 30 == 0) RefreshSaved();
   if (frames_ % 6 == 0) LookForOre();
   Decide();
   Walk();
@@ -477,8 +477,10 @@ void AutoplayBot::LookForOre() {
   if (exhaustedTime_ < 0) exhaustedTime_ = double(frames_) * kFrame;
   if (double(frames_) * kFrame - exhaustedTime_ > kOreWaitSeconds) return;
   const glm::vec2 me = PlayerXZ();
-  for (auto* ore : scene_.FindObjectsOfType<OreController>())
-    if (!ore->Collected() && glm::distance(XZ(ore->transform().position()), me) < 6) oreInFlight_ = true;
+  // Mines throw their pieces without a parent: they are roots of the scene.
+  for (Transform* root : scene_.roots())
+    if (auto* ore = root->gameObject().GetComponent<OreController>())
+      if (!ore->Collected() && glm::distance(XZ(root->position()), me) < 6) oreInFlight_ = true;
 }
 
 void AutoplayBot::AfterFrame() {

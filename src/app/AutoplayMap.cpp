@@ -17,15 +17,25 @@ AutoplayMap::AutoplayMap(platform::Scene& scene, const WorldData& world) : scene
     const TileCoord c = CoordOf({p.x, p.z});
     if (world.HasTile(c)) tiles_[size_t(c.y * world.columns + c.x)] = t;
   }
+  circles_.resize(tiles_.size());
+  boxes_.resize(tiles_.size());
+  // An obstacle stays within its tile (offsets are checked at load), but its
+  // widened outline may reach a neighbour: list it on every tile it touches.
+  auto touched = [&](TileCoord at, auto&& add) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (world.HasTile(at + TileCoord{dx, dy})) add(TileIndex(at + TileCoord{dx, dy}));
+  };
   for (const MineData& m : world.mines) {
     const glm::vec3 p = world.TileCenter(m.tile);
-    circles_.push_back({glm::vec2(p.x, p.z) + m.offset, kMineBlockRadius + kClearance});
+    const Circle circle{glm::vec2(p.x, p.z) + m.offset, kMineBlockRadius + kClearance};
+    touched(m.tile, [&](size_t i) { circles_[i].push_back(circle); });
   }
   for (const TradePostData& t : world.tradePosts) {
     const glm::vec3 p = world.TileCenter(t.tile);
     const glm::vec2 c = glm::vec2(p.x, p.z) + t.offset;
     const glm::vec2 half = glm::vec2(kStallWidth, kStallDepth) * 0.5f + kClearance;
-    boxes_.push_back({c - half, c + half});
+    touched(t.tile, [&](size_t i) { boxes_[i].push_back({c - half, c + half}); });
   }
   const float halfTile = world.tileSize * 0.5f;
   const glm::vec3 first = world.TileCenter({0, world.rows - 1});  // the south-west tile
@@ -69,17 +79,39 @@ bool AutoplayMap::ComputeWalkable(glm::vec2 p) const {
   if (local.y < -edge && !TileUnlocked(c + TileCoord{0, 1})) return false;
   if (local.x > edge && !TileUnlocked(c + TileCoord{1, 0})) return false;
   if (local.x < -edge && !TileUnlocked(c + TileCoord{-1, 0})) return false;
-  for (const Circle& k : circles_)
+  for (const Circle& k : circles_[TileIndex(c)])
     if (glm::distance(p, k.center) < k.radius) return false;
-  for (const Box& b : boxes_)
+  for (const Box& b : boxes_[TileIndex(c)])
     if (p.x > b.min.x && p.x < b.max.x && p.y > b.min.y && p.y < b.max.y) return false;
   return true;
 }
 
+void AutoplayMap::RebuildTile(TileCoord c) {
+  const glm::vec3 center = world_.TileCenter(c);
+  const float half = world_.tileSize * 0.5f;
+  const glm::ivec2 lo = CellOf(glm::vec2(center.x, center.z) - half + kCell * 0.5f);
+  const glm::ivec2 hi = CellOf(glm::vec2(center.x, center.z) + half - kCell * 0.5f);
+  for (int y = std::max(0, lo.y); y <= std::min(height_ - 1, hi.y); ++y)
+    for (int x = std::max(0, lo.x); x <= std::min(width_ - 1, hi.x); ++x)
+      walkable_[size_t(y * width_ + x)] = ComputeWalkable(CenterOf({x, y}));
+}
+
 void AutoplayMap::Rebuild() {
-  walkable_.assign(size_t(width_ * height_), 0);
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) walkable_[size_t(y * width_ + x)] = ComputeWalkable(CenterOf({x, y}));
+  if (!built_) {
+    walkable_.assign(size_t(width_ * height_), 0);
+    seenUnlocked_.assign(tiles_.size(), 0);
+  }
+  for (int r = 0; r < world_.rows; ++r)
+    for (int col = 0; col < world_.columns; ++col) {
+      const TileCoord c{col, r};
+      const uint8_t now = TileUnlocked(c);
+      if (built_ && now == seenUnlocked_[TileIndex(c)]) continue;
+      seenUnlocked_[TileIndex(c)] = now;
+      // A tile's state moves its own cells and the edge cells of its neighbours.
+      for (TileCoord d : {TileCoord{0, 0}, TileCoord{1, 0}, TileCoord{-1, 0}, TileCoord{0, 1}, TileCoord{0, -1}})
+        if (world_.HasTile(c + d)) RebuildTile(c + d);
+    }
+  built_ = true;
 }
 
 glm::ivec2 AutoplayMap::CellOf(glm::vec2 p) const {

@@ -33,7 +33,8 @@ class AutoplayMap {
 
   AutoplayMap(platform::Scene& scene, const WorldData& world);
 
-  // Recomputes walkable cells from the tiles' current unlocked state.
+  // Recomputes walkable cells from the tiles' current unlocked state: only
+  // around tiles whose state changed since the last call (all on the first).
   void Rebuild();
   int UnlockedTiles() const;  // tiles unlocked right now
 
@@ -63,12 +64,16 @@ class AutoplayMap {
   bool CellWalkable(glm::ivec2 cell) const;
   bool ComputeWalkable(glm::vec2 p) const;
   bool TileUnlocked(TileCoord c) const;
+  void RebuildTile(TileCoord c);  // the cells of one tile
+  size_t TileIndex(TileCoord c) const { return size_t(c.y * world_.columns + c.x); }
 
   platform::Scene& scene_;
   const WorldData& world_;
   std::vector<platform::Ref<oreworks::TileController>> tiles_;  // row * columns + column
-  std::vector<Circle> circles_;                                  // mines
-  std::vector<Box> boxes_;                                       // trade stalls
+  std::vector<std::vector<Circle>> circles_;                     // mines, per tile they stand on
+  std::vector<std::vector<Box>> boxes_;                          // trade stalls, per tile
+  std::vector<uint8_t> seenUnlocked_;                            // per tile, as of the last Rebuild
+  bool built_ = false;
   glm::vec2 origin_{0, 0};                                       // world x, z of cell (0, 0)'s corner
   int width_ = 0, height_ = 0;                                   // cells
   std::vector<uint8_t> walkable_;

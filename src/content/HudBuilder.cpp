@@ -203,16 +203,29 @@ Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::
   RectTransform& root = Element(s, name, canvas);
   root.Stretch();
   auto* group = root.gameObject().AddComponent<CanvasGroup>();
-  RectTransform& backdrop = Element(s, "Backdrop", root.transform());
+  // The popup itself always stays active (hidden is alpha 0); its content is
+  // switched on when a show begins and off when a hide has ended, so a
+  // hidden popup costs the UI pass nothing.
+  RectTransform& content = Element(s, "Content", root.transform());
+  content.Stretch();
+  RectTransform& backdrop = Element(s, "Backdrop", content.transform());
   backdrop.Stretch();
   AddImage(backdrop, "white", {0.02f, 0.04f, 0.10f, 0.6f}, true);
-  RectTransform& panel = Placed(s, "Panel", root.transform(), {0.5f, 0.5f}, {0, 0}, panelSize);
+  RectTransform& panel = Placed(s, "Panel", content.transform(), {0.5f, 0.5f}, {0, 0}, panelSize);
   AddImage(panel, "panel", kCardTint, true);
   Label(s, "Title", panel.transform(), {0.5f, 1}, {0, -40}, {panelSize.x - 200, 120}, title, 84, kInk);
   Button* close = CaptionButton(s, closeName, panel.transform(), {1, 1}, {24, 24}, {130, 130}, kClose, "X", 70);
   auto* popup = root.gameObject().AddComponent<Popup>();
   popup->overlay = group;
   popup->closeButton = close;
+  const Ref<GameObject> shown(&content.gameObject());
+  popup->onShow.AddListener([shown] {
+    if (shown) shown->SetActive(true);
+  });
+  popup->onHide.AddListener([shown] {
+    if (shown) shown->SetActive(false);
+  });
+  content.gameObject().SetActive(false);
   panelOut = &panel;
   return popup;
 }

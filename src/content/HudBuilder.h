@@ -14,8 +14,9 @@
 //     Joystick        ring and knob (drawn below everything else)
 //     Top             level area (LevelInfo: badge, bar, XP text; LevelUp button), settings button
 //     Currencies      money, then coal, copper ore, iron ore rows
-//     LevelUpPopup    overlay: dim backdrop, panel, three upgrade rows, close button
-//     SettingsPopup   overlay: dim backdrop, panel, haptics switch, close button
+//     LevelUpPopup    overlay; Content (active only while shown): dim backdrop, panel,
+//                     three upgrade rows, close button
+//     SettingsPopup   overlay; Content: dim backdrop, panel, haptics switch, close button
 #include "content/EconomyBuilder.h"
 #include "content/WorldData.h"
 #include "platform/scene.h"

@@ -20,6 +20,7 @@ using namespace platform;
 
 void BuildIslandObjects(Scene& s, const WorldData& world) {
   SetUpMineCollisions(s);
+  SetUpPlayerCollisions(s);
   BuildSky(s, world);
   BuildSea(s, world);
 

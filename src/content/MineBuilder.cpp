@@ -84,6 +84,11 @@ void SetUpMineCollisions(Scene& scene) {
   Physics::IgnoreLayerCollision(scene, OreLayer(), RockLayer());
   Physics::IgnoreLayerCollision(scene, OreLayer(), BlockerLayer());
   Physics::IgnoreLayerCollision(scene, RockLayer(), BlockerLayer());
+  // Pieces land on the ground only: a knocked-off rock drops through the
+  // pile and the ore pieces of one hit through each other. That keeps the
+  // solver to a few ground contacts per hit instead of a heap of convex pairs.
+  Physics::IgnoreLayerCollision(scene, RockLayer(), RockLayer());
+  Physics::IgnoreLayerCollision(scene, OreLayer(), OreLayer());
 }
 
 Prefab OrePiecePrefab(const WorldData& world) {

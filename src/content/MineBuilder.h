@@ -14,7 +14,8 @@
 // sphere, a solid sphere that lands on the ground, and one visual per ore.
 //
 // Ore pieces and rock pieces spawn inside the pile; the "Ore" layer ignores the
-// "Rock" and "Blocker" layers so they are not shot out of it by the solver.
+// "Rock" and "Blocker" layers so they are not shot out of it by the solver,
+// and neither layer collides with itself: pieces only land on the ground.
 #include "content/EconomyBuilder.h"
 #include "content/WorldData.h"
 #include "platform/scene.h"
@@ -28,7 +29,7 @@ class TileController;
 int RockLayer();
 int OreLayer();
 int BlockerLayer();
-// Ore pieces pass through standing rocks and blockers (once per scene).
+// The layer rules above (once per scene).
 void SetUpMineCollisions(platform::Scene& scene);
 
 platform::Prefab OrePiecePrefab(const WorldData& world);

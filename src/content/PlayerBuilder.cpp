@@ -1,6 +1,7 @@
 #include "content/PlayerBuilder.h"
 
 #include "content/LocomotionBlend.h"
+#include "content/MineBuilder.h"
 #include "content/PlayerAnimations.h"
 #include "content/Shapes.h"
 #include "economy/UpgradeController.h"
@@ -109,11 +110,20 @@ Prefab UpgradeFxPrefab() {
 
 }  // namespace
 
+int PlayerLayer() { return Layers::Define("Player"); }
+
+void SetUpPlayerCollisions(Scene& scene) {
+  Physics::IgnoreLayerCollision(scene, PlayerLayer(), Layers::Define("Tile"));
+  Physics::IgnoreLayerCollision(scene, PlayerLayer(), OreLayer());
+  Physics::IgnoreLayerCollision(scene, PlayerLayer(), RockLayer());
+}
+
 PlayerController* BuildPlayer(Scene& scene, const WorldData& world, const Economy& economy) {
   const PlayerData& data = world.player;
   const glm::vec3 at = world.TileCenter(data.tile) + glm::vec3(data.offset.x, 0, data.offset.y);
   GameObject* root = scene.CreateGameObject("Player");
   root->SetTag("Player");
+  root->SetLayer(PlayerLayer());
   root->transform().SetPosition(at);
   root->AddComponent<CharacterController>(kPlayerRadius, kPlayerHeight, glm::vec3(0, kPlayerHeight * 0.5f, 0));
 

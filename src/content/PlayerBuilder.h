@@ -20,6 +20,13 @@ class PlayerController;
 inline constexpr float kPlayerRadius = 0.45f;  // world units of the character capsule
 inline constexpr float kPlayerHeight = 2.0f;
 
+// The player's capsule is on its own layer, which ignores the ground (the
+// character never falls, so the ground only holds up ore and rocks), the ore
+// pieces and the rock pieces: it meets walls, blockers, stalls and the zones.
+// The ore collector is a child on the default layer, so it still notices ore.
+int PlayerLayer();
+void SetUpPlayerCollisions(platform::Scene& scene);  // once per scene
+
 PlayerController* BuildPlayer(platform::Scene& scene, const WorldData& world, const Economy& economy);
 
 }  // namespace oreworks

@@ -83,19 +83,20 @@ void BuildUnlockZone(Scene& scene, const WorldData& world, const Economy& econom
       if (auto* save = game->SaveImplementation()) save->SaveData();
   });
 
-  const float radius = UnlockZoneRadius(world);
-  auto* sphere = zone->AddComponent<SphereCollider>(radius);
-  sphere->SetIsTrigger(true);
-  auto* trigger = zone->AddComponent<InteractionTrigger>();
-  trigger->interactionType = InteractionType::Unlock;
-  trigger->controller = unlock;
-
+  // The zone's volume lives with the price: a tile out of reach has none in
+  // the physics world, and the bought tile's goes with its price.
   GameObject* price = Child(scene, "Price", &zone->transform());
   unlock->costContainer = price;
+  const float radius = UnlockZoneRadius(world);
+  auto* sphere = price->AddComponent<SphereCollider>(radius);
+  sphere->SetIsTrigger(true);
+  auto* trigger = price->AddComponent<InteractionTrigger>();
+  trigger->interactionType = InteractionType::Unlock;
+  trigger->controller = unlock;
   GameObject* ring = Child(scene, "Ring", &price->transform());
   Disc(scene, "Disc", world.tileSize * 0.8f, glm::vec4(glm::vec3(world.look.priceZone), 0.55f), &ring->transform());
   Disc(scene, "Inner", world.tileSize * 0.62f, glm::vec4(glm::vec3(world.look.sand), 0.35f), &ring->transform(), 0.04f);
-  auto* shape = zone->AddComponent<TriggerShapeController>();
+  auto* shape = price->AddComponent<TriggerShapeController>();
   shape->radius = radius;
   shape->minScale = 0.85f;
   shape->maxScale = 1.0f;
@@ -122,7 +123,8 @@ TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& e
 
   GameObject* content = Child(scene, "Content", &root->transform());
   BuildGround(scene, world, c, &content->transform());
-  BuildWalls(scene, world, &root->transform(), *walls);
+  // Under the content: a locked tile's walls stay out of the physics world until it is bought.
+  BuildWalls(scene, world, &content->transform(), *walls);
   if (!kind.unlocked) BuildUnlockZone(scene, world, economy, kind, content, &root->transform());
   return tile;
 }

@@ -7,11 +7,15 @@
 //   Tile c,r        TileController, TileCollisionController, SavedEntityImplementation (authored id)
 //     Content       the visible ground (sand base, grass top) and its "Tile"-layer collider;
 //                   for a locked tile the unlock zone's tileContainer (hidden until bought)
-//     Wall N/E/S/W  invisible box at that edge; the collision controller keeps it up
+//       Wall N/E/S/W  invisible box at that edge; the collision controller keeps it up
 //                   while the neighbour there is missing or locked
-//     Unlock        (locked tiles) TileUnlockInteractionTrigger, InteractionTrigger and a
-//                   sphere trigger reaching past the edges, so the player stands at the wall
-//       Price       costContainer: the zone ring and the price label, shown at the frontier
+//     Unlock        (locked tiles) TileUnlockInteractionTrigger
+//       Price       costContainer, shown at the frontier: the InteractionTrigger with a
+//                   sphere trigger reaching past the edges (so the player stands at the
+//                   wall), the zone ring and the price label
+// Everything that collides sits in a container that is inactive while it has
+// no use (a locked tile's ground and walls, an unreachable tile's zone), so
+// the physics world holds only what the player can meet.
 #include <vector>
 
 #include "content/EconomyBuilder.h"

@@ -3,7 +3,9 @@
 // mining at a mine and the level-up popup.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 #include <string>
 
 #include "content/HudBuilder.h"
@@ -14,6 +16,7 @@
 #include "economy/UpgradeController.h"
 #include "mining/MineController.h"
 #include "mining/OreColliderController.h"
+#include "persistence/SaveManager.h"
 #include "platform/animator.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
@@ -121,7 +124,7 @@ TEST_F(Island, TilesFollowTheMapWithWallsAndPricesAtTheFrontier) {
   platform::GameObject* startTile = &TileAt(start)->gameObject();
   bool someWallUp = false;
   for (const char* side : {"Wall N", "Wall E", "Wall S", "Wall W"}) {
-    platform::Transform* wall = startTile->transform().Find(side);
+    platform::Transform* wall = startTile->transform().Find(std::string("Content/") + side);
     ASSERT_NE(wall, nullptr);
     EXPECT_FALSE(wall->gameObject().activeSelf()) << "the player's tile is surrounded by unlocked tiles";
   }
@@ -129,7 +132,7 @@ TEST_F(Island, TilesFollowTheMapWithWallsAndPricesAtTheFrontier) {
     for (int c = 0; c < world.columns; ++c)
       if (world.HasTile({c, r}) && TileAt({c, r})->Unlocked())
         for (const char* side : {"Wall N", "Wall E", "Wall S", "Wall W"})
-          someWallUp = someWallUp || TileAt({c, r})->transform().Find(side)->gameObject().activeSelf();
+          someWallUp = someWallUp || TileAt({c, r})->transform().Find(std::string("Content/") + side)->gameObject().activeSelf();
   EXPECT_TRUE(someWallUp) << "the start area is walled off from the locked tiles";
 }
 
@@ -175,7 +178,14 @@ TEST_F(Island, ABoughtTileIsSavedAtOnceAndComesBackUnlocked) {
   const int frame = FramesUntil([&] { return TileAt(bought)->Unlocked(); }, 60 * 20);
   ASSERT_GT(frame, 0) << "paid within 20 s";
   EXPECT_EQ(Currency("money")->Ammount(), 0);
-  Frames(3);  // the save started on unlocking is serialised and stored meanwhile
+  // The save started on unlocking is serialised on a background thread and
+  // stored at a later frame. Give the thread wall time between frames (tests
+  // step far faster than the game), staying well inside one 2 s auto-save period.
+  auto* save = GameManager::Instance()->SaveImplementation();
+  for (int i = 0; i < 90 && save->IsSaving(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Frames(1);
+  }
   const auto saved = platform::Resources::ParseJson(prefs->GetString("save_data"), "save_data", nullptr);
   ASSERT_TRUE(saved);
   EXPECT_EQ((*saved)["entities"][world.TileId(bought)]["data"]["unlocked"], true)

@@ -1,0 +1,122 @@
+// Frame cost of the island, headless (logic, physics, tweens, UI layout;
+// the autoplay bot's input), and of generated worlds 4×, 16× and 64× its
+// tile count. Goal: under 0.25 ms per frame on one core for the island, and
+// a cost that grows no faster than linearly with the number of objects
+// (compare the ns_per_object counter across sizes).
+//
+// Each run plays the bot for a while first, so mines have been hit, ore has
+// flown and tiles have been bought, then measures frames of that play.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "content/Island.h"
+#include "content/WorldData.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "services/HapticsManager.h"
+
+namespace {
+
+using oreworks::WorldData;
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kWarmUpFrames = 60 * 45;  // 45 simulated seconds of play before measuring
+
+const WorldData& Island() {
+  static const WorldData world = [] {
+    auto loaded = oreworks::LoadWorldData("world", nullptr);
+    if (!loaded) std::abort();
+    return *loaded;
+  }();
+  return world;
+}
+
+// The island's map repeated `blocks` × `blocks` times, with its mines, trade
+// posts and decorations in every copy. Only the middle copy keeps its
+// starting tiles (the others are locked, priced as the tile they copy), so
+// the player starts in the middle of a much larger world. Used by this
+// benchmark only.
+WorldData Generated(int blocks) {
+  const WorldData& base = Island();
+  WorldData w = base;
+  w.columns = base.columns * blocks;
+  w.rows = base.rows * blocks;
+  w.map.assign(size_t(w.rows), std::string(size_t(w.columns), ' '));
+  w.mines.clear();
+  w.tradePosts.clear();
+  w.decorations.clear();
+  w.legend['#'] = base.legend.at('c');  // a starting tile outside the middle copy becomes a priced tile
+  const int middle = blocks / 2;
+  for (int by = 0; by < blocks; ++by)
+    for (int bx = 0; bx < blocks; ++bx) {
+      const oreworks::TileCoord shift{bx * base.columns, by * base.rows};
+      const bool centre = bx == middle && by == middle;
+      for (int r = 0; r < base.rows; ++r)
+        for (int c = 0; c < base.columns; ++c) {
+          char ch = base.map[size_t(r)][size_t(c)];
+          if (ch == ' ') ch = 'c';  // no gaps between copies: one big island
+          if (!centre && base.legend.at(ch).unlocked) ch = '#';
+          w.map[size_t(shift.y + r)][size_t(shift.x + c)] = ch;
+        }
+      for (auto m : base.mines) {
+        m.tile += shift;
+        w.mines.push_back(m);
+      }
+      for (auto t : base.tradePosts) {
+        t.tile += shift;
+        w.tradePosts.push_back(t);
+      }
+      for (auto d : base.decorations) {
+        d.tile += shift;
+        w.decorations.push_back(d);
+      }
+      if (centre) w.player.tile = base.player.tile + shift;
+    }
+  return w;
+}
+
+// One measured world: built in a fresh scene, warmed up by the bot, then stepped frame by frame.
+void RunWorld(benchmark::State& state, const WorldData& world) {
+  platform::Log::SetPrintLevel(platform::LogLevel::Error);
+  platform::Random::Seed(1);
+  auto prefs = platform::Prefs::InMemory();
+  auto scene = std::make_unique<platform::Scene>(prefs.get());
+  scene->SetRealtimeFollowsFrames(true);
+  oreworks::HapticsManager::ResetApplicationState();
+  oreworks::BuildIsland(*scene, world);
+  oreworks::app::AutoplayBot bot(*scene, world);
+  auto frame = [&] {
+    bot.BeforeFrame();
+    scene->Step(kFrame);
+    bot.AfterFrame();
+  };
+  for (int i = 0; i < kWarmUpFrames; ++i) frame();
+  for (auto _ : state) frame();
+  const double objects = double(scene->ObjectCount());
+  state.SetItemsProcessed(state.iterations());
+  state.counters["objects"] = objects;
+  state.counters["tiles"] = world.columns * world.rows;
+  // Seconds per frame divided by the objects alive: flat across sizes means linear growth.
+  state.counters["ns_per_object"] =
+      benchmark::Counter(objects * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_IslandFrame(benchmark::State& state) { RunWorld(state, Island()); }
+BENCHMARK(BM_IslandFrame)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+// Arg: how many times the island's tile count (4, 16, 64).
+void BM_GeneratedWorldFrame(benchmark::State& state) {
+  int blocks = 1;
+  while (blocks * blocks < state.range(0)) ++blocks;
+  RunWorld(state, Generated(blocks));
+}
+BENCHMARK(BM_GeneratedWorldFrame)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
