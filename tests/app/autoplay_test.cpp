@@ -24,14 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Json;
 
-// The long run's length: ten simulated minutes, as the game is meant to be
-// judged. Sanitizer builds run the same program several times slower, so
-// they play a shorter game that still has to reach the same milestones.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kMinutes = 4;
-#else
+// Ten simulated minutes take about 5 s of wall time in the normal build and
+// about 11 s under AddressSanitizer (on one core of the development machine),
+// so every build plays the full length.
 constexpr double kMinutes = 10;
-#endif
 
 class TempDir {
  public:
