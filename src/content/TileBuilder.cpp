@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/BridgeGate.h"
 #include "content/Shapes.h"
 #include "interaction/InteractionTrigger.h"
 #include "interaction/TriggerShapeController.h"
@@ -9,7 +10,9 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "services/GameManager.h"
+#include "world/BridgeController.h"
 #include "world/TileCollisionController.h"
+#include "world/TileFeatureController.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 
@@ -34,6 +37,40 @@ void BuildGround(Scene& scene, const WorldData& world, TileCoord c, Transform* c
   const glm::vec4 grass = (c.x + c.y) % 2 ? world.look.grassAlt : world.look.grass;
   Shape(scene, "Grass", Meshes::Cube(), grass, {0, -kGrassHeight * 0.5f, 0},
         {s - kGrassInset, kGrassHeight, s - kGrassInset}, content);
+}
+
+constexpr glm::vec4 kPlank{0.62f, 0.44f, 0.27f, 1};
+constexpr glm::vec4 kPlankDark{0.50f, 0.35f, 0.21f, 1};
+
+// A wooden deck across the tile (east-west or north-south, along `alongX`),
+// with the "Tile"-layer ground the ore pieces land on.
+void BuildDeck(Scene& scene, const WorldData& world, bool alongX, Transform* content) {
+  const float s = world.tileSize;
+  GameObject* ground = Child(scene, "Ground", content);
+  ground->SetLayer(Layers::Define("Tile"));
+  ground->AddComponent<BoxCollider>(glm::vec3(s, 1, s), glm::vec3(0, -0.5f, 0));
+  const int planks = 10;
+  for (int i = 0; i < planks; ++i) {
+    const float at = (float(i) + 0.5f) / float(planks) * s - s * 0.5f;
+    const glm::vec3 p = alongX ? glm::vec3(at, -0.1f, 0) : glm::vec3(0, -0.1f, at);
+    const glm::vec3 size = alongX ? glm::vec3(s / float(planks) - 0.06f, 0.2f, s * 0.7f)
+                                  : glm::vec3(s * 0.7f, 0.2f, s / float(planks) - 0.06f);
+    Shape(scene, "Plank", Meshes::Cube(), i % 2 ? kPlank : kPlankDark, p, size, content);
+  }
+  for (float side : {-1.f, 1.f}) {
+    const glm::vec3 rail = alongX ? glm::vec3(0, 0.55f, side * s * 0.36f) : glm::vec3(side * s * 0.36f, 0.55f, 0);
+    Shape(scene, "Rail", Meshes::Cube(), kPlankDark, rail, alongX ? glm::vec3(s, 0.12f, 0.12f) : glm::vec3(0.12f, 0.12f, s),
+          content);
+  }
+}
+
+// Stubs sticking out of the water while the bridge is not laid yet.
+GameObject* BuildBridgeHint(Scene& scene, const WorldData& world, Transform* tile) {
+  GameObject* hint = Child(scene, "Hint", tile);
+  const float q = world.tileSize * 0.3f;
+  for (glm::vec2 p : {glm::vec2(-q, -q), glm::vec2(q, -q), glm::vec2(-q, q), glm::vec2(q, q)})
+    Shape(scene, "Post", Meshes::Cylinder(6), kPlankDark, {p.x, -0.6f, p.y}, {0.3f, 1.0f, 0.3f}, &hint->transform());
+  return hint;
 }
 
 void BuildWalls(Scene& scene, const WorldData& world, Transform* tile, TileCollisionController& walls) {
@@ -122,10 +159,20 @@ TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& e
   walls->tile = tile;
 
   GameObject* content = Child(scene, "Content", &root->transform());
-  BuildGround(scene, world, c, &content->transform());
+  if (kind.bridge) {
+    const bool alongX = world.HasTile(c + TileCoord{1, 0}) || world.HasTile(c + TileCoord{-1, 0});
+    BuildDeck(scene, world, alongX, &content->transform());
+    root->AddComponent<BridgeController>();
+    auto* feature = root->AddComponent<TileFeatureController>();
+    feature->tile = tile;
+    feature->content = content;
+    feature->hint = BuildBridgeHint(scene, world, &root->transform());
+  } else {
+    BuildGround(scene, world, c, &content->transform());
+  }
   // Under the content: a locked tile's walls stay out of the physics world until it is bought.
   BuildWalls(scene, world, &content->transform(), *walls);
-  if (!kind.unlocked) BuildUnlockZone(scene, world, economy, kind, content, &root->transform());
+  if (!kind.unlocked && !kind.bridge) BuildUnlockZone(scene, world, economy, kind, content, &root->transform());
   return tile;
 }
 
@@ -148,6 +195,11 @@ std::vector<TileController*> BuildTiles(Scene& scene, const WorldData& world, co
     for (int col = 0; col < world.columns; ++col)
       if (TileController* t = at({col, r}))
         for (size_t d = 0; d < kDirectionCount; ++d) t->neighbors[d] = at(TileCoord{col, r} + step[d]);
+  for (const BridgeData& b : world.bridges) {
+    auto* gate = at(b.tile)->gameObject().AddComponent<BridgeGate>();
+    gate->opener = at(b.openedBy);
+    gate->bridge = at(b.tile);
+  }
   return tiles;
 }
 

@@ -13,6 +13,11 @@
 //       Price       costContainer, shown at the frontier: the InteractionTrigger with a
 //                   sphere trigger reaching past the edges (so the player stands at the
 //                   wall), the zone ring and the price label
+// A bridge tile (a legend kind with "bridge": true) has no unlock zone: its
+// BridgeGate unlocks it once the tile it opens from is bought, its
+// BridgeController keeps the flag in the save document, and a
+// TileFeatureController shows its deck (Content) or, until then, the
+// stubs in the water (Hint).
 // Everything that collides sits in a container that is inactive while it has
 // no use (a locked tile's ground and walls, an unreachable tile's zone), so
 // the physics world holds only what the player can meet.

@@ -122,6 +122,8 @@ class Node {
   std::string path_;
 };
 
+const Json kEmptyList = Json::array();
+
 IdleFramework::IncreaseMethod Method(const Node& n, const char* key, IdleFramework::IncreaseMethod def) {
   if (!n.Has(key)) return def;
   const std::string v = n.String(key);
@@ -148,6 +150,7 @@ class Parser {
     ParseOres(root.At("ores"));
     ParseMines(root.At("mines"));
     ParseTradePosts(root.At("tradePosts"));
+    ParseBridges(root.Has("bridges") ? root.At("bridges") : Node(kEmptyList, "/bridges"));
     const Node up = root.At("upgrades");
     w_.walkingSpeed = ParseUpgrade(up.At("walkingSpeed"));
     w_.miningSpeed = ParseUpgrade(up.At("miningSpeed"));
@@ -200,7 +203,9 @@ class Parser {
       n.RequireObject();
       TileKindData k;
       k.unlocked = n.Bool("unlocked", false);
-      if (!k.unlocked) {
+      k.bridge = n.Bool("bridge", false);
+      if (k.unlocked && k.bridge) n.Fail("a bridge is not a starting tile: it opens with its neighbour");
+      if (!k.unlocked && !k.bridge) {
         k.currency = n.String("currency");
         RequireCurrency(n.At("currency"), k.currency);
         k.price = n.Number("price", 1, 1e12f);
@@ -312,6 +317,31 @@ class Parser {
       if (p.recipes.empty()) recipes.Fail("a trade post needs at least one recipe");
       w_.tradePosts.push_back(p);
     }
+  }
+
+  void ParseBridges(const Node& list) {
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      BridgeData b;
+      b.tile = n.Tile("tile");
+      RequireTile(n, "tile", b.tile);
+      if (!w_.KindAt(b.tile).bridge) n.At("tile").Fail("the tile is not a bridge kind of the legend");
+      b.openedBy = n.Tile("openedBy");
+      RequireTile(n, "openedBy", b.openedBy);
+      const TileKindData& opener = w_.KindAt(b.openedBy);
+      const TileCoord d = b.openedBy - b.tile;
+      if (std::abs(d.x) + std::abs(d.y) != 1 || opener.unlocked || opener.bridge)
+        n.At("openedBy").Fail("a bridge opens with a priced tile beside it");
+      w_.bridges.push_back(b);
+    }
+    for (int r = 0; r < w_.rows; ++r)
+      for (int c = 0; c < w_.columns; ++c) {
+        if (!w_.HasTile({c, r}) || !w_.KindAt({c, r}).bridge) continue;
+        bool listed = false;
+        for (const BridgeData& b : w_.bridges) listed = listed || b.tile == TileCoord{c, r};
+        if (!listed)
+          list.Fail("the bridge tile [" + std::to_string(c) + ", " + std::to_string(r) + "] has no entry saying what opens it");
+      }
   }
 
   UpgradeData ParseUpgrade(const Node& n) const {

@@ -42,6 +42,7 @@ struct CurrencyData {
 
 struct TileKindData {
   bool unlocked = false;   // a starting tile
+  bool bridge = false;     // a bridge over the water, opened by buying its opener (BridgeData)
   std::string currency;    // what a locked tile is paid in
   float price = 0;         // full price, > 0 for locked tiles
   float xp = 0;            // experience on unlocking
@@ -122,6 +123,13 @@ struct CameraData {
   float damping = 0.25f;             // seconds of follow smoothing
 };
 
+// A bridge tile (a legend kind with "bridge": true) and the tile whose
+// purchase lays it: a priced tile next to it.
+struct BridgeData {
+  TileCoord tile{0, 0};
+  TileCoord openedBy{0, 0};
+};
+
 struct DecorationData {
   std::string kind;  // "tree", "pine", "bush", "stone", "flowers"
   TileCoord tile{0, 0};
@@ -155,6 +163,7 @@ struct WorldData {
   std::vector<OreData> ores;
   std::vector<MineData> mines;
   std::vector<TradePostData> tradePosts;
+  std::vector<BridgeData> bridges;
   UpgradeData walkingSpeed, miningSpeed, miningProwess;
   LevelData level;
   PlayerData player;

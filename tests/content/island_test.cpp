@@ -104,8 +104,8 @@ TEST_F(Island, TilesFollowTheMapWithWallsAndPricesAtTheFrontier) {
         EXPECT_EQ(east->neighbors[size_t(Direction::W)].Get(), t);
       }
       TileUnlockInteractionTrigger* u = UnlockOf({c, r});
-      if (t->Unlocked()) {
-        EXPECT_EQ(u, nullptr) << "starting tiles have no unlock zone";
+      if (t->Unlocked() || world.KindAt({c, r}).bridge) {
+        EXPECT_EQ(u, nullptr) << "starting tiles and bridges have no unlock zone";
         continue;
       }
       ASSERT_NE(u, nullptr);
@@ -195,6 +195,40 @@ TEST_F(Island, ABoughtTileIsSavedAtOnceAndComesBackUnlocked) {
   EXPECT_TRUE(TileAt(bought)->Unlocked());
   EXPECT_TRUE(UnlockOf(bought)->tileContainer->activeInHierarchy()) << "shown at once, without the rise";
   EXPECT_FALSE(UnlockOf(bought)->costContainer->activeInHierarchy());
+}
+
+TEST_F(Island, BuyingItsOpenerLaysTheBridgeWhichTheSaveKeeps) {
+  ASSERT_FALSE(world.bridges.empty());
+  const BridgeData bridge = world.bridges.front();
+  platform::Transform* deck = TileAt(bridge.tile)->transform().Find("Content");
+  platform::Transform* stubs = TileAt(bridge.tile)->transform().Find("Hint");
+  ASSERT_TRUE(deck && stubs);
+  EXPECT_FALSE(TileAt(bridge.tile)->Unlocked());
+  EXPECT_FALSE(deck->gameObject().activeSelf());
+  EXPECT_TRUE(stubs->gameObject().activeSelf());
+
+  TileAt(bridge.openedBy)->Unlocked(true);  // as if bought
+  Frames(2);
+  EXPECT_TRUE(TileAt(bridge.tile)->Unlocked());
+  EXPECT_TRUE(deck->gameObject().activeSelf());
+  EXPECT_FALSE(stubs->gameObject().activeSelf());
+  // The tile across the bridge is now at the frontier.
+  int beyond = 0;
+  for (const auto& n : TileAt(bridge.tile)->neighbors) {
+    if (!n || n.Get() == TileAt(bridge.openedBy)) continue;
+    auto* zone = n->GetComponentInChildren<TileUnlockInteractionTrigger>(true);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->costContainer->activeInHierarchy());
+    ++beyond;
+  }
+  EXPECT_GT(beyond, 0);
+
+  Frames(60 * 5);  // auto-saves
+  Restart();
+  EXPECT_TRUE(TileAt(bridge.tile)->Unlocked()) << "kept in the save document";
+  const auto saved = platform::Resources::ParseJson(prefs->GetString("save_data"), "save_data", nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ((*saved)["entities"][world.TileId(bridge.tile)]["data"]["unlocked"], true);
 }
 
 TEST_F(Island, StandingAtACoalMineMinesItAndTheOreFliesIn) {

@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "/tradePosts/0/recipes/0/from", "at least one input"},
         BrokenCase{"bad increase method", [](Json& j) { j["level"]["increaseMethod"] = "Double"; },
                    "/level/increaseMethod", "\"Value\" or \"Percent\""},
+        BrokenCase{"bridge without an opener", [](Json& j) { j["bridges"] = Json::array(); }, "/bridges",
+                   "has no entry saying what opens it"},
+        BrokenCase{"bridge opened from afar", [](Json& j) { j["bridges"][0]["openedBy"] = Json::array({2, 2}); },
+                   "/bridges/0/openedBy", "a priced tile beside it"},
         BrokenCase{"colour out of range", [](Json& j) { j["look"]["sky"] = Json::array({2, 0, 0}); }, "/look/sky/0",
                    "from 0 to 1"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
