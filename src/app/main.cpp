@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayComponent.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/HeadlessRunner.h"
@@ -32,5 +33,9 @@ int main(int argc, char** argv) {
   // The world is read and checked before any window opens: a broken asset stops start-up here.
   std::shared_ptr<const oreworks::WorldData> world = LoadWorld();
   if (!world) return 1;
-  return RunWindowed(options, [world](platform::Scene& scene) { BuildGame(scene, world); });
+  return RunWindowed(options, [world, &options](platform::Scene& scene) {
+    BuildGame(scene, world);
+    // --autoplay in the window: the bot plays at the window's pace, to be watched.
+    if (options.autoplay) scene.CreateGameObject("Autoplay")->AddComponent<AutoplayComponent>()->world = world;
+  });
 }

@@ -239,10 +239,10 @@ void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& dat
   AddImage(icon, "button", kBadge);
   RectTransform& glyph = Placed(s, "Glyph", icon.transform(), {0.5f, 0.5f}, {0, 0}, {100, 100});
   AddImage(glyph, data.icon.empty() ? "xp_star" : data.icon, kWhite);
-  Label(s, "Title", row.transform(), {0, 1}, {200, -22}, {380, 70}, data.title, 50, kInk, TextAnchor::MiddleLeft);
+  Label(s, "Title", row.transform(), {0, 1}, {196, -22}, {370, 70}, data.title, 44, kInk, TextAnchor::MiddleLeft);
   Text* level = Label(s, "Level", row.transform(), {0, 1}, {200, -92}, {160, 56}, "Lv.1", 42, kInk, TextAnchor::MiddleLeft);
   Text* value = Label(s, "Value", row.transform(), {0, 0}, {200, 24}, {170, 70}, "100%", 56, kBadge, TextAnchor::MiddleLeft);
-  Text* percent = Label(s, "Increment", row.transform(), {0, 0}, {370, 24}, {170, 70}, "(+10%)", 42, kGo, TextAnchor::MiddleLeft);
+  Text* percent = Label(s, "Increment", row.transform(), {0, 0}, {392, 24}, {170, 70}, "(+10%)", 40, kGo, TextAnchor::MiddleLeft);
 
   RectTransform& buy = Placed(s, buttonName, row.transform(), {1, 0.5f}, {-24, 0}, {250, 150});
   Button* button = AddButton(buy, kGo);
