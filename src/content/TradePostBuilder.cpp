@@ -1,5 +1,6 @@
 #include "content/TradePostBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/Shapes.h"
@@ -95,16 +96,20 @@ TradeItemCurrencyController* BuildCell(Scene& s, Transform& parent) {
   return c;
 }
 
-Prefab SignRowPrefab() {
-  return {"TradeRow", [](Scene& s, Transform* parent) {
+// `inputs`: the most inputs of any recipe of the post. A single input needs
+// no layout group (the UI pass rebuilds every group each frame).
+Prefab SignRowPrefab(size_t inputs) {
+  return {"TradeRow", [inputs](Scene& s, Transform* parent) {
             RectTransform& row = UiElement(s, "TradeRow", *parent, {kSignWidth, kRowHeight});
             RectTransform& from = UiElement(s, "From", row.transform(), {240, kRowHeight});
             from.SetAnchoredPosition({-130, 0});
-            auto* cells = from.gameObject().AddComponent<HorizontalLayoutGroup>();
-            cells->m_ChildControlWidth = false;
-            cells->m_ChildControlHeight = false;
-            cells->m_ChildForceExpandWidth = false;
-            cells->m_ChildAlignment = TextAnchor::MiddleCenter;
+            if (inputs > 1) {
+              auto* cells = from.gameObject().AddComponent<HorizontalLayoutGroup>();
+              cells->m_ChildControlWidth = false;
+              cells->m_ChildControlHeight = false;
+              cells->m_ChildForceExpandWidth = false;
+              cells->m_ChildAlignment = TextAnchor::MiddleCenter;
+            }
             RectTransform& arrow = UiElement(s, "Arrow", row.transform(), {80, kRowHeight});
             arrow.SetAnchoredPosition({20, 0});
             UiText(arrow, ">", 70);
@@ -168,7 +173,9 @@ void BuildTradePost(Scene& scene, const WorldData& world, const Economy& economy
     trade->fromToAmmounts.push_back(recipe);
   }
   trade->itemsContainer = BuildSign(scene, &content->transform(), post.recipes.size());
-  trade->itemTemplate = SignRowPrefab();
+  size_t inputs = 1;
+  for (const RecipeData& r : post.recipes) inputs = std::max(inputs, r.from.size());
+  trade->itemTemplate = SignRowPrefab(inputs);
   trigger->controller = trade;
   GameObject* ring = Child(scene, "Ring", &zone->transform());
   Disc(scene, "Disc", kTradeZoneRadius * 2, {kGold.r, kGold.g, kGold.b, 0.4f}, &ring->transform());
