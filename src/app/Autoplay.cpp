@@ -20,6 +20,7 @@
 #include "ui/LevelUpPopup.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
+#include "world/TradeController.h"
 
 namespace oreworks::app {
 
@@ -56,6 +57,7 @@ AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
   player_ = scene.FindObjectOfType<PlayerController>();
   for (auto* t : scene.FindObjectsOfType<TileUnlockInteractionTrigger>(true)) unlocks_.push_back(t);
   for (auto* m : scene.FindObjectsOfType<MineController>(true)) mines_.push_back(m);
+  for (auto* t : scene.FindObjectsOfType<TradeController>(true)) trades_.push_back(t);
   for (auto* b : scene.FindObjectsOfType<Button>(true)) {
     const std::string& name = b->gameObject().name();
     if (name == hud::kLevelUpButton) levelUpButton_ = &b->gameObject();
@@ -311,10 +313,14 @@ bool AutoplayBot::ChooseTrade(Plan& plan) const {
     const glm::vec3 c = world_.TileCenter(post.tile);
     const TileController* tile = map_.TileAt(post.tile);
     if (!tile || !tile->Unlocked()) continue;
-    const glm::vec2 zone = XZ(c) + post.offset + glm::vec2(0, kTradeZoneForward);
+    const glm::vec2 origin = XZ(c) + post.offset;
+    const glm::vec2 zone = origin + glm::vec2(0, kTradeZoneForward);
     if (glm::distance(me, zone) >= best) continue;
+    platform::ObjectId id{};
+    for (const auto& ref : trades_)
+      if (ref && glm::distance(XZ(ref->transform().position()), origin) < 0.5f) id = ref->Id();
     best = glm::distance(me, zone);
-    plan = {Goal::Trade, zone, 0.8f, {}};
+    plan = {Goal::Trade, zone, 0.8f, id};
   }
   return best < 1e30f;
 }
@@ -400,21 +406,64 @@ void AutoplayBot::Decide() {
 
 // ------------------------------------------------------------- walking --
 
+bool AutoplayBot::Engaged() const {
+  Object* target = ObjectRegistry::Find(plan_.object);
+  switch (plan_.goal) {
+    case Goal::Mine: {
+      PlayerController* player = player_.Get();
+      if (!player || !player->MiningController()) return false;
+      for (const auto& m : player->MiningController()->ores)
+        if (m.Get() == target) return true;
+      return false;
+    }
+    case Goal::Trade:
+      return target && static_cast<TradeController*>(target)->IsInteracting();
+    case Goal::Tile:
+      return target && static_cast<TileUnlockInteractionTrigger*>(target)->IsInteracting();
+    default:
+      return false;
+  }
+}
+
+bool AutoplayBot::Engageable() const {
+  Object* target = ObjectRegistry::Find(plan_.object);
+  if (!target) return false;
+  switch (plan_.goal) {
+    case Goal::Mine: return static_cast<MineController*>(target)->IsInteractable();
+    case Goal::Trade: return static_cast<TradeController*>(target)->IsInteractable();
+    case Goal::Tile: return static_cast<TileUnlockInteractionTrigger*>(target)->IsInteractable();
+    default: return false;
+  }
+}
+
 void AutoplayBot::Walk() {
   const double now = double(frames_) * kFrame;
   const glm::vec2 me = PlayerXZ();
   const float distance = glm::distance(me, plan_.target);
-  bool arrived = plan_.goal == Goal::Wait || distance <= plan_.arriveRadius;
-  if (plan_.goal == Goal::Mine) {
-    PlayerController* player = player_.Get();
-    auto* mine = static_cast<MineController*>(ObjectRegistry::Find(plan_.object));
-    if (player && mine && player->MiningController())
-      for (const auto& m : player->MiningController()->ores) arrived = arrived || m.Get() == mine;
-  }
-  if (arrived) {
+  const bool there = plan_.goal == Goal::Wait || distance <= plan_.arriveRadius;
+  const bool engaged = Engaged();
+  if (engaged || (there && arrivedTime_ >= 0) || plan_.goal == Goal::Wait) {
     if (arrivedTime_ < 0) arrivedTime_ = now;
+    idleAtTargetSince_ = -1;
     StopSteering();
     return;
+  }
+  if (now < sidestepUntil_) return Steer(sidestep_, 1);
+  if (there) {
+    // A zone starts at most once per stay: one entered while it could not
+    // start (a mine growing back, nothing to sell yet) needs leaving and
+    // entering again, as a person would step out and back in.
+    StopSteering();
+    if (!Engageable()) return;
+    if (idleAtTargetSince_ < 0) idleAtTargetSince_ = now;
+    if (now - idleAtTargetSince_ < 0.6) return;
+    Object* target = ObjectRegistry::Find(plan_.object);
+    const glm::vec2 centre = target ? XZ(static_cast<Component*>(target)->transform().position()) : plan_.target;
+    const glm::vec2 away = glm::length(me - centre) > 0.01f ? glm::normalize(me - centre) : glm::vec2(0, -1);
+    sidestep_ = away;
+    sidestepUntil_ = now + 0.75;
+    idleAtTargetSince_ = -1;
+    path_.clear();
   }
   if (distance < bestDistance_ - 0.25f) {
     bestDistance_ = distance;

@@ -32,6 +32,7 @@ namespace oreworks {
 class MineController;
 class PlayerController;
 class TileUnlockInteractionTrigger;
+class TradeController;
 }  // namespace oreworks
 
 namespace oreworks::app {
@@ -93,6 +94,10 @@ class AutoplayBot {
   bool ChooseTrade(Plan& plan) const;
   bool ChooseMine(Plan& plan) const;
   bool StillWorking() const;  // the current goal is still in progress where the bot stands
+  // The aimed-at controller is running its interaction with the player (the
+  // mine is in the tool's reach), and whether it could (it is interactable).
+  bool Engaged() const;
+  bool Engageable() const;
   void Walk();
   void Steer(glm::vec2 direction, float strength);
   void StopSteering();
@@ -111,6 +116,7 @@ class AutoplayBot {
   platform::Ref<oreworks::PlayerController> player_;
   std::vector<platform::Ref<oreworks::TileUnlockInteractionTrigger>> unlocks_;
   std::vector<platform::Ref<oreworks::MineController>> mines_;
+  std::vector<platform::Ref<oreworks::TradeController>> trades_;
   platform::Ref<platform::GameObject> levelUpButton_;
   platform::Ref<platform::GameObject> closeButton_;
   platform::Ref<platform::GameObject> upgradeButtons_[3];  // mining speed, prowess, walking speed: the order of turns
@@ -125,6 +131,7 @@ class AutoplayBot {
   double progressTime_ = 0;   // last time the bot got closer to its target
   float bestDistance_ = 1e9f;
   double sidestepUntil_ = -1;
+  double idleAtTargetSince_ = -1;  // standing at the goal without it starting
   glm::vec2 sidestep_{0, 0};
   int unlockedSeen_ = -1;
 
