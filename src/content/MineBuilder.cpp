@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/LostInSea.h"
 #include "content/Shapes.h"
 #include "interaction/InteractionTrigger.h"
 #include "interaction/TriggerShapeController.h"
@@ -101,6 +102,7 @@ Prefab OrePiecePrefab(const WorldData& world) {
             root->AddComponent<Rigidbody>()->SetMass(1);
             root->AddComponent<SphereCollider>(0.3f);  // the collect collider: the first collider on the root
             root->AddComponent<OreController>();
+            root->AddComponent<LostInSea>();
             GameObject* solid = s.CreateGameObject("Solid", &root->transform());
             solid->SetLayer(OreLayer());
             solid->AddComponent<SphereCollider>(kOreVisualSize * 0.5f);

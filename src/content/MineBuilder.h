@@ -11,7 +11,8 @@
 //   <Ore>Mine        rock pieces (layer "Rock", ore-coloured veins on them) and
 //     Blocker        a capsule (OreColliderController) that keeps the player out
 // An ore piece: a dynamic body tagged "Ore" on the "Ore" layer with its collect
-// sphere, a solid sphere that lands on the ground, and one visual per ore.
+// sphere, a solid sphere that lands on the ground, and one visual per ore; a
+// piece thrown into the sea is removed (LostInSea).
 //
 // Ore pieces and rock pieces spawn inside the pile; the "Ore" layer ignores the
 // "Rock" and "Blocker" layers so they are not shot out of it by the solver,

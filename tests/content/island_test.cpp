@@ -251,6 +251,20 @@ TEST_F(Island, StandingAtACoalMineMinesItAndTheOreFliesIn) {
   EXPECT_LT(coal->CurrentHits(), coal->hits);
 }
 
+TEST_F(Island, AnOrePieceThrownIntoTheSeaIsRemovedButOneOnTheGroundStays) {
+  const glm::vec3 sea = world.TileCenter({-3, world.rows / 2});  // three tiles west of the map
+  // On a starting tile out of the player's reach (the collector would take it),
+  // dropped from high enough to be still in the air when its collect delay ends
+  // (like the pieces a mine throws up).
+  const glm::vec3 ground = world.TileCenter(world.player.tile + TileCoord{-1, 1}) + glm::vec3(1.5f, 8, -1.5f);
+  platform::Ref<platform::GameObject> lost = scene->Instantiate(OrePiecePrefab(world), sea + glm::vec3(0, 1, 0), {1, 0, 0, 0});
+  platform::Ref<platform::GameObject> kept = scene->Instantiate(OrePiecePrefab(world), ground, {1, 0, 0, 0});
+  Frames(60 * 3);
+  EXPECT_FALSE(lost) << "gone once it sank";
+  ASSERT_TRUE(kept) << "a piece on the island waits for the player";
+  EXPECT_NEAR(kept->transform().position().y, 0.2f, 0.15f) << "resting on the ground";
+}
+
 TEST_F(Island, TradePostTurnsEachOreIntoMoney) {
   auto posts = scene->FindObjectsOfType<TradeController>();
   ASSERT_EQ(posts.size(), world.tradePosts.size());
