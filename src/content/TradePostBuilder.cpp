@@ -54,7 +54,7 @@ void BuildStall(Scene& s, Transform* at) {
 
 constexpr float kRowHeight = 110;  // canvas units
 constexpr float kSignWidth = 520;  // canvas units
-constexpr float kSignUnitsPerWorld = 170;
+constexpr float kSignUnitsPerWorld = 150;
 
 RectTransform& UiElement(Scene& s, std::string_view name, Transform& parent, glm::vec2 size) {
   GameObject* go = s.CreateGameObject(name, &parent);
@@ -126,7 +126,8 @@ Prefab SignRowPrefab(size_t inputs) {
 
 GameObject* BuildSign(Scene& s, Transform* content, size_t rows) {
   GameObject* board = Shape(s, "Board", Meshes::Cube(), kDarkWood, {0, 3.75f, 0.9f},
-                            {3.3f, float(rows) * kRowHeight / kSignUnitsPerWorld + 0.35f, 0.1f}, content);
+                            {kSignWidth / kSignUnitsPerWorld + 0.3f, float(rows) * kRowHeight / kSignUnitsPerWorld + 0.35f, 0.1f},
+                            content);
   board->transform().SetLocalEulerAngles({35, 0, 0});
   GameObject* canvasObject = s.CreateGameObject("Sign", content);
   canvasObject->SetLayer(Layers::NameToLayer("UI"));
