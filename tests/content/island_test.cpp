@@ -229,6 +229,14 @@ TEST_F(Island, BuyingItsOpenerLaysTheBridgeWhichTheSaveKeeps) {
   const auto saved = platform::Resources::ParseJson(prefs->GetString("save_data"), "save_data", nullptr);
   ASSERT_TRUE(saved);
   EXPECT_EQ((*saved)["entities"][world.TileId(bridge.tile)]["data"]["unlocked"], true);
+
+  // A run that ended after storing the opener but before storing the bridge
+  // still finds its bridge laid at the next start.
+  platform::Json lost = *saved;
+  lost["entities"][world.TileId(bridge.tile)]["data"]["unlocked"] = false;
+  prefs->SetString("save_data", lost.dump());
+  Restart();
+  EXPECT_TRUE(TileAt(bridge.tile)->Unlocked());
 }
 
 TEST_F(Island, StandingAtACoalMineMinesItAndTheOreFliesIn) {
