@@ -6,10 +6,12 @@
 
 #include "app/Autoplay.h"
 #include "app/Startup.h"
+#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace oreworks::app {
 
@@ -74,6 +76,10 @@ int RunHeadless(const Options& options) {
   platform::Scene scene(prefs.get());
   scene.SetRealtimeFollowsFrames(true);
   BuildGame(scene, world);
+  // No window sets the viewport here: the camera renders, as it were, to the
+  // headless screen, so world-to-screen points (fly icons) land in UI space.
+  const platform::Screen& screen = platform::Screen::Of(scene);
+  if (platform::Camera* camera = platform::Camera::main(scene)) camera->SetPixelSize(screen.width, screen.height);
   if (options.autoplay) return RunAutoplay(scene, *world, options);
 
   const long frames = options.frames.value_or(600);
