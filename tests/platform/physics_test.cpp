@@ -539,3 +539,20 @@ TEST_F(PhysicsTest, DestroyedAndDeactivatedObjectsLeaveNothingInTheWorld) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, SwitchingOffOneShapeOfABodyKeepsItsOtherShapesSolid) {
+  Ground();
+  // An ore piece: its own sphere (switched off for a while, like a collect
+  // collider) and a solid child that must keep it on the ground meanwhile.
+  GameObject* ore = At("ore", {0, 2, 0});
+  auto* own = ore->AddComponent<SphereCollider>(0.3f);
+  At("solid", {0, 2, 0}, &ore->transform())->AddComponent<SphereCollider>(0.25f);
+  ore->AddComponent<Rigidbody>();
+  Steps(2);
+  own->SetEnabled(false);
+  Steps(150);
+  EXPECT_NEAR(ore->transform().position().y, 0.25f, 0.03f) << "rests on the child sphere";
+  own->SetEnabled(true);
+  Steps(100);
+  EXPECT_NEAR(ore->transform().position().y, 0.3f, 0.03f) << "both shapes again: the larger one holds it";
+}
