@@ -211,7 +211,15 @@ GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
   return go;
 }
 
-GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
+GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) { return BuildPrefab(prefab, parent, nullptr); }
+
+GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+  const std::pair<glm::vec3, glm::quat> pose{position, rotation};
+  return BuildPrefab(prefab, parent, &pose);
+}
+
+GameObject* Scene::BuildPrefab(const Prefab& prefab, Transform* parent, const std::pair<glm::vec3, glm::quat>* pose) {
   if (!prefab) return nullptr;
   Scene* previous = g_current;
   g_current = this;
@@ -219,20 +227,10 @@ GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
   {
     BuildScope scope(*this);
     root = prefab.build(*this, parent);
+    // Posed before Awake, so creation hooks already see where it stands.
+    if (root && pose) root->transform().SetPositionAndRotation(pose->first, pose->second);
   }
   g_current = previous ? previous : this;
-  return root;
-}
-
-GameObject* Scene::Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
-                               Transform* parent) {
-  if (!prefab) return nullptr;
-  GameObject* root;
-  {
-    BuildScope scope(*this);
-    root = prefab.build(*this, parent);
-    if (root) root->transform().SetPositionAndRotation(position, rotation);
-  }
   return root;
 }
 

@@ -42,6 +42,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -391,6 +392,7 @@ class Scene {
   };
 
   void Register(GameObject* object, std::unique_ptr<GameObject> owned);
+  GameObject* BuildPrefab(const Prefab& prefab, Transform* parent, const std::pair<glm::vec3, glm::quat>* pose);
   void Awaken(Component* c);              // Awake (+OnEnable) per the activation rules
   void Enable(Component* c);              // OnEnable + hook lists + start queue
   void Disable(Component* c);             // OnDisable + leave hook lists
