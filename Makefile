@@ -11,7 +11,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/oreworks-ccache
 
-.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench clean
+.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench clean format format-check
 
 deps:
 	@scripts/install-deps
@@ -45,7 +45,16 @@ test-asan: build-asan
 test-tsan: build-tsan
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan --output-on-failure -j $(JOBS)
 
-test: test-normal test-asan test-tsan
+# Every C++ file the repository tracks, as clang-format sees it.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' 2>/dev/null)
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format-check: $(words $(FORMAT_FILES)) files formatted"
+
+test: format-check test-normal test-asan test-tsan
 
 bench: build
 	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done

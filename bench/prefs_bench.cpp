@@ -86,8 +86,8 @@ void BM_PrefsFlush_Baseline(benchmark::State& state) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
   sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, ivalue, svalue) VALUES(?1, 1, ?2, NULL)", -1,
-                     &insert, nullptr);
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, ivalue, svalue) VALUES(?1, 1, ?2, NULL)", -1, &insert,
+                     nullptr);
   const auto keys = Keys(n);
   float value = 0;
   for (auto _ : state) {

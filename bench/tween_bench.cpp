@@ -19,8 +19,9 @@ void BM_FloatTweens(benchmark::State& state) {
   Scene scene;
   std::vector<float> values(size_t(n), 0.f);
   for (int i = 0; i < n; ++i)
-    Tweens::Float(0, 1, 0.5f + 0.0001f * float(i), [&out = values[size_t(i)]](float v) { out = v; })
-        .SetLoops(kInfiniteLoops, LoopType::Yoyo);
+    Tweens::Float(0, 1, 0.5f + 0.0001f * float(i), [&out = values[size_t(i)]](float v) {
+      out = v;
+    }).SetLoops(kInfiniteLoops, LoopType::Yoyo);
   scene.Step(kFrame);
   for (auto _ : state) scene.Step(kFrame);
   benchmark::DoNotOptimize(values.data());

@@ -32,10 +32,10 @@ using IdleFramework::IdleManager;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr float kMineStandDistance = 2.0f;   // world units from a mine's centre to where the bot stands
-constexpr float kTileStandInset = 0.8f;      // world units inside the neighbour tile from the shared edge
-constexpr double kOreWaitSeconds = 2.5;      // after a mine is exhausted, at most this long for its ore
-constexpr float kSellValue = 24;             // money worth of ore that makes a trip to the trade post worth it
+constexpr float kMineStandDistance = 2.0f;  // world units from a mine's centre to where the bot stands
+constexpr float kTileStandInset = 0.8f;     // world units inside the neighbour tile from the shared edge
+constexpr double kOreWaitSeconds = 2.5;     // after a mine is exhausted, at most this long for its ore
+constexpr float kSellValue = 24;            // money worth of ore that makes a trip to the trade post worth it
 
 glm::vec2 XZ(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -75,8 +75,8 @@ AutoplayBot::~AutoplayBot() = default;
 void AutoplayBot::Connect() {
   if (PlayerController* player = player_.Get()) {
     listeners_->collected.Connect(*player, player->onCollectCurrency, [this] { ++oreCollected_; });
-    for (auto* upgrade : {player->walkingSpeedUpgrade.Get(), player->miningSpeedUpgrade.Get(),
-                          player->miningProwessUpgrade.Get()}) {
+    for (auto* upgrade :
+         {player->walkingSpeedUpgrade.Get(), player->miningSpeedUpgrade.Get(), player->miningProwessUpgrade.Get()}) {
       if (!upgrade) continue;
       listeners_->upgrades.emplace_back();
       listeners_->upgrades.back().Connect(*upgrade, upgrade->onUpgrade,
@@ -165,7 +165,8 @@ float AutoplayBot::OreValue(const std::string& currency) const {
   if (currency == "money") return 1;
   for (const TradePostData& post : world_.tradePosts)
     for (const RecipeData& r : post.recipes)
-      if (r.from.size() == 1 && r.from[0].first == currency && r.to.first == "money") return r.to.second / r.from[0].second;
+      if (r.from.size() == 1 && r.from[0].first == currency && r.to.first == "money")
+        return r.to.second / r.from[0].second;
   return 0;
 }
 
@@ -303,8 +304,9 @@ bool AutoplayBot::ChooseTrade(Plan& plan) const {
   if (value <= 0) return false;
   float cheapest = 1e30f;
   for (const auto& ref : unlocks_)
-    if (TileUnlockInteractionTrigger* t = ref.Get(); t && !t->Unlocked() && t->costContainer && t->costContainer->activeInHierarchy() && t->Currency() &&
-        t->Currency()->Id() == "money")
+    if (TileUnlockInteractionTrigger* t = ref.Get(); t && !t->Unlocked() && t->costContainer &&
+                                                     t->costContainer->activeInHierarchy() && t->Currency() &&
+                                                     t->Currency()->Id() == "money")
       cheapest = std::min(cheapest, t->cost);
   if (value < kSellValue && Held("money") + value < cheapest) return false;
   const glm::vec2 me = PlayerXZ();
@@ -330,11 +332,14 @@ bool AutoplayBot::ChooseMine(Plan& plan) const {
   float best = -1;
   for (const auto& ref : mines_) {
     MineController* mine = ref.Get();
-    if (!mine || !mine->gameObject().activeInHierarchy() || mine->CurrentHits() <= 0 || !mine->Unlocked() || !mine->Currency()) continue;
+    if (!mine || !mine->gameObject().activeInHierarchy() || mine->CurrentHits() <= 0 || !mine->Unlocked() ||
+        !mine->Currency())
+      continue;
     const glm::vec2 c = XZ(mine->transform().position());
     const std::string& id = mine->Currency()->Id();
     const float need = SavedFor(id) > Held(id) ? 3.f : 1.f;
-    const float worth = (OreValue(id) * mine->ammountPerRock * float(mine->quantityPerHit) + mine->xpPerHit * 0.2f) * need;
+    const float worth =
+        (OreValue(id) * mine->ammountPerRock * float(mine->quantityPerHit) + mine->xpPerHit * 0.2f) * need;
     // Stand on the side facing the bot, or the nearest free side around the mine.
     glm::vec2 stand{0, 0};
     float standDistance = 1e9f;
@@ -429,10 +434,14 @@ bool AutoplayBot::Engageable() const {
   Object* target = ObjectRegistry::Find(plan_.object);
   if (!target) return false;
   switch (plan_.goal) {
-    case Goal::Mine: return static_cast<MineController*>(target)->IsInteractable();
-    case Goal::Trade: return static_cast<TradeController*>(target)->IsInteractable();
-    case Goal::Tile: return static_cast<TileUnlockInteractionTrigger*>(target)->IsInteractable();
-    default: return false;
+    case Goal::Mine:
+      return static_cast<MineController*>(target)->IsInteractable();
+    case Goal::Trade:
+      return static_cast<TradeController*>(target)->IsInteractable();
+    case Goal::Tile:
+      return static_cast<TileUnlockInteractionTrigger*>(target)->IsInteractable();
+    default:
+      return false;
   }
 }
 

@@ -42,25 +42,25 @@ namespace oreworks::app {
 struct AutoplayState {
   double simulatedSeconds = 0;  // frames × 1/60
   long frames = 0;
-  int level = 0;                // shown level (internal level + 1)
+  int level = 0;  // shown level (internal level + 1)
   float xp = 0;
   float xpNeeded = 0;
   float money = 0, coal = 0, copper = 0, iron = 0;
-  int tilesTotal = 0;           // unlocked tiles, starting tiles included
-  int tilesUnlocked = 0;        // tiles bought (total minus the starting tiles)
+  int tilesTotal = 0;     // unlocked tiles, starting tiles included
+  int tilesUnlocked = 0;  // tiles bought (total minus the starting tiles)
 };
 
 struct AutoplayReport {
-  AutoplayState state;                 // at the end
-  AutoplayState start;                 // after the first frame (what a resumed run found)
+  AutoplayState state;  // at the end
+  AutoplayState start;  // after the first frame (what a resumed run found)
   double wallSeconds = 0;
-  long oreCollected = 0;               // ore pieces paid out to the player
-  float moneyEarned = 0;               // every gain of money added up (spending not subtracted)
+  long oreCollected = 0;  // ore pieces paid out to the player
+  float moneyEarned = 0;  // every gain of money added up (spending not subtracted)
   int upgradesBought = 0;
-  double firstMineSeconds = -1;        // simulated seconds until the first mining hit (-1: none)
-  double firstLevelUpSeconds = -1;     // until the level first rose
-  double firstTileSeconds = -1;        // until the first tile was bought
-  std::string ToJson() const;          // one line
+  double firstMineSeconds = -1;     // simulated seconds until the first mining hit (-1: none)
+  double firstLevelUpSeconds = -1;  // until the level first rose
+  double firstTileSeconds = -1;     // until the first tile was bought
+  std::string ToJson() const;       // one line
 };
 
 class AutoplayBot {
@@ -82,9 +82,9 @@ class AutoplayBot {
   enum class Goal { None, Mine, Trade, Tile, Wait };
   struct Plan {
     Goal goal = Goal::None;
-    glm::vec2 target{0, 0};        // world x, z to stand at
-    float arriveRadius = 0.4f;     // world units
-    platform::ObjectId object{};   // the mine or tile trigger aimed at
+    glm::vec2 target{0, 0};       // world x, z to stand at
+    float arriveRadius = 0.4f;    // world units
+    platform::ObjectId object{};  // the mine or tile trigger aimed at
   };
 
   void Connect();
@@ -126,9 +126,9 @@ class AutoplayBot {
   Plan plan_;
   std::vector<glm::vec2> path_;
   size_t pathIndex_ = 0;
-  double planTime_ = 0;       // simulated seconds when the path was made
-  double arrivedTime_ = -1;   // simulated seconds when the bot got to the goal (-1: walking)
-  double progressTime_ = 0;   // last time the bot got closer to its target
+  double planTime_ = 0;      // simulated seconds when the path was made
+  double arrivedTime_ = -1;  // simulated seconds when the bot got to the goal (-1: walking)
+  double progressTime_ = 0;  // last time the bot got closer to its target
   float bestDistance_ = 1e9f;
   double sidestepUntil_ = -1;
   double idleAtTargetSince_ = -1;  // standing at the goal without it starting
@@ -138,7 +138,7 @@ class AutoplayBot {
   // Pointer state of the bot's finger.
   bool steering_ = false;
   glm::vec2 anchor_{0, 0};
-  bool tapPending_ = false;   // a press was queued; its release goes out next frame
+  bool tapPending_ = false;  // a press was queued; its release goes out next frame
   glm::vec2 tapAt_{0, 0};
   double uiCooldownUntil_ = 0;
   int upgradeTurn_ = 0;

@@ -16,8 +16,8 @@ class AutoplayComponent : public platform::Component {
  public:
   std::shared_ptr<const WorldData> world;  // the island the scene was built from (required)
 
-  void Start() override;   // creates the bot once the scene is built
-  void Update() override;  // AfterFrame of the last frame, BeforeFrame of the next
+  void Start() override;              // creates the bot once the scene is built
+  void Update() override;             // AfterFrame of the last frame, BeforeFrame of the next
   void OnApplicationQuit() override;  // prints the report, as the headless run does
 
  private:

@@ -187,10 +187,13 @@ std::vector<glm::vec2> AutoplayMap::FindPath(glm::vec2 from, glm::vec2 to) const
   }
   if (parent[size_t(index(goal))] < 0 && goal != start) return {};
   std::vector<glm::vec2> path;
-  for (int i = index(goal); i != index(start) && i >= 0; i = parent[size_t(i)]) path.push_back(CenterOf({i % width_, i / width_}));
+  for (int i = index(goal); i != index(start) && i >= 0; i = parent[size_t(i)])
+    path.push_back(CenterOf({i % width_, i / width_}));
   std::reverse(path.begin(), path.end());
-  if (!path.empty()) path.back() = Walkable(to) ? to : path.back();
-  else path.push_back(Walkable(to) ? to : CenterOf(goal));
+  if (!path.empty())
+    path.back() = Walkable(to) ? to : path.back();
+  else
+    path.push_back(Walkable(to) ? to : CenterOf(goal));
   return path;
 }
 

@@ -28,7 +28,7 @@ namespace oreworks::app {
 
 class AutoplayMap {
  public:
-  static constexpr float kCell = 0.5f;       // world units per cell side
+  static constexpr float kCell = 0.5f;        // world units per cell side
   static constexpr float kClearance = 0.75f;  // world units kept from walls and blockers (capsule radius + margin)
 
   AutoplayMap(platform::Scene& scene, const WorldData& world);
@@ -70,12 +70,12 @@ class AutoplayMap {
   platform::Scene& scene_;
   const WorldData& world_;
   std::vector<platform::Ref<oreworks::TileController>> tiles_;  // row * columns + column
-  std::vector<std::vector<Circle>> circles_;                     // mines, per tile they stand on
-  std::vector<std::vector<Box>> boxes_;                          // trade stalls, per tile
-  std::vector<uint8_t> seenUnlocked_;                            // per tile, as of the last Rebuild
+  std::vector<std::vector<Circle>> circles_;                    // mines, per tile they stand on
+  std::vector<std::vector<Box>> boxes_;                         // trade stalls, per tile
+  std::vector<uint8_t> seenUnlocked_;                           // per tile, as of the last Rebuild
   bool built_ = false;
-  glm::vec2 origin_{0, 0};                                       // world x, z of cell (0, 0)'s corner
-  int width_ = 0, height_ = 0;                                   // cells
+  glm::vec2 origin_{0, 0};      // world x, z of cell (0, 0)'s corner
+  int width_ = 0, height_ = 0;  // cells
   std::vector<uint8_t> walkable_;
 };
 

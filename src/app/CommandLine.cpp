@@ -75,7 +75,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--minutes") {
       if (!value(v)) return fail("--minutes needs a number");
       double m = 0;
-      if (!ParseNumber(v, m) || !std::isfinite(m) || m <= 0) return fail("--minutes: '" + v + "' is not a positive number");
+      if (!ParseNumber(v, m) || !std::isfinite(m) || m <= 0)
+        return fail("--minutes: '" + v + "' is not a positive number");
       o.minutes = m;
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file");

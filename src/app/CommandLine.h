@@ -10,19 +10,19 @@ namespace oreworks::app {
 
 struct Options {
   bool headless = false;
-  std::optional<long> frames;                 // stop after N frames
+  std::optional<long> frames;  // stop after N frames
   std::optional<std::filesystem::path> dataDir;
   std::optional<uint64_t> seed;
   bool help = false;
   bool version = false;
-  bool demo = false;                          // window: the renderer's demo scene instead of the island
+  bool demo = false;  // window: the renderer's demo scene instead of the island
   bool autoplay = false;
-  std::optional<double> minutes;              // autoplay: simulated minutes to play
+  std::optional<double> minutes;  // autoplay: simulated minutes to play
   std::optional<std::filesystem::path> report;
-  bool trace = false;                         // autoplay: one state line after every frame
+  bool trace = false;  // autoplay: one state line after every frame
   std::optional<std::filesystem::path> screenshot;
   int fps = 60;
-  std::optional<long> benchFrames;            // report frame times over N frames
+  std::optional<long> benchFrames;  // report frame times over N frames
   int width = 540, height = 960;
 };
 

@@ -100,14 +100,16 @@ void BuildWorld(Scene& s) {
   Shape(s, "Copper", Meshes::IcoSphere(1), {0.85f, 0.48f, 0.25f, 1}, {1.6f, 0.45f, 2}, {0.9f, 0.9f, 0.9f});
   Shape(s, "Trunk", Meshes::Cylinder(8), {0.45f, 0.30f, 0.18f, 1}, {3, 0.6f, 6}, {0.35f, 1.2f, 0.35f});
   Shape(s, "Crown", Meshes::Cone(7), {0.20f, 0.50f, 0.25f, 1}, {3, 1.9f, 6}, {1.6f, 1.8f, 1.6f});
-  GameObject* glass = Shape(s, "Glass", Meshes::Cube(), {0.35f, 0.65f, 1.0f, 0.45f}, {-1, 0.75f, 7.5f}, {1.5f, 1.5f, 1.5f});
+  GameObject* glass =
+      Shape(s, "Glass", Meshes::Cube(), {0.35f, 0.65f, 1.0f, 0.45f}, {-1, 0.75f, 7.5f}, {1.5f, 1.5f, 1.5f});
   glass->GetComponent<MeshRenderer>()->material.castShadows = false;
   GameObject* gem = Shape(s, "Gem", Meshes::Cube(), {1.0f, 0.82f, 0.25f, 1}, {0.3f, 1.4f, 4.5f}, {0.8f, 0.8f, 0.8f});
   gem->GetComponent<MeshRenderer>()->material.emission = 0.35f;
   gem->transform().SetLocalEulerAngles({35, 0, 45});
   gem->AddComponent<DemoSpin>();
 
-  GameObject* chimney = Shape(s, "Chimney", Meshes::Cylinder(8), {0.6f, 0.35f, 0.3f, 1}, {-3.5f, 1, 9}, {0.6f, 2, 0.6f});
+  GameObject* chimney =
+      Shape(s, "Chimney", Meshes::Cylinder(8), {0.6f, 0.35f, 0.3f, 1}, {-3.5f, 1, 9}, {0.6f, 2, 0.6f});
   GameObject* smokeObject = s.CreateGameObject("Smoke", &chimney->transform());
   smokeObject->transform().SetLocalPosition({0, 0.55f, 0});
   auto* smoke = smokeObject->AddComponent<ParticleSystem>();

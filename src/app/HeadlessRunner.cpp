@@ -31,7 +31,8 @@ void PrintProgress(const AutoplayState& s, const AutoplayReport& r) {
 
 void PrintTrace(const AutoplayState& s) {
   std::printf("trace t=%.4f level=%d xp=%g money=%g coal=%g copper_ore=%g iron_ore=%g tiles=%d\n", s.simulatedSeconds,
-              s.level, double(s.xp), double(s.money), double(s.coal), double(s.copper), double(s.iron), s.tilesUnlocked);
+              s.level, double(s.xp), double(s.money), double(s.coal), double(s.copper), double(s.iron),
+              s.tilesUnlocked);
   std::fflush(stdout);
 }
 

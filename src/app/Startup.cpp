@@ -11,7 +11,8 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options) {
   auto file = platform::Prefs::DefaultFile(options.dataDir);
   platform::Prefs::OpenResult result = platform::Prefs::Open(file);
   switch (result.error) {
-    case platform::Prefs::OpenError::None: break;
+    case platform::Prefs::OpenError::None:
+      break;
     case platform::Prefs::OpenError::Locked:
       std::fprintf(stderr, "oreworks: %s\n", result.message.c_str());
       return nullptr;

@@ -199,19 +199,31 @@ glm::vec2 TouchToPixels(float x, float y, glm::ivec2 drawableSize) {
 std::optional<platform::Key> KeyFromSdl(SDL_Keycode key) {
   using platform::Key;
   switch (key) {
-    case SDLK_s: return Key::S;
-    case SDLK_p: return Key::P;
-    case SDLK_b: return Key::B;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_s:
+      return Key::S;
+    case SDLK_p:
+      return Key::P;
+    case SDLK_b:
+      return Key::B;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    default:
+      return std::nullopt;
   }
 }
 

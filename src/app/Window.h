@@ -30,7 +30,7 @@
 namespace oreworks::app {
 
 struct WindowConfig {
-  int width = 540;    // window size in points
+  int width = 540;  // window size in points
   int height = 960;
   bool vsync = true;
   std::string title = "Oreworks";
@@ -38,9 +38,9 @@ struct WindowConfig {
 
 // What PollEvents saw besides input.
 struct WindowEvents {
-  bool quit = false;              // window closed or the OS asked the app to end
-  bool enteredBackground = false; // the app went to the background (phones)
-  bool enteredForeground = false; // and came back
+  bool quit = false;               // window closed or the OS asked the app to end
+  bool enteredBackground = false;  // the app went to the background (phones)
+  bool enteredForeground = false;  // and came back
 };
 
 class Window {

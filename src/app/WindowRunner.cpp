@@ -50,7 +50,8 @@ class QuitSignals {
   bool raised() const { return g_quitSignal != 0; }
 
  private:
-  struct sigaction oldInt_ {}, oldTerm_ {};
+  struct sigaction oldInt_ {
+  }, oldTerm_{};
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -144,7 +145,8 @@ int RunWindowed(const Options& options, const SceneBuilder& build) {
   if (bench) frameMs.reserve(size_t(frameLimit));
   double firstFrameMs = 0;
 
-  const Clock::duration period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
+  const Clock::duration period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
   Clock::time_point last = Clock::now();
   Clock::time_point nextFrame = last + period;
   bool background = false;

@@ -6,11 +6,11 @@
 
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
+#include "economy/UpgradeController.h"
+#include "economy/UpgradeModifierController.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
 #include "player/TapToFastForward.h"
-#include "economy/UpgradeController.h"
-#include "economy/UpgradeModifierController.h"
 #include "ui/HapticsToggleButton.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
@@ -231,8 +231,9 @@ Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::
 }
 
 // One row of the level-up popup: icon, title, level, value, increment and the buy button.
-void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& data, IdleFramework::UpgradeController* upgrade,
-                     IdleFramework::UpgradeModifierController* modifier, std::string_view buttonName) {
+void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& data,
+                     IdleFramework::UpgradeController* upgrade, IdleFramework::UpgradeModifierController* modifier,
+                     std::string_view buttonName) {
   RectTransform& row = Placed(s, data.title, panel, {0.5f, 1}, {0, y}, {860, 240});
   AddImage(row, "button", {1, 1, 1, 0.75f});
   RectTransform& icon = Placed(s, "Icon", row.transform(), {0, 0.5f}, {24, 0}, {150, 150});
@@ -240,9 +241,12 @@ void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& dat
   RectTransform& glyph = Placed(s, "Glyph", icon.transform(), {0.5f, 0.5f}, {0, 0}, {100, 100});
   AddImage(glyph, data.icon.empty() ? "xp_star" : data.icon, kWhite);
   Label(s, "Title", row.transform(), {0, 1}, {196, -22}, {370, 70}, data.title, 44, kInk, TextAnchor::MiddleLeft);
-  Text* level = Label(s, "Level", row.transform(), {0, 1}, {200, -92}, {160, 56}, "Lv.1", 42, kInk, TextAnchor::MiddleLeft);
-  Text* value = Label(s, "Value", row.transform(), {0, 0}, {200, 24}, {170, 70}, "100%", 56, kBadge, TextAnchor::MiddleLeft);
-  Text* percent = Label(s, "Increment", row.transform(), {0, 0}, {392, 24}, {170, 70}, "(+10%)", 40, kGo, TextAnchor::MiddleLeft);
+  Text* level =
+      Label(s, "Level", row.transform(), {0, 1}, {200, -92}, {160, 56}, "Lv.1", 42, kInk, TextAnchor::MiddleLeft);
+  Text* value =
+      Label(s, "Value", row.transform(), {0, 0}, {200, 24}, {170, 70}, "100%", 56, kBadge, TextAnchor::MiddleLeft);
+  Text* percent =
+      Label(s, "Increment", row.transform(), {0, 0}, {392, 24}, {170, 70}, "(+10%)", 40, kGo, TextAnchor::MiddleLeft);
 
   RectTransform& buy = Placed(s, buttonName, row.transform(), {1, 0.5f}, {-24, 0}, {250, 150});
   Button* button = AddButton(buy, kGo);
@@ -256,7 +260,8 @@ void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& dat
   buyer->button = button;
   buyer->upgrade = upgrade;
   buyer->modifier = modifier;
-  buyer->valueType = data.showAsPercent ? PlayerUpgradeButton::ValueType::Percent : PlayerUpgradeButton::ValueType::Value;
+  buyer->valueType =
+      data.showAsPercent ? PlayerUpgradeButton::ValueType::Percent : PlayerUpgradeButton::ValueType::Value;
   buyer->priceLabel = price;
   buyer->levelLabel = level;
   buyer->valueLabel = value;
@@ -265,20 +270,23 @@ void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& dat
 
 LevelUpPopup* BuildLevelUpPopup(Scene& s, const WorldData& world, const Economy& economy, Transform& canvas) {
   RectTransform* panel = nullptr;
-  auto* popup = BuildPopupFrame<LevelUpPopup>(s, "LevelUpPopup", canvas, {940, 1120}, "LEVEL UP!", hud::kLevelUpClose, panel);
-  Label(s, "Subtitle", panel->transform(), {0.5f, 1}, {0, -150}, {800, 70}, "Choose one upgrade", 46, Shade(kInk, 2.5f));
+  auto* popup =
+      BuildPopupFrame<LevelUpPopup>(s, "LevelUpPopup", canvas, {940, 1120}, "LEVEL UP!", hud::kLevelUpClose, panel);
+  Label(s, "Subtitle", panel->transform(), {0.5f, 1}, {0, -150}, {800, 70}, "Choose one upgrade", 46,
+        Shade(kInk, 2.5f));
   BuildUpgradeRow(s, panel->transform(), -250, world.walkingSpeed, economy.walkingSpeed, economy.walkingSpeedModifier,
                   hud::kUpgradeWalking);
   BuildUpgradeRow(s, panel->transform(), -520, world.miningSpeed, economy.miningSpeed, economy.miningSpeedModifier,
                   hud::kUpgradeMining);
-  BuildUpgradeRow(s, panel->transform(), -790, world.miningProwess, economy.miningProwess, economy.miningProwessModifier,
-                  hud::kUpgradeProwess);
+  BuildUpgradeRow(s, panel->transform(), -790, world.miningProwess, economy.miningProwess,
+                  economy.miningProwessModifier, hud::kUpgradeProwess);
   return popup;
 }
 
 SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
   RectTransform* panel = nullptr;
-  auto* popup = BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 560}, "Settings", hud::kSettingsClose, panel);
+  auto* popup =
+      BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 560}, "Settings", hud::kSettingsClose, panel);
   Label(s, "Vibration", panel->transform(), {0, 0.5f}, {70, -20}, {380, 120}, "Vibration", 62, kInk,
         TextAnchor::MiddleLeft);
   RectTransform& toggle = Placed(s, "Haptics Toggle", panel->transform(), {1, 0.5f}, {-70, -20}, {260, 130});

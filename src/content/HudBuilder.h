@@ -34,7 +34,7 @@ namespace oreworks {
 
 struct Hud {
   IdleFramework::InterfaceManager* interfaceManager = nullptr;
-  platform::RectTransform* joystick = nullptr;    // the joystick's root element
+  platform::RectTransform* joystick = nullptr;  // the joystick's root element
   platform::RectTransform* ring = nullptr;
   platform::RectTransform* thumbstick = nullptr;
 };
@@ -46,7 +46,7 @@ inline constexpr const char* kLevelUpButton = "LevelUp Button";
 inline constexpr const char* kSettingsButton = "Settings Button";
 inline constexpr const char* kLevelUpClose = "LevelUp Close";
 inline constexpr const char* kSettingsClose = "Settings Close";
-inline constexpr const char* kUpgradeWalking = "Upgrade Walking";   // the buy buttons of the level-up popup
+inline constexpr const char* kUpgradeWalking = "Upgrade Walking";  // the buy buttons of the level-up popup
 inline constexpr const char* kUpgradeMining = "Upgrade Mining";
 inline constexpr const char* kUpgradeProwess = "Upgrade Prowess";
 inline constexpr float kReferenceWidth = 1080;

@@ -32,7 +32,8 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   GameObject* mines = s.CreateGameObject("Mines");
   for (const MineData& m : world.mines) BuildMine(s, world, economy, m, tileAt(m.tile), &mines->transform());
   GameObject* trade = s.CreateGameObject("Trade Posts");
-  for (const TradePostData& p : world.tradePosts) BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform());
+  for (const TradePostData& p : world.tradePosts)
+    BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform());
   BuildDecorations(s, world, tiles);
 
   PlayerController* player = BuildPlayer(s, world, economy);

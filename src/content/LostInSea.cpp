@@ -6,7 +6,8 @@ namespace oreworks {
 
 void LostInSea::Update() {
   Component::Update();
-  if (transform().position().y < kSeaLevel - kDepth && !gameObject().IsDestroyRequested()) scene().Destroy(&gameObject());
+  if (transform().position().y < kSeaLevel - kDepth && !gameObject().IsDestroyRequested())
+    scene().Destroy(&gameObject());
 }
 
 }  // namespace oreworks

@@ -5,9 +5,9 @@
 
 #include "content/LostInSea.h"
 #include "content/Shapes.h"
+#include "economy/CurrencyController.h"
 #include "interaction/InteractionTrigger.h"
 #include "interaction/TriggerShapeController.h"
-#include "economy/CurrencyController.h"
 #include "mining/MineController.h"
 #include "mining/OreColliderController.h"
 #include "mining/OreController.h"
@@ -48,8 +48,8 @@ void AddVeins(Scene& scene, const OreData& ore, int seed, Transform* rock) {
   const glm::vec3 spots[] = {{0.32f, 0.18f, -0.2f}, {-0.25f, 0.28f, 0.26f}, {0.05f, 0.36f, 0.3f}};
   const int count = 1 + seed % 2;
   for (int v = 0; v < count; ++v) {
-    GameObject* vein = Shape(scene, "Vein", Meshes::IcoSphere(0), ore.oreColor, spots[(seed + v) % 3],
-                             {0.34f, 0.3f, 0.34f}, rock);
+    GameObject* vein =
+        Shape(scene, "Vein", Meshes::IcoSphere(0), ore.oreColor, spots[(seed + v) % 3], {0.34f, 0.3f, 0.34f}, rock);
     vein->GetComponent<MeshRenderer>()->material.emission = ore.type == OreType::Coal ? 0.f : 0.18f;
   }
 }
@@ -107,8 +107,8 @@ Prefab OrePiecePrefab(const WorldData& world) {
             solid->SetLayer(OreLayer());
             solid->AddComponent<SphereCollider>(kOreVisualSize * 0.5f);
             for (const auto& [name, color] : looks) {
-              GameObject* v = Shape(s, name, Meshes::IcoSphere(0), color, {0, 0, 0},
-                                    glm::vec3(kOreVisualSize), &root->transform());
+              GameObject* v =
+                  Shape(s, name, Meshes::IcoSphere(0), color, {0, 0, 0}, glm::vec3(kOreVisualSize), &root->transform());
               v->GetComponent<MeshRenderer>()->material.emission = 0.2f;
               v->SetActive(name == "Coal");
             }

@@ -48,7 +48,10 @@ std::shared_ptr<const AnimationClip> MineClip(float swingSeconds) {
   // Raise slowly, hold, strike fast (linear), recover.
   auto arm = [&](const char* path, float roll) {
     return Rotation(path,
-                    {{0, {low, 0, roll}}, {0.4f, {up, 0, roll}}, {0.55f, {up, 0, roll}}, {kMineHitTime, {strike, 0, roll}},
+                    {{0, {low, 0, roll}},
+                     {0.4f, {up, 0, roll}},
+                     {0.55f, {up, 0, roll}},
+                     {kMineHitTime, {strike, 0, roll}},
                      {1, {low, 0, roll}}},
                     false);
   };
@@ -74,10 +77,8 @@ std::shared_ptr<const AnimatorController> MinerAnimatorController(float swingSec
       {"RidingCart", nullptr, 1, ""},
   };
   c->transitions = {
-      {"", "Mining", "Mining", 0.1f, false},
-      {"", "Idle", "Idle", 0.15f, false},
-      {"", "RidingCart", "RidingCart", 0.15f, false},
-      {"Idle", "Walk", "Walk", 0.1f, false},
+      {"", "Mining", "Mining", 0.1f, false},          {"", "Idle", "Idle", 0.15f, false},
+      {"", "RidingCart", "RidingCart", 0.15f, false}, {"Idle", "Walk", "Walk", 0.1f, false},
       {"Walk", "Stop", "Idle", 0.15f, false},
   };
   return c;

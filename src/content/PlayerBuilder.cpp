@@ -69,7 +69,8 @@ GameObject* BuildModel(Scene& s, const WorldData& world, Transform* root) {
   Shape(s, "Nose", Meshes::IcoSphere(0), Shade(kSkin, 0.92f), {0, 0.58f, 0.23f}, {0.1f, 0.1f, 0.1f}, t);
   Shape(s, "Helmet", Meshes::Cylinder(12), kHelmet, {0, 0.8f, 0}, {0.52f, 0.2f, 0.52f}, t);
   Shape(s, "Brim", Meshes::Cylinder(12), Shade(kHelmet, 0.9f), {0, 0.71f, 0.04f}, {0.62f, 0.04f, 0.62f}, t);
-  GameObject* lamp = Shape(s, "Lamp", Meshes::Cylinder(8), {1, 1, 0.85f, 1}, {0, 0.8f, 0.26f}, {0.13f, 0.06f, 0.13f}, t);
+  GameObject* lamp =
+      Shape(s, "Lamp", Meshes::Cylinder(8), {1, 1, 0.85f, 1}, {0, 0.8f, 0.26f}, {0.13f, 0.06f, 0.13f}, t);
   lamp->transform().SetLocalEulerAngles({90, 0, 0});
   lamp->GetComponent<MeshRenderer>()->material.emission = 0.9f;
   GameObject* pack = Shape(s, "Backpack", Meshes::Cube(), kCanvas, {0, 0.02f, -0.3f}, {0.46f, 0.5f, 0.22f}, t);

@@ -95,15 +95,15 @@ void BuildSky(Scene& scene, const WorldData& world) {
 void BuildSea(Scene& scene, const WorldData& world) {
   GameObject* sea = scene.CreateGameObject("Sea");
   sea->SetLayer(Layers::NameToLayer("Water"));
-  GameObject* water = Shape(scene, "Water", Meshes::Plane(), world.look.water, {0, kSeaLevel, 0}, {600, 1, 600},
-                            &sea->transform());
+  GameObject* water =
+      Shape(scene, "Water", Meshes::Plane(), world.look.water, {0, kSeaLevel, 0}, {600, 1, 600}, &sea->transform());
   water->GetComponent<MeshRenderer>()->material.castShadows = false;
   // Lighter shallows around the map, a little above the deep water.
   const float w = float(world.columns) * world.tileSize + world.tileSize * 1.5f;
   const float d = float(world.rows) * world.tileSize + world.tileSize * 1.5f;
   const glm::vec4 shallow = glm::mix(world.look.water, world.look.sand, 0.3f);
-  GameObject* shelf = Shape(scene, "Shallows", Meshes::Plane(), shallow, {0, kSeaLevel + 0.02f, 0}, {w, 1, d},
-                            &sea->transform());
+  GameObject* shelf =
+      Shape(scene, "Shallows", Meshes::Plane(), shallow, {0, kSeaLevel + 0.02f, 0}, {w, 1, d}, &sea->transform());
   shelf->GetComponent<MeshRenderer>()->material.castShadows = false;
 }
 

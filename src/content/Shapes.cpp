@@ -25,8 +25,8 @@ GameObject* Shape(Scene& scene, std::string_view name, std::shared_ptr<const Mes
 
 GameObject* Disc(Scene& scene, std::string_view name, float diameter, const glm::vec4& color, Transform* parent,
                  float height) {
-  GameObject* go = Shape(scene, name, Meshes::Cylinder(24), color, {0, height * 0.5f, 0}, {diameter, height, diameter},
-                         parent);
+  GameObject* go =
+      Shape(scene, name, Meshes::Cylinder(24), color, {0, height * 0.5f, 0}, {diameter, height, diameter}, parent);
   Material& m = go->GetComponent<MeshRenderer>()->material;
   m.castShadows = false;
   m.unlit = true;
@@ -42,7 +42,8 @@ std::shared_ptr<const Mesh> RockMesh(uint32_t seed) {
   // The same corner appears once per face: displace it the same way every time.
   std::map<std::tuple<int, int, int>, float> corner;
   for (glm::vec3& p : m->positions) {
-    const auto key = std::make_tuple(int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)), int(std::lround(p.z * 1000)));
+    const auto key =
+        std::make_tuple(int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)), int(std::lround(p.z * 1000)));
     auto it = corner.find(key);
     const float f = it != corner.end() ? it->second : (corner[key] = push(rng));
     p *= f;

@@ -12,8 +12,8 @@
 #include "services/GameManager.h"
 #include "world/BridgeController.h"
 #include "world/TileCollisionController.h"
-#include "world/TileFeatureController.h"
 #include "world/TileController.h"
+#include "world/TileFeatureController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 
 namespace oreworks {
@@ -22,7 +22,7 @@ using namespace platform;
 
 namespace {
 
-constexpr float kWallHeight = 3;       // world units; taller than the character
+constexpr float kWallHeight = 3;        // world units; taller than the character
 constexpr float kWallThickness = 0.3f;  // world units, centred on the edge
 constexpr float kSandDepth = 1.6f;      // world units of the sand base below the grass
 constexpr float kGrassInset = 0.35f;    // world units of sand showing between grass tops
@@ -33,7 +33,8 @@ void BuildGround(Scene& scene, const WorldData& world, TileCoord c, Transform* c
   GameObject* ground = Child(scene, "Ground", content);
   ground->SetLayer(Layers::Define("Tile"));
   ground->AddComponent<BoxCollider>(glm::vec3(s, 1, s), glm::vec3(0, -0.5f, 0));
-  Shape(scene, "Sand", Meshes::Cube(), world.look.sand, {0, -0.05f - kSandDepth * 0.5f, 0}, {s, kSandDepth, s}, content);
+  Shape(scene, "Sand", Meshes::Cube(), world.look.sand, {0, -0.05f - kSandDepth * 0.5f, 0}, {s, kSandDepth, s},
+        content);
   const glm::vec4 grass = (c.x + c.y) % 2 ? world.look.grassAlt : world.look.grass;
   Shape(scene, "Grass", Meshes::Cube(), grass, {0, -kGrassHeight * 0.5f, 0},
         {s - kGrassInset, kGrassHeight, s - kGrassInset}, content);
@@ -59,8 +60,8 @@ void BuildDeck(Scene& scene, const WorldData& world, bool alongX, Transform* con
   }
   for (float side : {-1.f, 1.f}) {
     const glm::vec3 rail = alongX ? glm::vec3(0, 0.55f, side * s * 0.36f) : glm::vec3(side * s * 0.36f, 0.55f, 0);
-    Shape(scene, "Rail", Meshes::Cube(), kPlankDark, rail, alongX ? glm::vec3(s, 0.12f, 0.12f) : glm::vec3(0.12f, 0.12f, s),
-          content);
+    Shape(scene, "Rail", Meshes::Cube(), kPlankDark, rail,
+          alongX ? glm::vec3(s, 0.12f, 0.12f) : glm::vec3(0.12f, 0.12f, s), content);
   }
 }
 
@@ -76,8 +77,8 @@ GameObject* BuildBridgeHint(Scene& scene, const WorldData& world, Transform* til
 void BuildWalls(Scene& scene, const WorldData& world, Transform* tile, TileCollisionController& walls) {
   const float h = world.tileSize * 0.5f;
   const char* names[] = {"Wall N", "Wall E", "Wall S", "Wall W"};
-  const glm::vec3 at[] = {{0, kWallHeight * 0.5f, h}, {h, kWallHeight * 0.5f, 0}, {0, kWallHeight * 0.5f, -h},
-                          {-h, kWallHeight * 0.5f, 0}};
+  const glm::vec3 at[] = {
+      {0, kWallHeight * 0.5f, h}, {h, kWallHeight * 0.5f, 0}, {0, kWallHeight * 0.5f, -h}, {-h, kWallHeight * 0.5f, 0}};
   for (size_t d = 0; d < kDirectionCount; ++d) {
     const bool alongX = d % 2 == 0;
     const glm::vec3 size = alongX ? glm::vec3(world.tileSize + kWallThickness, kWallHeight, kWallThickness)
@@ -92,9 +93,10 @@ void BuildPriceToken(Scene& scene, const WorldData& world, const std::string& cu
   glm::vec4 color{1.0f, 0.80f, 0.22f, 1};
   for (const OreData& o : world.ores)
     if (o.currency == currency) color = o.oreColor;
-  GameObject* token = currency == "money"
-                          ? Shape(scene, "Token", Meshes::Cylinder(16), color, {-1.15f, 1.3f, 0}, {0.7f, 0.12f, 0.7f}, price)
-                          : Shape(scene, "Token", Meshes::IcoSphere(1), color, {-1.15f, 1.3f, 0}, {0.6f, 0.6f, 0.6f}, price);
+  GameObject* token =
+      currency == "money"
+          ? Shape(scene, "Token", Meshes::Cylinder(16), color, {-1.15f, 1.3f, 0}, {0.7f, 0.12f, 0.7f}, price)
+          : Shape(scene, "Token", Meshes::IcoSphere(1), color, {-1.15f, 1.3f, 0}, {0.6f, 0.6f, 0.6f}, price);
   token->transform().SetLocalEulerAngles({-60, 0, 0});
   token->GetComponent<MeshRenderer>()->material.emission = 0.25f;
 }
@@ -149,9 +151,11 @@ void BuildUnlockZone(Scene& scene, const WorldData& world, const Economy& econom
   BuildPriceToken(scene, world, kind.currency, &price->transform());
 }
 
-TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& economy, TileCoord c, Transform* parent) {
+TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& economy, TileCoord c,
+                          Transform* parent) {
   const TileKindData& kind = world.KindAt(c);
-  GameObject* root = Child(scene, "Tile " + std::to_string(c.x) + "," + std::to_string(c.y), parent, world.TileCenter(c));
+  GameObject* root =
+      Child(scene, "Tile " + std::to_string(c.x) + "," + std::to_string(c.y), parent, world.TileCenter(c));
   auto* tile = root->AddComponent<TileController>();
   tile->unlocked = kind.unlocked;
   root->AddComponent<SavedEntityImplementation>(world.TileId(c));
@@ -180,14 +184,16 @@ TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& e
 
 float UnlockZoneRadius(const WorldData& world) { return world.tileSize * 0.5f + 0.75f; }
 
-std::vector<TileController*> BuildTiles(Scene& scene, const WorldData& world, const Economy& economy, Transform* parent) {
+std::vector<TileController*> BuildTiles(Scene& scene, const WorldData& world, const Economy& economy,
+                                        Transform* parent) {
   std::vector<TileController*> tiles(size_t(world.columns * world.rows), nullptr);
   auto at = [&](TileCoord c) -> TileController* {
     return world.HasTile(c) ? tiles[size_t(c.y * world.columns + c.x)] : nullptr;
   };
   for (int r = 0; r < world.rows; ++r)
     for (int col = 0; col < world.columns; ++col)
-      if (world.HasTile({col, r})) tiles[size_t(r * world.columns + col)] = BuildTile(scene, world, economy, {col, r}, parent);
+      if (world.HasTile({col, r}))
+        tiles[size_t(r * world.columns + col)] = BuildTile(scene, world, economy, {col, r}, parent);
 
   // Row 0 is the north (+Z): the northern neighbour is one row up.
   const TileCoord step[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // N, E, S, W

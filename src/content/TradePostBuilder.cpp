@@ -5,16 +5,16 @@
 
 #include "content/Shapes.h"
 #include "economy/CurrencyController.h"
-#include "platform/sprites.h"
-#include "platform/ui.h"
-#include "world/TradeController.h"
-#include "world/TradeItemController.h"
-#include "world/TradeItemCurrencyController.h"
 #include "interaction/InteractionTrigger.h"
 #include "interaction/TriggerShapeController.h"
 #include "platform/physics.h"
+#include "platform/sprites.h"
+#include "platform/ui.h"
 #include "world/TileController.h"
 #include "world/TileFeatureController.h"
+#include "world/TradeController.h"
+#include "world/TradeItemController.h"
+#include "world/TradeItemCurrencyController.h"
 
 namespace oreworks {
 
@@ -118,16 +118,17 @@ Prefab SignRowPrefab(size_t inputs) {
             to->ShowPlusIcon(false);
             auto* item = row.gameObject().AddComponent<TradeItemController>();
             item->fromContainer = &from.gameObject();
-            item->currencyTemplate = {"TradeCell", [](Scene& s2, Transform* p) { return &BuildCell(s2, *p)->gameObject(); }};
+            item->currencyTemplate = {"TradeCell",
+                                      [](Scene& s2, Transform* p) { return &BuildCell(s2, *p)->gameObject(); }};
             item->toCurrency = to;
             return &row.gameObject();
           }};
 }
 
 GameObject* BuildSign(Scene& s, Transform* content, size_t rows) {
-  GameObject* board = Shape(s, "Board", Meshes::Cube(), kDarkWood, {0, 3.75f, 0.9f},
-                            {kSignWidth / kSignUnitsPerWorld + 0.3f, float(rows) * kRowHeight / kSignUnitsPerWorld + 0.35f, 0.1f},
-                            content);
+  GameObject* board = Shape(
+      s, "Board", Meshes::Cube(), kDarkWood, {0, 3.75f, 0.9f},
+      {kSignWidth / kSignUnitsPerWorld + 0.3f, float(rows) * kRowHeight / kSignUnitsPerWorld + 0.35f, 0.1f}, content);
   board->transform().SetLocalEulerAngles({35, 0, 0});
   GameObject* canvasObject = s.CreateGameObject("Sign", content);
   canvasObject->SetLayer(Layers::NameToLayer("UI"));
@@ -151,7 +152,8 @@ GameObject* BuildSign(Scene& s, Transform* content, size_t rows) {
 void BuildTradePost(Scene& scene, const WorldData& world, const Economy& economy, const TradePostData& post,
                     TileController* tile, Transform* parent) {
   const glm::vec3 at = world.TileCenter(post.tile) + glm::vec3(post.offset.x, 0, post.offset.y);
-  GameObject* root = Child(scene, "Trade " + std::to_string(post.tile.x) + "," + std::to_string(post.tile.y), parent, at);
+  GameObject* root =
+      Child(scene, "Trade " + std::to_string(post.tile.x) + "," + std::to_string(post.tile.y), parent, at);
   GameObject* content = Child(scene, "Content", &root->transform());
   auto* feature = root->AddComponent<TileFeatureController>();
   feature->tile = tile;

@@ -65,7 +65,8 @@ class Node {
     const Node n = At(key);
     if (!n.json_.is_number_integer()) n.Fail("expected a whole number");
     const long long v = n.json_.get<long long>();
-    if (v < min || v > max) n.Fail("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    if (v < min || v > max)
+      n.Fail("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
     return int(v);
   }
   bool Bool(const char* key, bool def) const {
@@ -92,7 +93,8 @@ class Node {
   }
   // A colour: [r, g, b] or [r, g, b, a], each 0..1.
   glm::vec4 Color() const {
-    if (!json_.is_array() || (json_.size() != 3 && json_.size() != 4)) Fail("expected a colour [r, g, b] or [r, g, b, a]");
+    if (!json_.is_array() || (json_.size() != 3 && json_.size() != 4))
+      Fail("expected a colour [r, g, b] or [r, g, b, a]");
     glm::vec4 c{1, 1, 1, 1};
     for (size_t i = 0; i < json_.size(); ++i) {
       c[int(i)] = Item(i).Number();
@@ -105,7 +107,8 @@ class Node {
   glm::vec4 Color(const char* key, glm::vec4 def) const { return Has(key) ? At(key).Color() : def; }
   TileCoord Tile(const char* key) const {
     const Node n = At(key);
-    if (!n.json_.is_array() || n.json_.size() != 2 || !n.json_[0].is_number_integer() || !n.json_[1].is_number_integer())
+    if (!n.json_.is_array() || n.json_.size() != 2 || !n.json_[0].is_number_integer() ||
+        !n.json_[1].is_number_integer())
       n.Fail("expected a tile [column, row] of whole numbers");
     return {n.json_[0].get<int>(), n.json_[1].get<int>()};
   }
@@ -340,7 +343,8 @@ class Parser {
         bool listed = false;
         for (const BridgeData& b : w_.bridges) listed = listed || b.tile == TileCoord{c, r};
         if (!listed)
-          list.Fail("the bridge tile [" + std::to_string(c) + ", " + std::to_string(r) + "] has no entry saying what opens it");
+          list.Fail("the bridge tile [" + std::to_string(c) + ", " + std::to_string(r) +
+                    "] has no entry saying what opens it");
       }
   }
 
@@ -411,7 +415,8 @@ class Parser {
       const Node n = list.Item(i);
       DecorationData d;
       d.kind = n.String("kind");
-      if (!kinds.count(d.kind)) n.At("kind").Fail("\"" + d.kind + "\" is not a decoration (tree, pine, bush, stone, flowers)");
+      if (!kinds.count(d.kind))
+        n.At("kind").Fail("\"" + d.kind + "\" is not a decoration (tree, pine, bush, stone, flowers)");
       d.tile = n.Tile("tile");
       RequireTile(n, "tile", d.tile);
       d.offset = Offset(n);

@@ -41,24 +41,24 @@ struct CurrencyData {
 };
 
 struct TileKindData {
-  bool unlocked = false;   // a starting tile
-  bool bridge = false;     // a bridge over the water, opened by buying its opener (BridgeData)
-  std::string currency;    // what a locked tile is paid in
-  float price = 0;         // full price, > 0 for locked tiles
-  float xp = 0;            // experience on unlocking
-  float minSpend = 1;      // per step at the start of paying
-  float maxSpend = 100;    // per step once steps come every frame
+  bool unlocked = false;  // a starting tile
+  bool bridge = false;    // a bridge over the water, opened by buying its opener (BridgeData)
+  std::string currency;   // what a locked tile is paid in
+  float price = 0;        // full price, > 0 for locked tiles
+  float xp = 0;           // experience on unlocking
+  float minSpend = 1;     // per step at the start of paying
+  float maxSpend = 100;   // per step once steps come every frame
 };
 
 struct OreData {
   OreType type = OreType::Coal;
-  std::string currency;      // currency id credited by its pieces
-  int hits = 3;              // hits a fresh mine takes
-  int quantityPerHit = 1;    // ore pieces per hit before the prowess modifier
-  float ammountPerRock = 1;  // currency per ore piece
-  float xpPerHit = 10;       // experience per mining action
-  float respawnTime = 5;     // seconds until an exhausted mine grows back
-  int rockPieces = 6;        // rock pieces of one mine instance
+  std::string currency;                      // currency id credited by its pieces
+  int hits = 3;                              // hits a fresh mine takes
+  int quantityPerHit = 1;                    // ore pieces per hit before the prowess modifier
+  float ammountPerRock = 1;                  // currency per ore piece
+  float xpPerHit = 10;                       // experience per mining action
+  float respawnTime = 5;                     // seconds until an exhausted mine grows back
+  int rockPieces = 6;                        // rock pieces of one mine instance
   glm::vec4 rockColor{0.5f, 0.5f, 0.5f, 1};  // the stone
   glm::vec4 oreColor{0.2f, 0.2f, 0.2f, 1};   // the ore veins and the thrown pieces
 };
@@ -93,7 +93,7 @@ struct UpgradeData {
   float modifierBase = 1;
   IdleFramework::IncreaseMethod modifierMethod = IdleFramework::IncreaseMethod::Value;
   float modifierIncrease = 0.1f;
-  bool showAsPercent = true;   // the level-up button shows "125%" rather than "1"
+  bool showAsPercent = true;  // the level-up button shows "125%" rather than "1"
 };
 
 struct LevelData {
@@ -107,7 +107,7 @@ struct LevelData {
 struct PlayerData {
   TileCoord tile{0, 0};
   glm::vec2 offset{0, 0};
-  float walkSpeed = 6;         // world units per second
+  float walkSpeed = 6;  // world units per second
   int damage = 1;
   float collectorRadius = 3;   // world units of the ore-collecting volume
   float joystickRadius = 160;  // screen pixels of the largest counted drag
@@ -155,11 +155,11 @@ struct WorldData {
   float tileSize = 6;  // world units per tile side
   int columns = 0;
   int rows = 0;
-  std::vector<std::string> map;              // rows, north first, each `columns` long
-  std::map<char, TileKindData> legend;       // map character -> kind
-  std::string savedEntityIdPrefix;           // tile ids: prefix + 12 hex digits of column * 1000 + row
+  std::vector<std::string> map;         // rows, north first, each `columns` long
+  std::map<char, TileKindData> legend;  // map character -> kind
+  std::string savedEntityIdPrefix;      // tile ids: prefix + 12 hex digits of column * 1000 + row
   float tileMaxTimeout = 1, tileMinTimeout = 0.1f, tileTimeoutSmoothing = 0.8f;
-  std::vector<CurrencyData> currencies;      // the first is money
+  std::vector<CurrencyData> currencies;  // the first is money
   std::vector<OreData> ores;
   std::vector<MineData> mines;
   std::vector<TradePostData> tradePosts;
@@ -172,12 +172,12 @@ struct WorldData {
   std::vector<DecorationData> decorations;
 
   // --- look-ups over validated data ---
-  bool HasTile(TileCoord c) const;            // inside the grid and not water
+  bool HasTile(TileCoord c) const;                // inside the grid and not water
   const TileKindData& KindAt(TileCoord c) const;  // HasTile(c) must hold
-  glm::vec3 TileCenter(TileCoord c) const;    // top face centre, world units
-  const OreData& Ore(OreType type) const;     // every ore type is defined once validated
-  std::string TileId(TileCoord c) const;      // the tile's saved-entity id (a GUID text)
-  int StartTileCount() const;                 // tiles unlocked from the start
+  glm::vec3 TileCenter(TileCoord c) const;        // top face centre, world units
+  const OreData& Ore(OreType type) const;         // every ore type is defined once validated
+  std::string TileId(TileCoord c) const;          // the tile's saved-entity id (a GUID text)
+  int StartTileCount() const;                     // tiles unlocked from the start
 };
 
 // Checks a parsed world document and turns it into WorldData. On a problem

@@ -255,9 +255,15 @@ void Animator::WritePose() {
     if (!go) continue;
     Transform& t = go->transform();
     switch (b.property) {
-      case AnimatedProperty::LocalPosition: t.SetLocalPosition(b.value); break;
-      case AnimatedProperty::LocalEulerAngles: t.SetLocalRotation(b.rotation); break;
-      case AnimatedProperty::LocalScale: t.SetLocalScale(b.value); break;
+      case AnimatedProperty::LocalPosition:
+        t.SetLocalPosition(b.value);
+        break;
+      case AnimatedProperty::LocalEulerAngles:
+        t.SetLocalRotation(b.rotation);
+        break;
+      case AnimatedProperty::LocalScale:
+        t.SetLocalScale(b.value);
+        break;
     }
   }
 }

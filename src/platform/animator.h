@@ -54,27 +54,27 @@ enum class AnimatedProperty {
 };
 
 struct AnimationKey {
-  float time = 0;            // normalised clip time, 0..1
+  float time = 0;  // normalised clip time, 0..1
   glm::vec3 value{0, 0, 0};
 };
 
 // One property of one transform over the clip.
 struct AnimationTrack {
-  std::string path;          // child of the animated object ("a/b" as Transform::Find); "" = the object itself
+  std::string path;  // child of the animated object ("a/b" as Transform::Find); "" = the object itself
   AnimatedProperty property = AnimatedProperty::LocalPosition;
-  std::vector<AnimationKey> keys;  // sorted by time; held flat before the first and after the last key
-  bool smooth = true;        // ease in and out between keys (smoothstep); false = linear
+  std::vector<AnimationKey> keys;                  // sorted by time; held flat before the first and after the last key
+  bool smooth = true;                              // ease in and out between keys (smoothstep); false = linear
   glm::vec3 Evaluate(float normalizedTime) const;  // (0, 0, 0) without keys
 };
 
 struct AnimationEvent {
-  float time = 0;            // normalised clip time, 0..1
-  std::string name;          // handed to OnAnimationEvent ("Mine")
+  float time = 0;    // normalised clip time, 0..1
+  std::string name;  // handed to OnAnimationEvent ("Mine")
 };
 
 struct AnimationClip {
   std::string name;
-  float length = 1;          // seconds at speed 1; must be > 0
+  float length = 1;  // seconds at speed 1; must be > 0
   bool loop = true;
   std::vector<AnimationTrack> tracks;
   std::vector<AnimationEvent> events;  // any order
@@ -88,15 +88,15 @@ struct AnimatorState {
 };
 
 struct AnimatorTransition {
-  std::string from;          // state name; "" = from any state
-  std::string trigger;       // "" = when a non-looping clip of `from` has played to its end
-  std::string to;            // state name
-  float duration = 0.15f;    // seconds of crossfade; 0 = cut
+  std::string from;                  // state name; "" = from any state
+  std::string trigger;               // "" = when a non-looping clip of `from` has played to its end
+  std::string to;                    // state name
+  float duration = 0.15f;            // seconds of crossfade; 0 = cut
   bool canTransitionToSelf = false;  // from any state into the current one restarts it
 };
 
 struct AnimatorController {
-  std::vector<AnimatorState> states;          // the first is entered when the animator starts
+  std::vector<AnimatorState> states;  // the first is entered when the animator starts
   std::vector<AnimatorTransition> transitions;
   int FindState(std::string_view name) const;  // -1 when unknown
 };
@@ -104,7 +104,7 @@ struct AnimatorController {
 class Animator : public Component {
  public:
   std::shared_ptr<const AnimatorController> controller;  // shared; assign before the first evaluation
-  float speed = 1;  // multiplies every state's speed
+  float speed = 1;                                       // multiplies every state's speed
 
   // A trigger waits for the next evaluation (see the table above).
   void SetTrigger(std::string_view name);
@@ -114,9 +114,9 @@ class Animator : public Component {
 
   // Jumps to a state at once, without crossfade; unknown names are ignored.
   void Play(std::string_view state, float normalizedTime = 0);
-  std::string_view CurrentStateName() const;    // "" without a controller
+  std::string_view CurrentStateName() const;  // "" without a controller
   bool IsInState(std::string_view name) const { return !name.empty() && CurrentStateName() == name; }
-  float normalizedTime() const { return float(time_); } // of the current state, loops counted
+  float normalizedTime() const { return float(time_); }  // of the current state, loops counted
   bool IsInTransition() const { return fadeElapsed_ < fadeDuration_; }
 
   void OnEnable() override;
@@ -127,11 +127,11 @@ class Animator : public Component {
   struct Binding {
     Ref<GameObject> target;
     AnimatedProperty property;
-    glm::vec3 rest{0, 0, 0};       // position/scale at bind time
+    glm::vec3 rest{0, 0, 0};  // position/scale at bind time
     glm::quat restRotation{1, 0, 0, 0};
-    glm::vec3 value{0, 0, 0};      // this frame's position/scale
+    glm::vec3 value{0, 0, 0};  // this frame's position/scale
     glm::quat rotation{1, 0, 0, 0};
-    glm::vec3 fadeFrom{0, 0, 0};   // pose when the crossfade began
+    glm::vec3 fadeFrom{0, 0, 0};  // pose when the crossfade began
     glm::quat fadeFromRotation{1, 0, 0, 0};
   };
 
@@ -140,28 +140,28 @@ class Animator : public Component {
   void Bind();
   void TakeTriggers();
   void Enter(int state, float fadeDuration);
-  bool Advance(float dt);  // false when a handler destroyed or disabled the animator
+  bool Advance(float dt);                   // false when a handler destroyed or disabled the animator
   bool FireEvents(double from, double to);  // false when the animator died or changed state in a handler
   void Dispatch(std::string_view name);
   void Unregister();
   void WritePose();
 
-  const AnimatorController* bound_ = nullptr;  // controller the bindings were made for
+  const AnimatorController* bound_ = nullptr;            // controller the bindings were made for
   std::shared_ptr<const AnimatorController> keepAlive_;  // holds `bound_` while in use
   std::vector<Binding> bindings_;
   std::vector<std::vector<int>> trackBindings_;  // [state][track] -> index in bindings_
   std::vector<std::vector<int>> eventOrder_;     // [state] -> clip event indices by time
   std::vector<std::pair<std::string, float>> floats_;
-  std::vector<std::string> triggers_;           // pending, in the order set
+  std::vector<std::string> triggers_;  // pending, in the order set
   int state_ = -1;
   // Normalised, loops counted. A double: a float that has counted a few
   // hundred thousand loops of a looping state (days of idling) can no longer
   // take a frame's step, and the clip and its events slow down or stop.
   double time_ = 0;
-  bool entered_ = false;      // the state was entered since the last event pass (events at 0 fire)
-  float fadeElapsed_ = 0;     // seconds
-  float fadeDuration_ = 0;    // seconds
-  uint64_t enterCount_ = 0;   // bumped by every state change (events stop when it moves)
+  bool entered_ = false;     // the state was entered since the last event pass (events at 0 fire)
+  float fadeElapsed_ = 0;    // seconds
+  float fadeDuration_ = 0;   // seconds
+  uint64_t enterCount_ = 0;  // bumped by every state change (events stop when it moves)
 };
 
 class AnimatorSystem : public SceneSystem {

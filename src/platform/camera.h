@@ -43,17 +43,17 @@ struct Ray {
 class Camera : public Component {
  public:
   bool orthographic = false;
-  float fieldOfView = 60;        // vertical, degrees (perspective)
-  float orthographicSize = 5;    // half the vertical extent, world units (orthographic)
-  float nearClipPlane = 0.3f;    // world units
-  float farClipPlane = 1000;     // world units
+  float fieldOfView = 60;                             // vertical, degrees (perspective)
+  float orthographicSize = 5;                         // half the vertical extent, world units (orthographic)
+  float nearClipPlane = 0.3f;                         // world units
+  float farClipPlane = 1000;                          // world units
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1};  // clear colour, linear RGBA
 
   // Size of the viewport this camera renders to, set by the window (drawable
   // size) or the headless runner; 540×960 until someone sets it.
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
-  void SetPixelSize(int width, int height);  // values below 1 become 1
+  void SetPixelSize(int width, int height);                                  // values below 1 become 1
   float aspect() const { return float(pixelWidth_) / float(pixelHeight_); }  // width ÷ height
 
   glm::mat4 ViewMatrix() const;        // world -> camera space (lookAtLH from the transform)
@@ -98,13 +98,13 @@ class VirtualCamera : public Component {
   // `followOffset` (world axes). Without a target the camera keeps its own
   // transform's position.
   Ref<GameObject> follow;
-  glm::vec3 followOffset{0, 0, 0};   // world units
-  float followDamping = 0;           // seconds of smoothing (critically damped); 0 = rigid
+  glm::vec3 followOffset{0, 0, 0};  // world units
+  float followDamping = 0;          // seconds of smoothing (critically damped); 0 = rigid
   // Look-at: the camera turns to face the target's world position plus
   // `lookAtOffset`. Without a target the camera keeps its own rotation.
   Ref<GameObject> lookAt;
-  glm::vec3 lookAtOffset{0, 0, 0};   // world units
-  float lookAtDamping = 0;           // seconds of smoothing of the aimed-at point; 0 = rigid
+  glm::vec3 lookAtOffset{0, 0, 0};  // world units
+  float lookAtDamping = 0;          // seconds of smoothing of the aimed-at point; 0 = rigid
 
   Lens lens;
 
@@ -171,10 +171,10 @@ class CameraBrain : public Component {
 // camera does not shake.
 class CameraImpulseSource : public Component {
  public:
-  float amplitude = 0.15f;                // world units of displacement per unit of velocity
-  float frequency = 14;                   // oscillations per second
-  float duration = 0.35f;                 // seconds until the shake has died out
-  glm::vec3 defaultVelocity{0, -1, 0};    // direction and strength of GenerateImpulse
+  float amplitude = 0.15f;              // world units of displacement per unit of velocity
+  float frequency = 14;                 // oscillations per second
+  float duration = 0.35f;               // seconds until the shake has died out
+  glm::vec3 defaultVelocity{0, -1, 0};  // direction and strength of GenerateImpulse
 
   void GenerateImpulse(float strength = 1);  // defaultVelocity × strength, at this object's position
   void GenerateImpulseAt(const glm::vec3& position, const glm::vec3& velocity);

@@ -13,7 +13,9 @@ void Input::BeginFrame() {
         if (!pointerHeld_) pointerDown_ = true;
         pointerHeld_ = true;
         break;
-      case EventKind::Move: pointerPos_ = e.pos; break;
+      case EventKind::Move:
+        pointerPos_ = e.pos;
+        break;
       case EventKind::Release:
         pointerPos_ = e.pos;
         if (pointerHeld_) pointerUp_ = true;
@@ -31,7 +33,9 @@ void Input::BeginFrame() {
         k.held = false;
         break;
       }
-      case EventKind::Text: text_.push_back(e.codepoint); break;
+      case EventKind::Text:
+        text_.push_back(e.codepoint);
+        break;
     }
   }
   // A press released within the same frame still reads as held this frame.

@@ -5,8 +5,8 @@
 // at the start of each frame the scene folds the queue into this frame's
 // state. A press and a release queued for the same frame both show
 // (Down and Up are true together). Positions are pixels, origin bottom left.
-#include <glm/vec2.hpp>
 #include <array>
+#include <glm/vec2.hpp>
 #include <vector>
 
 namespace platform {

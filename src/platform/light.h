@@ -22,9 +22,9 @@ struct RenderSettings {
   glm::vec4 skyColor{0.56f, 0.78f, 0.93f, 1};   // the clear colour and the colour fog fades into
   glm::vec3 ambientColor{0.45f, 0.47f, 0.55f};  // light every surface gets, sun or shadow
   bool fog = true;
-  float fogStart = 35;          // world units from the camera where fog begins
-  float fogEnd = 110;           // world units where only the sky colour is left
-  float shadowDistance = 50;    // world units in front of the camera that the sun's shadows cover
+  float fogStart = 35;        // world units from the camera where fog begins
+  float fogEnd = 110;         // world units where only the sky colour is left
+  float shadowDistance = 50;  // world units in front of the camera that the sun's shadows cover
 
   // The settings of `scene` (kept in its Lighting system; defaults until changed).
   static RenderSettings& Of(Scene& scene);
@@ -33,9 +33,9 @@ struct RenderSettings {
 class DirectionalLight : public Component {
  public:
   glm::vec3 color{1, 0.96f, 0.88f};
-  float intensity = 1;          // multiplies the colour; 0 leaves ambient light only
-  bool shadows = true;          // casts shadows from MeshRenderers whose material casts them
-  float shadowStrength = 0.85f; // 0..1: the share of the sun's light a shadow takes away
+  float intensity = 1;           // multiplies the colour; 0 leaves ambient light only
+  bool shadows = true;           // casts shadows from MeshRenderers whose material casts them
+  float shadowStrength = 0.85f;  // 0..1: the share of the sun's light a shadow takes away
 
   glm::vec3 direction() const { return transform().forward(); }  // unit, the way the light travels
 

@@ -32,8 +32,8 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<LogLine>& Lines() const { return lines_; }
-  bool Contains(std::string_view text) const;                  // any line containing text
-  int Count(LogLevel level, std::string_view text = {}) const; // lines of a level containing text
+  bool Contains(std::string_view text) const;                   // any line containing text
+  int Count(LogLevel level, std::string_view text = {}) const;  // lines of a level containing text
   void Clear() { lines_.clear(); }
 
  private:

@@ -145,12 +145,12 @@ MeshPtr BuildUVSphere(int segments, int rings) {
 MeshPtr BuildIcoSphere(int subdivisions) {
   auto m = std::make_shared<Mesh>();
   const float t = (1.f + std::sqrt(5.f)) / 2.f;
-  std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   for (auto& p : v) p = glm::normalize(p);
-  std::vector<glm::uvec3> f = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                               {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-                               {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+  std::vector<glm::uvec3> f = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                               {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                               {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
   for (int s = 0; s < subdivisions; ++s) {
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> mid;
     auto middle = [&](uint32_t a, uint32_t b) {
@@ -254,7 +254,9 @@ std::shared_ptr<Mesh> Meshes::Rock(uint32_t seed, float roughness) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> d(1.f - roughness, 1.f + roughness * 0.5f);
   std::map<std::tuple<int, int, int>, float> offset;
-  auto key = [](glm::vec3 p) { return std::make_tuple(int(std::round(p.x * 1000)), int(std::round(p.y * 1000)), int(std::round(p.z * 1000))); };
+  auto key = [](glm::vec3 p) {
+    return std::make_tuple(int(std::round(p.x * 1000)), int(std::round(p.y * 1000)), int(std::round(p.z * 1000)));
+  };
   auto m = std::make_shared<Mesh>(*base);
   for (auto& p : m->positions) {
     auto k = key(p);

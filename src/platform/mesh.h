@@ -18,10 +18,10 @@ namespace platform {
 
 struct Mesh {
   std::vector<glm::vec3> positions;
-  std::vector<glm::vec3> normals;   // one per position
-  std::vector<glm::vec4> colors;    // empty, or one per position (multiplied with the material colour)
-  std::vector<uint32_t> indices;    // triangles, clockwise seen from outside (left-handed)
-  uint64_t version = 0;             // bump after editing so GPU copies refresh
+  std::vector<glm::vec3> normals;  // one per position
+  std::vector<glm::vec4> colors;   // empty, or one per position (multiplied with the material colour)
+  std::vector<uint32_t> indices;   // triangles, clockwise seen from outside (left-handed)
+  uint64_t version = 0;            // bump after editing so GPU copies refresh
 
   glm::vec3 BoundsMin() const;
   glm::vec3 BoundsMax() const;
@@ -32,13 +32,13 @@ struct Mesh {
 };
 
 namespace Meshes {
-std::shared_ptr<const Mesh> Cube();                                 // 1×1×1
-std::shared_ptr<const Mesh> Plane();                                // 1×1 in XZ, facing +Y
+std::shared_ptr<const Mesh> Cube();                                       // 1×1×1
+std::shared_ptr<const Mesh> Plane();                                      // 1×1 in XZ, facing +Y
 std::shared_ptr<const Mesh> UVSphere(int segments = 16, int rings = 10);  // diameter 1
-std::shared_ptr<const Mesh> IcoSphere(int subdivisions = 1);        // diameter 1, faceted
-std::shared_ptr<const Mesh> Cylinder(int segments = 16);            // diameter 1, height 1
-std::shared_ptr<const Mesh> Cone(int segments = 16);                // base diameter 1, height 1, apex +Y
-std::shared_ptr<const Mesh> Capsule(int segments = 16, int rings = 8);  // diameter 1, height 2 (along Y)
+std::shared_ptr<const Mesh> IcoSphere(int subdivisions = 1);              // diameter 1, faceted
+std::shared_ptr<const Mesh> Cylinder(int segments = 16);                  // diameter 1, height 1
+std::shared_ptr<const Mesh> Cone(int segments = 16);                      // base diameter 1, height 1, apex +Y
+std::shared_ptr<const Mesh> Capsule(int segments = 16, int rings = 8);    // diameter 1, height 2 (along Y)
 // A rough rock: an icosphere with its vertices pushed in and out by `seed`.
 std::shared_ptr<Mesh> Rock(uint32_t seed, float roughness = 0.25f);
 }  // namespace Meshes
@@ -54,7 +54,9 @@ struct Material {
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
-  MeshRenderer(std::shared_ptr<const Mesh> mesh, const glm::vec4& color) : mesh(std::move(mesh)) { material.color = color; }
+  MeshRenderer(std::shared_ptr<const Mesh> mesh, const glm::vec4& color) : mesh(std::move(mesh)) {
+    material.color = color;
+  }
   std::shared_ptr<const Mesh> mesh;
   Material material;
 };

@@ -26,9 +26,9 @@ namespace {
 constexpr unsigned short kWalkable = 1;
 constexpr unsigned short kLocked = 2;
 
-constexpr int kMaxAreaColours = 62;      // Recast area ids 1..62 tell neighbouring rectangles apart
-constexpr int kMaxPath = 1024;           // polygons in one planned path
-constexpr int kMaxStraightPath = 256;    // corners in one straight path
+constexpr int kMaxAreaColours = 62;    // Recast area ids 1..62 tell neighbouring rectangles apart
+constexpr int kMaxPath = 1024;         // polygons in one planned path
+constexpr int kMaxStraightPath = 256;  // corners in one straight path
 constexpr int kQueryNodes = 4096;
 constexpr float kDestinationReach = 32;  // world units around a destination searched for ground
 
@@ -273,13 +273,14 @@ bool NavigationSystem::Build(const NavBuildInput& input) {
 
   bool colouredApart = true;
   const std::vector<int> colour = ColourRects(input.walkable, 2 * cfg.cs, input.maxClimb, colouredApart);
-  if (!colouredApart) Log::Warning("[Navigation] too many touching walkable rectangles; some polygons may span two keys");
+  if (!colouredApart)
+    Log::Warning("[Navigation] too many touching walkable rectangles; some polygons may span two keys");
   for (size_t i = 0; i < input.walkable.size(); ++i) {
     float c[12];
     RectCorners(input.walkable[i], c);
     const float y = input.walkable[i].y;
-    rcMarkConvexPolyArea(&ctx, c, 4, y - input.maxClimb - cfg.ch, y + input.maxClimb + cfg.ch,
-                         (unsigned char)colour[i], *chf);
+    rcMarkConvexPolyArea(&ctx, c, 4, y - input.maxClimb - cfg.ch, y + input.maxClimb + cfg.ch, (unsigned char)colour[i],
+                         *chf);
   }
 
   if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
@@ -413,8 +414,8 @@ bool NavigationSystem::CalculatePath(const glm::vec3& from, const glm::vec3& to,
   const dtPolyRef endRef = m.Nearest(to, 2, m.anyFilter, end);
   if (!startRef || !endRef) return false;
   int count = 0;
-  if (dtStatusFailed(m.query->findPath(startRef, endRef, &start.x, &end.x, &m.walkFilter, m.path.data(), &count,
-                                       kMaxPath)) ||
+  if (dtStatusFailed(
+          m.query->findPath(startRef, endRef, &start.x, &end.x, &m.walkFilter, m.path.data(), &count, kMaxPath)) ||
       count == 0)
     return false;
   const bool complete = m.path[size_t(count - 1)] == endRef;

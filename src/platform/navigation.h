@@ -43,20 +43,20 @@ struct NavWalkableRect {
 // A box that blocks walking: its footprint is removed from the ground below
 // it (agents keep `agentRadius` away from its sides).
 struct NavObstacleBox {
-  glm::vec3 center{0, 0, 0};       // world units
+  glm::vec3 center{0, 0, 0};  // world units
   glm::vec3 halfExtents{0.5f, 0.5f, 0.5f};
-  float yawDegrees = 0;            // rotation about +Y
+  float yawDegrees = 0;  // rotation about +Y
 };
 
 struct NavBuildInput {
   std::vector<NavWalkableRect> walkable;  // later rectangles win where they overlap
   std::vector<NavObstacleBox> obstacles;
-  float agentRadius = 0.4f;   // world units of clearance from edges and obstacles
-  float agentHeight = 2;      // world units
-  float maxClimb = 0.4f;      // world units of step between neighbouring ground
-  float cellSize = 0.2f;      // horizontal voxel size, world units (smaller: finer, slower build)
-  float cellHeight = 0.1f;    // vertical voxel size, world units
-  int maxAgents = 256;        // agents that can walk at once
+  float agentRadius = 0.4f;  // world units of clearance from edges and obstacles
+  float agentHeight = 2;     // world units
+  float maxClimb = 0.4f;     // world units of step between neighbouring ground
+  float cellSize = 0.2f;     // horizontal voxel size, world units (smaller: finer, slower build)
+  float cellHeight = 0.1f;   // vertical voxel size, world units
+  int maxAgents = 256;       // agents that can walk at once
 };
 
 class NavMeshAgent;
@@ -76,7 +76,7 @@ class NavigationSystem : public SceneSystem {
   // Flips the polygons of every rectangle with this key; unknown keys are
   // remembered for the next Build. Agents re-request their targets.
   void SetAreaEnabled(int key, bool enabled);
-  bool IsAreaEnabled(int key) const;  // true unless switched off
+  bool IsAreaEnabled(int key) const;                     // true unless switched off
   uint64_t areaVersion() const { return areaVersion_; }  // bumped by every effective flip
 
   // Nearest point of the enabled navmesh within `maxDistance` (world units,
@@ -116,13 +116,13 @@ class NavigationSystem : public SceneSystem {
 // Walks its object over the navmesh. Settings may change at any time.
 class NavMeshAgent : public Component {
  public:
-  float speed = 3.5f;            // top speed, world units per second
-  float acceleration = 8;        // world units per second²
-  float stoppingDistance = 0;    // stops once this close to the destination (along the path)
-  float radius = 0.4f;           // world units, for avoiding other agents
-  float height = 2;              // world units
-  bool updateRotation = true;    // turn the object to face its velocity; false = the caller turns it
-  bool isStopped = false;        // true: brake to a halt and stay, keeping the destination
+  float speed = 3.5f;          // top speed, world units per second
+  float acceleration = 8;      // world units per second²
+  float stoppingDistance = 0;  // stops once this close to the destination (along the path)
+  float radius = 0.4f;         // world units, for avoiding other agents
+  float height = 2;            // world units
+  bool updateRotation = true;  // turn the object to face its velocity; false = the caller turns it
+  bool isStopped = false;      // true: brake to a halt and stay, keeping the destination
 
   // Plans a walk to the navmesh point nearest `target` (searched up to 32
   // world units around it), locked ground included: when that point lies on
@@ -131,14 +131,14 @@ class NavMeshAgent : public Component {
   // navmesh lies within reach or the mesh is not built.
   bool SetDestination(const glm::vec3& target);
   const glm::vec3& destination() const { return destination_; }
-  void ResetPath();                          // forget the destination and brake
+  void ResetPath();  // forget the destination and brake
   bool hasPath() const { return hasDestination_; }
-  bool pathPending() const;                  // planning still in progress
+  bool pathPending() const;  // planning still in progress
 
   // World units along the path still to walk (to the reachable end when the
   // destination is cut off); 0 without a destination.
   float remainingDistance() const;
-  glm::vec3 velocity() const;                // world units per second
+  glm::vec3 velocity() const;  // world units per second
   // Places the agent at the navmesh point nearest `position` and clears its
   // walk; false when there is no navmesh near it (the object is still moved).
   bool Warp(const glm::vec3& position);
@@ -157,9 +157,9 @@ class NavMeshAgent : public Component {
   glm::vec3 lastWritten_{0, 0, 0};      // position written to the transform last step
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
   bool hasDestination_ = false;
-  bool needsRequest_ = false;           // destination set but not yet handed to the crowd
-  bool partial_ = false;                // crowdTarget_ stops short of a locked destination
-  bool arrived_ = false;                // within stoppingDistance: braked, destination kept
+  bool needsRequest_ = false;  // destination set but not yet handed to the crowd
+  bool partial_ = false;       // crowdTarget_ stops short of a locked destination
+  bool arrived_ = false;       // within stoppingDistance: braked, destination kept
   bool wasStopped_ = false;
 };
 

@@ -148,9 +148,14 @@ void ParticleSystem::FinishIfDone() {
   playing_ = false;
   finished_ = true;
   switch (stopAction) {
-    case ParticleStopAction::None: break;
-    case ParticleStopAction::Destroy: scene().Destroy(&gameObject()); break;
-    case ParticleStopAction::Disable: gameObject().SetActive(false); break;
+    case ParticleStopAction::None:
+      break;
+    case ParticleStopAction::Destroy:
+      scene().Destroy(&gameObject());
+      break;
+    case ParticleStopAction::Disable:
+      gameObject().SetActive(false);
+      break;
   }
 }
 

@@ -67,18 +67,18 @@ struct FloatRange {
 class ParticleSystem : public Component {
  public:
   // --- main ---
-  float duration = 5;                 // seconds of one emission cycle
-  bool looping = true;                // cycles repeat until Stop
+  float duration = 5;   // seconds of one emission cycle
+  bool looping = true;  // cycles repeat until Stop
   bool playOnAwake = true;
-  FloatRange startLifetime{5, 5};     // seconds
-  FloatRange startSpeed{5, 5};        // world units per second
-  FloatRange startSize{1, 1};         // world units
+  FloatRange startLifetime{5, 5};  // seconds
+  FloatRange startSpeed{5, 5};     // world units per second
+  FloatRange startSize{1, 1};      // world units
   glm::vec4 startColor{1, 1, 1, 1};
-  float gravityModifier = 0;          // × 9.81 world units per second² downwards
-  float drag = 0;                     // fraction of velocity lost per second (0..)
-  int maxParticles = 1000;            // emission pauses while this many are alive
+  float gravityModifier = 0;  // × 9.81 world units per second² downwards
+  float drag = 0;             // fraction of velocity lost per second (0..)
+  int maxParticles = 1000;    // emission pauses while this many are alive
   ParticleStopAction stopAction = ParticleStopAction::None;
-  uint32_t randomSeed = 0;            // 0 = a fresh seed per system
+  uint32_t randomSeed = 0;  // 0 = a fresh seed per system
 
   // --- emission ---
   float rateOverTime = 10;            // particles per second while emitting
@@ -86,8 +86,8 @@ class ParticleSystem : public Component {
 
   // --- shape ---
   ParticleShape shape = ParticleShape::Cone;
-  float shapeRadius = 1;              // world units (sphere, cone base)
-  float coneAngle = 25;               // degrees from the up axis (cone)
+  float shapeRadius = 1;  // world units (sphere, cone base)
+  float coneAngle = 25;   // degrees from the up axis (cone)
 
   // --- over lifetime (two-key gradients: birth -> death, multiplying the start values) ---
   float sizeOverLifetimeStart = 1;
@@ -96,10 +96,10 @@ class ParticleSystem : public Component {
   glm::vec4 colorOverLifetimeEnd{1, 1, 1, 1};
 
   // --- control ---
-  void Play();                           // (re)starts the emission cycle; no effect while already emitting
-  void Stop(bool clear = false);         // stops emitting; `clear` also removes every particle
-  void Clear();                          // removes every particle, keeps playing
-  void Emit(int count);                  // emits now, playing or not
+  void Play();                    // (re)starts the emission cycle; no effect while already emitting
+  void Stop(bool clear = false);  // stops emitting; `clear` also removes every particle
+  void Clear();                   // removes every particle, keeps playing
+  void Emit(int count);           // emits now, playing or not
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return emitting_; }
   bool IsAlive() const { return emitting_ || !particles_.empty(); }
@@ -118,10 +118,10 @@ class ParticleSystem : public Component {
 
  private:
   struct State {
-    glm::vec3 velocity;     // world units per second
-    float age;              // seconds
-    float lifetime;         // seconds
-    float size;             // start size
+    glm::vec3 velocity;  // world units per second
+    float age;           // seconds
+    float lifetime;      // seconds
+    float size;          // start size
   };
   void EmitOne();
   float Draw(const FloatRange& range);
@@ -130,12 +130,12 @@ class ParticleSystem : public Component {
 
   std::vector<Particle> particles_;  // parallel to states_
   std::vector<State> states_;
-  float cycleTime_ = 0;      // seconds
-  float emitDebt_ = 0;       // fractional particles owed to rateOverTime
+  float cycleTime_ = 0;  // seconds
+  float emitDebt_ = 0;   // fractional particles owed to rateOverTime
   uint64_t rng_ = 0;
   bool playing_ = false;
   bool emitting_ = false;
-  bool finished_ = false;    // stopAction already carried out
+  bool finished_ = false;  // stopAction already carried out
 };
 
 class ParticleSimulation : public SceneSystem {
@@ -146,8 +146,8 @@ class ParticleSimulation : public SceneSystem {
  private:
   friend class ParticleSystem;
   Scene& scene_;
-  std::vector<ParticleSystem*> systems_;  // registered in OnEnable, removed in OnDisable
-  std::vector<Ref<ParticleSystem>> walk_; // this frame's systems (stop actions may change the list)
+  std::vector<ParticleSystem*> systems_;   // registered in OnEnable, removed in OnDisable
+  std::vector<Ref<ParticleSystem>> walk_;  // this frame's systems (stop actions may change the list)
 };
 
 }  // namespace platform

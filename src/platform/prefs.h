@@ -41,7 +41,7 @@ class Prefs {
   };
 
   struct OpenResult {
-    std::unique_ptr<Prefs> prefs;      // null when the file cannot be used at all
+    std::unique_ptr<Prefs> prefs;  // null when the file cannot be used at all
     OpenError error = OpenError::None;
     std::string message;               // for the player when error != None; names the file
     std::filesystem::path movedAside;  // where a damaged file was kept ("<file>.broken-YYYYmmdd-HHMMSS")
@@ -114,8 +114,8 @@ class Prefs {
   std::filesystem::path file_;
   std::unique_ptr<Store> store_;  // null for in-memory
   Map values_;
-  std::vector<Node*> dirty_;      // changed keys since the last successful flush, each once
-  bool deletedAll_ = false;       // DeleteAll since the last successful flush (written first)
+  std::vector<Node*> dirty_;  // changed keys since the last successful flush, each once
+  bool deletedAll_ = false;   // DeleteAll since the last successful flush (written first)
 };
 
 }  // namespace platform

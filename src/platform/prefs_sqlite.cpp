@@ -74,9 +74,9 @@ struct Prefs::Store {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
-  std::string error;      // SQLite's reason for the last failed call
-  int failures = 0;       // failed flushes in a row
-  std::string lastLogged; // reason last logged, so a disk that stays full logs once
+  std::string error;       // SQLite's reason for the last failed call
+  int failures = 0;        // failed flushes in a row
+  std::string lastLogged;  // reason last logged, so a disk that stays full logs once
 
   ~Store() {
     Disconnect();
@@ -116,8 +116,8 @@ struct Prefs::Store {
   // Opens the connection, sets it up and loads every row into `values`.
   // Returns SQLite's code (SQLITE_OK on success) with `error` set on failure.
   int Connect(Map& values) {
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(rc);
     if ((rc = SetUp()) != SQLITE_OK) return rc;
     if ((rc = Load(values)) != SQLITE_OK) return rc;
@@ -263,8 +263,7 @@ struct Prefs::Store {
   bool Write(bool deletedAll, const std::vector<Node*>& dirty) {
     if (WriteAll(deletedAll, dirty)) {
       if (failures > 0)
-        Log::Info("[Prefs] saved to " + Quoted(file) + " again after " + std::to_string(failures) +
-                  " failed attempts");
+        Log::Info("[Prefs] saved to " + Quoted(file) + " again after " + std::to_string(failures) + " failed attempts");
       failures = 0;
       lastLogged.clear();
       return true;

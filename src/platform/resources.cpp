@@ -1,9 +1,9 @@
 #include "platform/resources.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -42,7 +42,8 @@ std::filesystem::path Resources::AssetDir() {
   auto exeDir = ExecutableDir();
   if (!exeDir.empty()) {
     if (std::filesystem::is_directory(exeDir / "assets", ec)) return exeDir / "assets";
-    if (std::filesystem::is_directory(exeDir / "../share/oreworks/assets", ec)) return exeDir / "../share/oreworks/assets";
+    if (std::filesystem::is_directory(exeDir / "../share/oreworks/assets", ec))
+      return exeDir / "../share/oreworks/assets";
   }
   return OREWORKS_SOURCE_ASSETS;
 }
@@ -57,7 +58,8 @@ std::optional<Json> Resources::ParseJson(std::string_view text, std::string_view
       // nlohmann's message starts with "[json.exception.parse_error.101] parse error at ...: "
       auto colon = what.find(": ", what.find("parse error"));
       std::ostringstream out;
-      out << sourceName << ":" << line << ":" << col << ": " << (colon == std::string::npos ? what : what.substr(colon + 2));
+      out << sourceName << ":" << line << ":" << col << ": "
+          << (colon == std::string::npos ? what : what.substr(colon + 2));
       *error = out.str();
     }
     return std::nullopt;

@@ -11,9 +11,7 @@ Scene& CurrentScene() { return *Scene::Current(); }
 }  // namespace
 
 // --- awaitables ----------------------------------------------------------
-void Routine::promise_type::unhandled_exception() {
-  Log::Error("A routine threw an exception; it is stopped.");
-}
+void Routine::promise_type::unhandled_exception() { Log::Error("A routine threw an exception; it is stopped."); }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextFrame) {
   wait = {};
@@ -167,12 +165,18 @@ bool RoutineRunner::Ready(const RoutineWait& w, bool endOfFrame) const {
   if (w.kind == K::EndOfFrame || t.frameCount <= w.frame) return false;
   switch (w.kind) {
     case K::None:
-    case K::Frame: return true;
-    case K::Seconds: return t.time + 1e-6 >= w.until;
-    case K::Realtime: return t.realtimeSinceStartup + 1e-6 >= w.until;
-    case K::Until: return !w.predicate || w.predicate();
-    case K::Child: return !IsRunning({w.child});
-    case K::EndOfFrame: return false;
+    case K::Frame:
+      return true;
+    case K::Seconds:
+      return t.time + 1e-6 >= w.until;
+    case K::Realtime:
+      return t.realtimeSinceStartup + 1e-6 >= w.until;
+    case K::Until:
+      return !w.predicate || w.predicate();
+    case K::Child:
+      return !IsRunning({w.child});
+    case K::EndOfFrame:
+      return false;
   }
   return false;
 }

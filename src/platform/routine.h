@@ -43,10 +43,10 @@ class Routine;
 // What a suspended routine waits for.
 struct RoutineWait {
   enum class Kind { None, Frame, Seconds, Realtime, EndOfFrame, Until, Child } kind = Kind::None;
-  double until = 0;          // Seconds / Realtime target
-  long frame = 0;            // frame the routine suspended in
+  double until = 0;  // Seconds / Realtime target
+  long frame = 0;    // frame the routine suspended in
   std::function<bool()> predicate;
-  uint32_t child = 0;        // Child: id of the routine waited for
+  uint32_t child = 0;  // Child: id of the routine waited for
 };
 
 class Routine {

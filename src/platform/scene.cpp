@@ -76,9 +76,7 @@ const Time& Component::time() const { return scene_->time(); }
 Input& Component::input() const { return scene_->input(); }
 Prefs& Component::prefs() const { return scene_->prefs(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !IsDestroying() && gameObject_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !IsDestroying() && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

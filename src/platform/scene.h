@@ -63,9 +63,11 @@ class RoutineRunner;
 // 32 named layers. Built in: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast",
 // 4 "Water", 5 "UI"; the game defines more ("Tile", "Rock", "Player", ...).
 namespace Layers {
+// clang-format off
 int NameToLayer(std::string_view name);  // -1 when unknown
 std::string_view LayerToName(int layer); // "" when unnamed
 int Define(std::string_view name);       // the layer of that name, defining it in the first free slot
+// clang-format on
 }  // namespace Layers
 
 struct LayerMask {
@@ -99,6 +101,7 @@ class Transform {
   bool IsChildOf(const Transform& other) const;  // true for itself too
   Transform& root();
 
+  // clang-format off
   // Local pose.
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
@@ -132,6 +135,7 @@ class Transform {
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
   void Translate(const glm::vec3& worldOffset) { SetPosition(position() + worldOffset); }
   void Rotate(const glm::vec3& eulerDegrees);  // local rotation, like the engine convention
+  // clang-format on
 
   // Bumped whenever this transform's world pose may have changed (also by an ancestor).
   uint64_t changeCount() const;
@@ -156,9 +160,11 @@ class Transform {
 
 // Rotation that looks along `forward` with `up` (left-handed). A zero forward
 // gives identity; a forward parallel to `up` gives the rotation from +Z.
+// clang-format off
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
 glm::quat Euler(const glm::vec3& degrees);  // Z, then X, then Y, like the engine convention
 glm::vec3 ToEuler(const glm::quat& q);       // degrees in [0, 360)
+// clang-format on
 
 // ------------------------------------------------------------- component --
 enum HookBits : uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4 };
@@ -179,10 +185,14 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   int executionOrder() const { return order_; }
 
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   // Routines (routine.h). A routine dies with this component's object activity.
   RoutineHandle StartCoroutine(Routine routine);
@@ -251,18 +261,24 @@ class GameObject final : public Object {
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
 
-  template <class T> T* GetComponent() const;
-  template <class T> void GetComponents(std::vector<T*>& out) const;  // appends
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;  // appends
   // Own object first, then children depth first, in child order.
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     GetComponentsInChildren(out, includeInactive);
     return out;
   }
   // Own object first, then ancestors nearest first.
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
@@ -304,7 +320,7 @@ enum class ScenePhase {
   Animation,    // after tweens
   LateSystems,  // after LateUpdate (cameras follow here)
   Render,
-  EndOfFrame,   // after end-of-frame routines and the destroy queue
+  EndOfFrame,  // after end-of-frame routines and the destroy queue
 };
 
 class SceneSystem {
@@ -362,20 +378,27 @@ class Scene {
   void SetRealtimeFollowsFrames(bool follow) { realtimeFollowsFrames_ = follow; }
 
   // --- look-ups (hierarchy order: roots in creation order, depth first) ---
-  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
-  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     FindObjectsOfType(out, includeInactive);
     return out;
   }
+  // clang-format off
   GameObject* Find(std::string_view name) const;          // first active object of that name
   GameObject* FindWithTag(std::string_view tag) const;    // first active object with that tag
+  // clang-format on
   const std::vector<Transform*>& roots() const { return roots_; }
 
   // --- systems ---
-  template <class S> S& GetSystem();
-  template <class S> S* FindSystem() const;
+  template <class S>
+  S& GetSystem();
+  template <class S>
+  S* FindSystem() const;
 
   // Routines (used by Component).
   RoutineRunner& routines() { return *routines_; }
@@ -393,6 +416,7 @@ class Scene {
 
   void Register(GameObject* object, std::unique_ptr<GameObject> owned);
   GameObject* BuildPrefab(const Prefab& prefab, Transform* parent, const std::pair<glm::vec3, glm::quat>* pose);
+  // clang-format off
   void Awaken(Component* c);              // Awake (+OnEnable) per the activation rules
   void Enable(Component* c);              // OnEnable + hook lists + start queue
   void Disable(Component* c);             // OnDisable + leave hook lists
@@ -410,6 +434,7 @@ class Scene {
   SceneSystem* FindSystemByType(std::type_index type) const;
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
   template <class T, class F> static bool VisitHierarchy(const Transform& t, bool includeInactive, F&& f);
+  // clang-format on
 
   std::unique_ptr<Prefs> ownedPrefs_;
   Prefs* prefs_;
@@ -520,10 +545,20 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
   return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
-template <class T> T* Component::GetComponentInParent(bool inc) const { return gameObject_->GetComponentInParent<T>(inc); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
+  return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <class T>
+T* Component::GetComponentInParent(bool inc) const {
+  return gameObject_->GetComponentInParent<T>(inc);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
   return gameObject_->GetComponentsInChildren<T>(inc);
 }
 

@@ -186,9 +186,7 @@ float BezierSpline::Length() const {
   return cumulative_.empty() ? 0.f : cumulative_.back();
 }
 
-float BezierSpline::TAtFraction(float fraction) const {
-  return TAtDistance(std::clamp(fraction, 0.f, 1.f) * Length());
-}
+float BezierSpline::TAtFraction(float fraction) const { return TAtDistance(std::clamp(fraction, 0.f, 1.f) * Length()); }
 
 float BezierSpline::TAtDistance(float distance) const {
   Refresh();

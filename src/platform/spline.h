@@ -39,7 +39,7 @@ class BezierPoint : public Component {
   BezierSpline* Spline() const;
 
   glm::vec3 position() const { return transform().position(); }  // world anchor
-  glm::quat rotation() const { return transform().rotation(); }   // world; its up is the spline's normal here
+  glm::quat rotation() const { return transform().rotation(); }  // world; its up is the spline's normal here
 
   // Control points relative to the point, in its local space (world units at scale 1).
   const glm::vec3& precedingControlPointLocalPosition() const { return preceding_; }
@@ -83,9 +83,9 @@ class BezierSpline : public Component {
   glm::vec3 GetNormal(float t) const;
 
   // Arc length.
-  float Length() const;                        // world units
-  float TAtFraction(float fraction) const;     // t where `fraction` (0..1, clamped) of Length() is reached
-  float TAtDistance(float distance) const;     // t `distance` world units from the start (clamped)
+  float Length() const;                     // world units
+  float TAtFraction(float fraction) const;  // t where `fraction` (0..1, clamped) of Length() is reached
+  float TAtDistance(float distance) const;  // t `distance` world units from the start (clamped)
 
   // Places every point's control points so the curve passes smoothly through
   // the points: each point's controls lie on the line through it parallel to

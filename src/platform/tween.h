@@ -68,8 +68,8 @@ enum class Ease : uint8_t {
 };
 inline constexpr Ease kDefaultEase = Ease::OutQuad;  // every tween starts with it; sequences with Linear
 
-float EaseValue(Ease ease, float t);             // t is clamped to [0, 1]; all five stay within [0, 1]
-std::string_view EaseName(Ease ease);            // "Linear", "InQuad", ... as in the enum
+float EaseValue(Ease ease, float t);                      // t is clamped to [0, 1]; all five stay within [0, 1]
+std::string_view EaseName(Ease ease);                     // "Linear", "InQuad", ... as in the enum
 std::optional<Ease> EaseFromName(std::string_view name);  // exact, case-sensitive; empty for unknown names
 
 // ------------------------------------------------------------------ loops --
@@ -90,11 +90,11 @@ class Tween {
 
   // --- configuration (chainable; no-ops on a finished tween) ---
   Tween SetEase(Ease ease);
-  Tween SetDelay(float seconds);                 // tween-clock seconds before it starts; once, not per loop
+  Tween SetDelay(float seconds);  // tween-clock seconds before it starts; once, not per loop
   Tween SetLoops(int loops, LoopType type = LoopType::Restart);  // total plays; kInfiniteLoops for ever; <1 plays once
-  Tween SetTimeScale(float scale);               // own factor on the clock; 0 holds it; negatives count as 0
-  Tween SetIgnoreTimeScale(bool ignore = true);  // runs on unscaled engine time (still at the global scale)
-  Tween SetLink(GameObject* owner);              // also dies when `owner` is destroyed; null unlinks
+  Tween SetTimeScale(float scale);                   // own factor on the clock; 0 holds it; negatives count as 0
+  Tween SetIgnoreTimeScale(bool ignore = true);      // runs on unscaled engine time (still at the global scale)
+  Tween SetLink(GameObject* owner);                  // also dies when `owner` is destroyed; null unlinks
   Tween OnUpdate(std::function<void()> callback);    // after each advance past the delay (value set); replaces
   Tween OnComplete(std::function<void()> callback);  // once, when it ends normally or by Kill(true); replaces
 
@@ -106,7 +106,7 @@ class Tween {
   float Duration(bool includeLoops = true) const;  // tween-clock seconds, delay excluded; infinite loops count once
   float Elapsed() const;                           // tween-clock seconds played, delay excluded
   float TimeScale() const;
-  int Loops() const;                               // as set: 1 by default, kInfiniteLoops for ever
+  int Loops() const;  // as set: 1 by default, kInfiniteLoops for ever
 
   // For routines: `co_await tween.WaitForCompletion();` resumes in the first
   // frame after the tween completed or was killed (the next frame when it already has).
@@ -142,12 +142,12 @@ class Sequence : public Tween {
  public:
   Sequence() = default;
 
-  Sequence Append(Tween tween);                               // starts at the current end
-  Sequence Join(Tween tween);                                 // starts with the entry added last
-  Sequence Insert(float atSeconds, Tween tween);              // starts at `atSeconds` (negatives count as 0)
-  Sequence AppendCallback(std::function<void()> callback);    // runs at the current end
+  Sequence Append(Tween tween);                             // starts at the current end
+  Sequence Join(Tween tween);                               // starts with the entry added last
+  Sequence Insert(float atSeconds, Tween tween);            // starts at `atSeconds` (negatives count as 0)
+  Sequence AppendCallback(std::function<void()> callback);  // runs at the current end
   Sequence InsertCallback(float atSeconds, std::function<void()> callback);  // runs when the playhead reaches it
-  Sequence AppendInterval(float seconds);                     // moves the end later by `seconds`
+  Sequence AppendInterval(float seconds);                                    // moves the end later by `seconds`
 
   // The chainable setters of Tween, returning the sequence.
   Sequence SetEase(Ease ease) { return Chain(Tween::SetEase(ease)); }
@@ -212,8 +212,9 @@ Tween To(Object& target, std::function<float()> get, std::function<void(float)> 
 template <class T>
 Tween To(T& target, float T::*field, float end, float duration) {
   T* t = &target;
-  return To(static_cast<Object&>(target), [t, field] { return t->*field; }, [t, field](float v) { t->*field = v; },
-            end, duration);
+  return To(
+      static_cast<Object&>(target), [t, field] { return t->*field; }, [t, field](float v) { t->*field = v; }, end,
+      duration);
 }
 
 // Calls `callback` once after `seconds` of tween clock (so at the game speed),
@@ -228,7 +229,7 @@ Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTime
 int Kill(Transform& target, bool complete = false);  // tweens whose target is this transform's object; the count
 int Kill(Object& target, bool complete = false);     // tweens whose target is this object (or its transform)
 int KillAll(bool complete = false);                  // every tween of the current scene
-int ActiveCount();                                   // tweens of the current scene that are active (sequence children included)
+int ActiveCount();  // tweens of the current scene that are active (sequence children included)
 
 // --- global time scale (of the current scene: Scene::Current()) ---
 void SetGlobalTimeScale(float scale);  // the game speed; negatives count as 0; a new scene starts at 1

@@ -216,16 +216,33 @@ void TweenSystem::Startup(TweenSlot& s, Object* target) {
   if (!target) return;
   Transform& t = static_cast<GameObject*>(target)->transform();
   switch (s.kind) {
-    case TweenKind::Position: s.from = t.position(); break;
-    case TweenKind::PositionAxis: s.from.x = t.position()[s.axis]; break;
-    case TweenKind::LocalPosition: s.from = t.localPosition(); break;
-    case TweenKind::LocalPositionAxis: s.from.x = t.localPosition()[s.axis]; break;
-    case TweenKind::Rotation: s.fromRotation = t.rotation(); break;
-    case TweenKind::LocalRotation: s.fromRotation = t.localRotation(); break;
+    case TweenKind::Position:
+      s.from = t.position();
+      break;
+    case TweenKind::PositionAxis:
+      s.from.x = t.position()[s.axis];
+      break;
+    case TweenKind::LocalPosition:
+      s.from = t.localPosition();
+      break;
+    case TweenKind::LocalPositionAxis:
+      s.from.x = t.localPosition()[s.axis];
+      break;
+    case TweenKind::Rotation:
+      s.fromRotation = t.rotation();
+      break;
+    case TweenKind::LocalRotation:
+      s.fromRotation = t.localRotation();
+      break;
     case TweenKind::LocalScale:
-    case TweenKind::PunchScale: s.from = t.localScale(); break;
-    case TweenKind::LocalScaleAxis: s.from.x = t.localScale()[s.axis]; break;
-    default: break;
+    case TweenKind::PunchScale:
+      s.from = t.localScale();
+      break;
+    case TweenKind::LocalScaleAxis:
+      s.from.x = t.localScale()[s.axis];
+      break;
+    default:
+      break;
   }
 }
 
@@ -239,31 +256,44 @@ void TweenSystem::Apply(TweenSlot& s, Object* target, float t) {
   if (s.kind >= TweenKind::Callback) return;
   Transform& tr = static_cast<GameObject*>(target)->transform();
   switch (s.kind) {
-    case TweenKind::Position: tr.SetPosition(Mix(s.from, s.to, e)); break;
+    case TweenKind::Position:
+      tr.SetPosition(Mix(s.from, s.to, e));
+      break;
     case TweenKind::PositionAxis: {
       glm::vec3 p = tr.position();
       p[s.axis] = Mix(s.from.x, s.to.x, e);
       tr.SetPosition(p);
       break;
     }
-    case TweenKind::LocalPosition: tr.SetLocalPosition(Mix(s.from, s.to, e)); break;
+    case TweenKind::LocalPosition:
+      tr.SetLocalPosition(Mix(s.from, s.to, e));
+      break;
     case TweenKind::LocalPositionAxis: {
       glm::vec3 p = tr.localPosition();
       p[s.axis] = Mix(s.from.x, s.to.x, e);
       tr.SetLocalPosition(p);
       break;
     }
-    case TweenKind::Rotation: tr.SetRotation(Mix(s.fromRotation, s.toRotation, e)); break;
-    case TweenKind::LocalRotation: tr.SetLocalRotation(Mix(s.fromRotation, s.toRotation, e)); break;
-    case TweenKind::LocalScale: tr.SetLocalScale(Mix(s.from, s.to, e)); break;
+    case TweenKind::Rotation:
+      tr.SetRotation(Mix(s.fromRotation, s.toRotation, e));
+      break;
+    case TweenKind::LocalRotation:
+      tr.SetLocalRotation(Mix(s.fromRotation, s.toRotation, e));
+      break;
+    case TweenKind::LocalScale:
+      tr.SetLocalScale(Mix(s.from, s.to, e));
+      break;
     case TweenKind::LocalScaleAxis: {
       glm::vec3 v = tr.localScale();
       v[s.axis] = Mix(s.from.x, s.to.x, e);
       tr.SetLocalScale(v);
       break;
     }
-    case TweenKind::PunchScale: tr.SetLocalScale(s.from + s.to * PunchShape(e, s.vibrato, s.elasticity)); break;
-    default: break;
+    case TweenKind::PunchScale:
+      tr.SetLocalScale(s.from + s.to * PunchShape(e, s.vibrato, s.elasticity));
+      break;
+    default:
+      break;
   }
 }
 
@@ -434,7 +464,7 @@ void TweenSystem::AddToSequence(uint32_t sequence, double start, uint32_t child)
   assert(!s.locked && "a sequence can't change once it has advanced");
   if (s.locked || child == sequence || c.parent != kNoSlot || c.started) return;
   c.parent = sequence;
-  compact_ = true;  // it leaves the running list
+  compact_ = true;                 // it leaves the running list
   c.loops = std::max(c.loops, 1);  // an endless child plays once in its slot
   SequenceEntry e;
   e.start = std::max(start, 0.0);

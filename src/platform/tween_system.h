@@ -26,19 +26,19 @@ namespace platform {
 // Order matters: Float and Field come first (the value kinds), Callback and
 // Sequence last (no value of their own).
 enum class TweenKind : uint8_t {
-  Float,              // onValue(value)
-  Field,              // set(value), start read by get()
-  Position,           // world position
-  PositionAxis,       // one world axis (`axis`)
+  Float,         // onValue(value)
+  Field,         // set(value), start read by get()
+  Position,      // world position
+  PositionAxis,  // one world axis (`axis`)
   LocalPosition,
   LocalPositionAxis,  // one local axis
   Rotation,           // world rotation
   LocalRotation,
   LocalScale,
-  LocalScaleAxis,     // one scale axis
-  PunchScale,         // from = start scale, to = punch
-  Callback,           // a delayed call: `action` at the end
-  Sequence,           // a timeline of `entries`
+  LocalScaleAxis,  // one scale axis
+  PunchScale,      // from = start scale, to = punch
+  Callback,        // a delayed call: `action` at the end
+  Sequence,        // a timeline of `entries`
 };
 
 inline constexpr uint32_t kNoSlot = ~0u;
@@ -48,10 +48,14 @@ inline float EaseCurve(Ease ease, float t) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::OutBounce: {
       constexpr float n = 7.5625f;
       constexpr float d = 2.75f;
@@ -66,9 +70,9 @@ inline float EaseCurve(Ease ease, float t) {
 
 // One item of a sequence's timeline.
 struct SequenceEntry {
-  double start = 0;                // sequence seconds
-  double length = 0;               // child's delay + all its loops; 0 for a callback
-  uint32_t child = kNoSlot;        // slot of the child tween; kNoSlot for a callback
+  double start = 0;          // sequence seconds
+  double length = 0;         // child's delay + all its loops; 0 for a callback
+  uint32_t child = kNoSlot;  // slot of the child tween; kNoSlot for a callback
   uint32_t childGeneration = 0;
   std::function<void()> callback;  // set for a callback entry
   bool fired = false;              // the callback ran in the current loop
@@ -84,28 +88,28 @@ struct TweenSlot {
   Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   uint8_t axis = 0;
-  bool started = false;        // start values read
-  bool completed = false;      // a sequence child that sits at its end
+  bool started = false;    // start values read
+  bool completed = false;  // a sequence child that sits at its end
   bool ignoreTimeScale = false;
-  bool locked = false;         // a sequence that advanced: no more entries
+  bool locked = false;  // a sequence that advanced: no more entries
   int loops = 1;
   float duration = 0;          // one loop, tween-clock seconds (a sequence: its length)
   double inverseDuration = 0;  // 1 / duration, or 0 (a sequence: set when it starts)
   float delay = 0;
   float timeScale = 1;
-  double position = 0;         // seconds played, delay included
-  ObjectId target;             // the object touched (a transform's game object), or null
-  ObjectId link;               // a further object whose death kills the tween
-  uint32_t parent = kNoSlot;   // the sequence that holds it
-  glm::vec3 from{0}, to{0};    // scalar kinds use .x
+  double position = 0;        // seconds played, delay included
+  ObjectId target;            // the object touched (a transform's game object), or null
+  ObjectId link;              // a further object whose death kills the tween
+  uint32_t parent = kNoSlot;  // the sequence that holds it
+  glm::vec3 from{0}, to{0};   // scalar kinds use .x
   glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
   int vibrato = 10;
   float elasticity = 1;
 
   // --- sequences ---
-  int64_t loopIndex = 0;       // loop the playhead was in at the last advance
-  double playhead = 0;         // sequence seconds at the last advance
-  double lastEntryStart = 0;   // for Join
+  int64_t loopIndex = 0;               // loop the playhead was in at the last advance
+  double playhead = 0;                 // sequence seconds at the last advance
+  double lastEntryStart = 0;           // for Join
   std::vector<SequenceEntry> entries;  // sorted by start, stable
 
   // --- callbacks ---
@@ -127,10 +131,10 @@ class TweenSystem final : public SceneSystem {
   // A new live tween of `kind` on `target` (may be null); its slot stays put.
   Tween Create(TweenKind kind, ObjectId target, float duration);
   ::platform::Sequence CreateSequence();
-  TweenSlot* Live(const Tween& tween);    // its slot while alive, else null
+  TweenSlot* Live(const Tween& tween);  // its slot while alive, else null
   TweenSlot& At(uint32_t index) { return chunks_[index / kChunk][index % kChunk]; }
 
-  void Kill(uint32_t index, bool complete);  // top-level tweens; children die with their sequence
+  void Kill(uint32_t index, bool complete);          // top-level tweens; children die with their sequence
   int KillMatching(ObjectId target, bool complete);  // null target: every top-level tween
   void AddToSequence(uint32_t sequence, double start, uint32_t child);
   void AddCallback(uint32_t sequence, double start, std::function<void()> callback);

@@ -197,7 +197,9 @@ void FrameGatherer::FitShadow(FrameData& out) {
 }
 
 void FrameGatherer::SortLists(FrameData& out) {
-  auto byMesh = [](const MeshInstance& a, const MeshInstance& b) { return a.renderer->mesh.get() < b.renderer->mesh.get(); };
+  auto byMesh = [](const MeshInstance& a, const MeshInstance& b) {
+    return a.renderer->mesh.get() < b.renderer->mesh.get();
+  };
   std::sort(out.opaque.begin(), out.opaque.end(), byMesh);
   std::sort(out.casters.begin(), out.casters.end(), byMesh);
   // std::sort, not stable_sort: the latter takes a scratch buffer every call.

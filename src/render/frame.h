@@ -44,9 +44,9 @@ struct MeshInstance {
   glm::vec4 color{1, 1, 1, 1};             // material colour
   float emission = 0;
   bool unlit = false;
-  glm::vec3 center{0, 0, 0};               // world bounding sphere
+  glm::vec3 center{0, 0, 0};  // world bounding sphere
   float radius = 0;
-  float depth = 0;                         // distance of the centre along the camera's forward axis
+  float depth = 0;  // distance of the centre along the camera's forward axis
 };
 
 struct FrameData {
@@ -55,23 +55,23 @@ struct FrameData {
   glm::mat4 view{1}, projection{1}, viewProjection{1};
   glm::vec3 cameraPosition{0, 0, 0};
   glm::vec3 cameraForward{0, 0, 1}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
-  glm::mat4 cameraRotation{1};             // rotation only, for labels that face the camera
-  int width = 1, height = 1;               // target pixels
+  glm::mat4 cameraRotation{1};  // rotation only, for labels that face the camera
+  int width = 1, height = 1;    // target pixels
 
   RenderSettings settings;
 
   // Sun. Without one, only ambient light (and emission) shows.
   bool hasSun = false;
-  glm::vec3 sunDirection{0, -1, 0};        // unit, the way the light travels
-  glm::vec3 sunColor{0, 0, 0};             // colour × intensity
-  bool shadows = false;                    // the shadow map is drawn and read this frame
+  glm::vec3 sunDirection{0, -1, 0};  // unit, the way the light travels
+  glm::vec3 sunColor{0, 0, 0};       // colour × intensity
+  bool shadows = false;              // the shadow map is drawn and read this frame
   float shadowStrength = 0;
-  glm::mat4 lightViewProjection{1};        // world -> shadow map clip space
-  float shadowTexelWorld = 0;              // world units one shadow map texel spans
+  glm::mat4 lightViewProjection{1};  // world -> shadow map clip space
+  float shadowTexelWorld = 0;        // world units one shadow map texel spans
 
-  std::vector<MeshInstance> opaque;        // grouped by mesh
-  std::vector<MeshInstance> transparent;   // farthest first
-  std::vector<MeshInstance> casters;       // grouped by mesh
+  std::vector<MeshInstance> opaque;                    // grouped by mesh
+  std::vector<MeshInstance> transparent;               // farthest first
+  std::vector<MeshInstance> casters;                   // grouped by mesh
   std::vector<const ParticleSystem*> particleSystems;  // playing or with live particles
   std::vector<WorldText*> worldTexts;
 };
@@ -88,9 +88,9 @@ class FrameGatherer {
   struct Bounds {
     std::weak_ptr<const Mesh> owner;  // tells a freed mesh from a new one at the same address
     uint64_t version = 0;
-    glm::vec3 center{0, 0, 0};        // local bounding sphere
+    glm::vec3 center{0, 0, 0};  // local bounding sphere
     float radius = 0;
-    bool drawable = false;            // has triangles
+    bool drawable = false;  // has triangles
   };
   const Bounds& LocalBounds(const std::shared_ptr<const Mesh>& mesh);
   void Walk(const Transform& t, FrameData& out);
@@ -100,8 +100,8 @@ class FrameGatherer {
   void DropStaleBounds();
 
   std::unordered_map<const Mesh*, Bounds> bounds_;
-  std::vector<MeshInstance> candidates_;   // opaque casters before the shadow box is known
-  std::vector<glm::vec4> frustum_;         // planes (xyz normal, w offset), inside >= 0
+  std::vector<MeshInstance> candidates_;  // opaque casters before the shadow box is known
+  std::vector<glm::vec4> frustum_;        // planes (xyz normal, w offset), inside >= 0
   uint64_t frames_ = 0;
 };
 

@@ -21,9 +21,9 @@
 namespace platform {
 
 struct GpuMesh {
-  GLuint vao = 0;         // position + colour arrays; instance arrays are pointed per draw
-  GLuint vertices = 0;    // interleaved position (3 floats) + colour (4 floats)
-  GLuint indices = 0;     // uint32 triangles
+  GLuint vao = 0;       // position + colour arrays; instance arrays are pointed per draw
+  GLuint vertices = 0;  // interleaved position (3 floats) + colour (4 floats)
+  GLuint indices = 0;   // uint32 triangles
   GLsizei indexCount = 0;
   bool hasColors = false;
   bool drawable = false;  // false for bad data (nothing is bound)

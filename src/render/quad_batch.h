@@ -23,16 +23,16 @@ namespace platform {
 struct QuadVertex {
   glm::vec3 position;  // screen pixels (screen runs) or world units (world runs)
   glm::vec2 uv;
-  glm::vec4 color;     // straight alpha; the shader premultiplies
-  float glyph;         // 0 sprite atlas, 1 glyph atlas
+  glm::vec4 color;  // straight alpha; the shader premultiplies
+  float glyph;      // 0 sprite atlas, 1 glyph atlas
 };
 
 struct QuadRun {
   uint32_t firstQuad = 0;
   uint32_t quadCount = 0;
-  bool world = false;      // draw through the camera, depth tested; else screen pixels on top
-  bool clipped = false;    // scissor to `clip`
-  Rect clip;               // screen pixels
+  bool world = false;    // draw through the camera, depth tested; else screen pixels on top
+  bool clipped = false;  // scissor to `clip`
+  Rect clip;             // screen pixels
 };
 
 class QuadBatch {

@@ -332,7 +332,8 @@ void Renderer::DrawParticles() {
       const float depth = glm::dot(p.position - frame_.cameraPosition, frame_.cameraForward);
       if (depth < -p.size || p.color.a <= 0) continue;
       particleOrder_.push_back({depth, uint32_t(particles_.size())});
-      particles_.push_back({{p.position.x, p.position.y, p.position.z, p.size}, {p.color.r, p.color.g, p.color.b, p.color.a}});
+      particles_.push_back(
+          {{p.position.x, p.position.y, p.position.z, p.size}, {p.color.r, p.color.g, p.color.b, p.color.a}});
     }
   if (particles_.empty()) return;
   std::sort(particleOrder_.begin(), particleOrder_.end(), [](const SortedParticle& a, const SortedParticle& b) {
@@ -372,7 +373,8 @@ void Renderer::BuildQuads(Scene& scene) {
       const Transform& t = label->transform();
       glm::mat4 model = t.localToWorldMatrix();
       if (label->faceCamera)
-        model = glm::translate(glm::mat4(1), t.position()) * frame_.cameraRotation * glm::scale(glm::mat4(1), t.lossyScale());
+        model = glm::translate(glm::mat4(1), t.position()) * frame_.cameraRotation *
+                glm::scale(glm::mat4(1), t.lossyScale());
       quads_.AddGlyphs(label->Glyphs(), model, label->color);
     }
   if (UISystem* ui = scene.FindSystem<UISystem>()) {
@@ -427,7 +429,8 @@ void Renderer::DrawQuads(bool worldRuns) {
     if (run.clipped) {
       glEnable(GL_SCISSOR_TEST);
       const GLint x = GLint(std::floor(run.clip.x)), y = GLint(std::floor(run.clip.y));
-      const GLint x1 = GLint(std::ceil(run.clip.x + run.clip.width)), y1 = GLint(std::ceil(run.clip.y + run.clip.height));
+      const GLint x1 = GLint(std::ceil(run.clip.x + run.clip.width)),
+                  y1 = GLint(std::ceil(run.clip.y + run.clip.height));
       glScissor(x, y, std::max(0, x1 - x), std::max(0, y1 - y));
     } else {
       glDisable(GL_SCISSOR_TEST);

@@ -37,11 +37,11 @@
 namespace platform {
 
 struct RenderStats {
-  int drawCalls = 0;         // this frame
-  int meshInstances = 0;     // opaque + transparent drawn
+  int drawCalls = 0;      // this frame
+  int meshInstances = 0;  // opaque + transparent drawn
   int shadowCasters = 0;
   int particles = 0;
-  int quads = 0;             // UI and label quads
+  int quads = 0;  // UI and label quads
 };
 
 class Renderer {
@@ -58,7 +58,7 @@ class Renderer {
   // Draws the scene's current state into the offscreen target.
   void Render(Scene& scene);
 
-  int width() const { return width_; }    // pixels of the last frame drawn
+  int width() const { return width_; }  // pixels of the last frame drawn
   int height() const { return height_; }
   // The last frame as RGBA8, top row first, alpha 255. False before the first frame.
   bool ReadPixels(std::vector<uint8_t>& rgba) const;
@@ -108,8 +108,8 @@ class Renderer {
   GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
   size_t particleCapacity_ = 0;
   GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndices_ = 0;
-  size_t quadCapacity_ = 0;       // bytes of vertices
-  uint32_t quadIndexQuads_ = 0;   // quads the index buffer covers
+  size_t quadCapacity_ = 0;      // bytes of vertices
+  uint32_t quadIndexQuads_ = 0;  // quads the index buffer covers
 
   GLuint spriteTexture_ = 0, glyphTexture_ = 0;
   uint64_t spriteVersion_ = 0, glyphVersion_ = 0;

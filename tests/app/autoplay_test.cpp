@@ -32,7 +32,8 @@ constexpr double kMinutes = 10;
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::temp_directory_path() / ("oreworks_autoplay_" + std::to_string(getpid()) + "_" + std::to_string(counter_++));
+    path_ = fs::temp_directory_path() /
+            ("oreworks_autoplay_" + std::to_string(getpid()) + "_" + std::to_string(counter_++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -94,7 +95,7 @@ TEST(Autoplay, PlaysTenMinutesFromScratchAndASecondRunResumes) {
   TempDir dir;
   const fs::path first = dir.path() / "first.json";
   ASSERT_EQ(RunGame("--headless --autoplay --seed 7 --minutes " + std::to_string(kMinutes) + " --data-dir " +
-                dir.path().string() + " --report " + first.string()),
+                    dir.path().string() + " --report " + first.string()),
             0);
   const Json a = ReadJsonFile(first);
   ASSERT_TRUE(a.is_object()) << "no report";
@@ -120,7 +121,7 @@ TEST(Autoplay, PlaysTenMinutesFromScratchAndASecondRunResumes) {
 
   const fs::path second = dir.path() / "second.json";
   ASSERT_EQ(RunGame("--headless --autoplay --seed 8 --minutes 0.1 --data-dir " + dir.path().string() + " --report " +
-                second.string()),
+                    second.string()),
             0);
   const Json start = ReadJsonFile(second)["start"];
   ASSERT_TRUE(start.is_object());
@@ -201,7 +202,7 @@ TEST(Autoplay, KilledAtARandomMomentLeavesADatabaseThatResumesLosingAtMostTwoSec
 
   const fs::path report = dir.path() / "resumed.json";
   ASSERT_EQ(RunGame("--headless --autoplay --minutes 0.05 --data-dir " + dir.path().string() + " --report " +
-                report.string()),
+                    report.string()),
             0);
   const Json start = ReadJsonFile(report)["start"];
   ASSERT_TRUE(start.is_object());

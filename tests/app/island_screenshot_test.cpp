@@ -60,9 +60,9 @@ struct Image {
 // Where the island puts things on a 540×960 screen after the same frames, from the scene itself.
 struct Layout {
   platform::Rect moneyLabel, moneyIcon;
-  glm::vec2 player{0, 0};              // the miner's chest
-  std::vector<glm::vec2> grass;        // open sunlit grass on starting tiles
-  std::vector<glm::vec3> grassLit;     // their colour in full sun
+  glm::vec2 player{0, 0};           // the miner's chest
+  std::vector<glm::vec2> grass;     // open sunlit grass on starting tiles
+  std::vector<glm::vec3> grassLit;  // their colour in full sun
 };
 
 Layout LayOutIsland() {
@@ -133,21 +133,23 @@ TEST(IslandScreenshot, ShowsTheMoneyDisplayTheMinerAndSunlitTiles) {
   ASSERT_EQ(image.height, kHeight);
 
   const Layout layout = LayOutIsland();
-  const int white = image.Count(layout.moneyLabel, [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
+  const int white =
+      image.Count(layout.moneyLabel, [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
   EXPECT_GT(white, 40) << "the money amount is written in white in its label";
   const int gold = image.Count(layout.moneyIcon, [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.55f && c.b < 0.4f; });
   EXPECT_GT(gold, 40) << "the coin icon beside it";
 
   const platform::Rect chest{layout.player.x - 4, layout.player.y - 4, 9, 9};
   const int miner = image.Count(chest, [](glm::vec3 c) { return c.r - c.g > 0.2f || (c.b > c.g && c.b > c.r); });
-  EXPECT_GT(miner, 5) << "the miner's red shirt or blue overalls at (" << layout.player.x << ", " << layout.player.y << ")";
+  EXPECT_GT(miner, 5) << "the miner's red shirt or blue overalls at (" << layout.player.x << ", " << layout.player.y
+                      << ")";
 
   for (size_t i = 0; i < layout.grass.size(); ++i) {
     const glm::vec3 got = image.At(int(layout.grass[i].x), int(layout.grass[i].y));
     const glm::vec3 want = layout.grassLit[i];
     EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(got - want), glm::vec3(0.04f))))
-        << "sunlit grass at (" << layout.grass[i].x << ", " << layout.grass[i].y << "): got (" << got.r << ", "
-        << got.g << ", " << got.b << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
+        << "sunlit grass at (" << layout.grass[i].x << ", " << layout.grass[i].y << "): got (" << got.r << ", " << got.g
+        << ", " << got.b << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
   }
 }
 

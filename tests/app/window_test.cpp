@@ -102,7 +102,8 @@ bool HaveXvfbRun() { return RunShell("command -v xvfb-run").exitCode == 0; }
 // child skips the leak check: X11 and Mesa are unloaded before it exits, so their leftovers
 // cannot be told from ours (the in-process tests check our side).
 std::string XvfbRun() {
-  return "timeout 120 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
+  return "timeout 120 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a -n " +
+         std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
 }
 
 struct Image {
@@ -383,8 +384,8 @@ class Program : public ::testing::Test {
 };
 
 TEST_F(Program, WithoutADisplaySaysHowToRunAndExitsOne) {
-  const ShellRun r = RunShell("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(program) + " --data-dir " +
-                         Quote(dir.path()));
+  const ShellRun r = RunShell("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(program) +
+                              " --data-dir " + Quote(dir.path()));
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
@@ -427,7 +428,7 @@ TEST_F(Program, ScreenshotOfTheDemoShowsSkyLitTileAndButton) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
   const fs::path shot = dir.path() / "demo.png";
   const ShellRun r = RunShell(XvfbRun() + Quote(program) + " --demo --data-dir " + Quote(dir.path()) +
-                         " --screenshot " + Quote(shot) + " --frames 30");
+                              " --screenshot " + Quote(shot) + " --frames 30");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   Image image;
   ASSERT_TRUE(LoadPng(shot, image)) << "no PNG at " << shot;

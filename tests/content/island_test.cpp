@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "content/HudBuilder.h"
 #include "content/Island.h"
@@ -132,7 +132,8 @@ TEST_F(Island, TilesFollowTheMapWithWallsAndPricesAtTheFrontier) {
     for (int c = 0; c < world.columns; ++c)
       if (world.HasTile({c, r}) && TileAt({c, r})->Unlocked())
         for (const char* side : {"Wall N", "Wall E", "Wall S", "Wall W"})
-          someWallUp = someWallUp || TileAt({c, r})->transform().Find(std::string("Content/") + side)->gameObject().activeSelf();
+          someWallUp =
+              someWallUp || TileAt({c, r})->transform().Find(std::string("Content/") + side)->gameObject().activeSelf();
   EXPECT_TRUE(someWallUp) << "the start area is walled off from the locked tiles";
 }
 
@@ -265,7 +266,8 @@ TEST_F(Island, AnOrePieceThrownIntoTheSeaIsRemovedButOneOnTheGroundStays) {
   // dropped from high enough to be still in the air when its collect delay ends
   // (like the pieces a mine throws up).
   const glm::vec3 ground = world.TileCenter(world.player.tile + TileCoord{-1, 1}) + glm::vec3(1.5f, 8, -1.5f);
-  platform::Ref<platform::GameObject> lost = scene->Instantiate(OrePiecePrefab(world), sea + glm::vec3(0, 1, 0), {1, 0, 0, 0});
+  platform::Ref<platform::GameObject> lost =
+      scene->Instantiate(OrePiecePrefab(world), sea + glm::vec3(0, 1, 0), {1, 0, 0, 0});
   platform::Ref<platform::GameObject> kept = scene->Instantiate(OrePiecePrefab(world), ground, {1, 0, 0, 0});
   Frames(60 * 3);
   EXPECT_FALSE(lost) << "gone once it sank";

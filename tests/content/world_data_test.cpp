@@ -107,10 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenWorld,
     ::testing::Values(
         BrokenCase{"no tiles", [](Json& j) { j.erase("tiles"); }, "at /:", "missing member \"tiles\""},
-        BrokenCase{"money not first", [](Json& j) { std::swap(j["currencies"][0], j["currencies"][1]); },
-                   "/currencies", "must be \"money\""},
+        BrokenCase{"money not first", [](Json& j) { std::swap(j["currencies"][0], j["currencies"][1]); }, "/currencies",
+                   "must be \"money\""},
         BrokenCase{"ragged row", [](Json& j) { j["tiles"]["map"][2] = "abc"; }, "/tiles/map/2", "same length"},
-        BrokenCase{"unknown character", [](Json& j) {
+        BrokenCase{"unknown character",
+                   [](Json& j) {
                      std::string row = j["tiles"]["map"][1];
                      row[3] = 'Z';
                      j["tiles"]["map"][1] = row;
@@ -125,13 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown ore", [](Json& j) { j["mines"][0]["ore"] = "Gold"; }, "/mines/0/ore",
                    "\"Gold\" is not an ore"},
         BrokenCase{"missing ore", [](Json& j) { j["ores"].erase(2); }, "/ores", "is missing"},
-        BrokenCase{"mine in the sea", [](Json& j) { j["mines"][1]["tile"] = Json::array({40, 2}); }, "/mines/1/tile",
-                   "is not a tile of the map"},
-        BrokenCase{"offset off the tile", [](Json& j) { j["mines"][0]["offset"] = Json::array({9, 0}); },
+        BrokenCase{"mine in the sea",
+                   [](Json& j) {
+                     j["mines"][1]["tile"] = Json::array({40, 2});
+                   },
+                   "/mines/1/tile", "is not a tile of the map"},
+        BrokenCase{"offset off the tile",
+                   [](Json& j) {
+                     j["mines"][0]["offset"] = Json::array({9, 0});
+                   },
                    "/mines/0/offset", "within the tile"},
-        BrokenCase{"player on a locked tile", [](Json& j) { j["player"]["tile"] = Json::array({0, 3}); },
+        BrokenCase{"player on a locked tile",
+                   [](Json& j) {
+                     j["player"]["tile"] = Json::array({0, 3});
+                   },
                    "/player/tile", "unlocked tile"},
-        BrokenCase{"no starting tile", [](Json& j) { j["tiles"]["legend"]["S"] = Json{{"currency", "money"}, {"price", 5}}; },
+        BrokenCase{"no starting tile",
+                   [](Json& j) {
+                     j["tiles"]["legend"]["S"] = Json{{"currency", "money"}, {"price", 5}};
+                   },
                    "/tiles/map", "no starting tile"},
         BrokenCase{"bad id prefix", [](Json& j) { j["tiles"]["savedEntityIdPrefix"] = "abc"; },
                    "/tiles/savedEntityIdPrefix", "24 characters"},
@@ -141,10 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "/level/increaseMethod", "\"Value\" or \"Percent\""},
         BrokenCase{"bridge without an opener", [](Json& j) { j["bridges"] = Json::array(); }, "/bridges",
                    "has no entry saying what opens it"},
-        BrokenCase{"bridge opened from afar", [](Json& j) { j["bridges"][0]["openedBy"] = Json::array({2, 2}); },
+        BrokenCase{"bridge opened from afar",
+                   [](Json& j) {
+                     j["bridges"][0]["openedBy"] = Json::array({2, 2});
+                   },
                    "/bridges/0/openedBy", "a priced tile beside it"},
-        BrokenCase{"colour out of range", [](Json& j) { j["look"]["sky"] = Json::array({2, 0, 0}); }, "/look/sky/0",
-                   "from 0 to 1"}),
+        BrokenCase{"colour out of range",
+                   [](Json& j) {
+                     j["look"]["sky"] = Json::array({2, 0, 0});
+                   },
+                   "/look/sky/0", "from 0 to 1"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)

@@ -45,7 +45,8 @@ std::shared_ptr<const AnimatorController> MinerController() {
 
   auto c = std::make_shared<AnimatorController>();
   c->states = {{"Idle", nullptr, 1, ""}, {"Mining", swing, 1, "MiningSpeed"}, {"Hit", hit, 1, ""}};
-  c->transitions = {{"", "Idle", "Idle", 0}, {"", "Mining", "Mining", 0}, {"", "Hit", "Hit", 0}, {"Hit", "", "Idle", 0}};
+  c->transitions = {
+      {"", "Idle", "Idle", 0}, {"", "Mining", "Mining", 0}, {"", "Hit", "Hit", 0}, {"Hit", "", "Idle", 0}};
   return c;
 }
 

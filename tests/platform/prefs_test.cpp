@@ -117,8 +117,10 @@ TEST(PrefsMemory, DefaultFileFollowsDataDirThenXdgThenHome) {
     return v ? std::optional<std::string>(v) : std::nullopt;
   };
   auto restore = [](const char* name, const std::optional<std::string>& v) {
-    if (v) setenv(name, v->c_str(), 1);
-    else unsetenv(name);
+    if (v)
+      setenv(name, v->c_str(), 1);
+    else
+      unsetenv(name);
   };
   auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
   for (const Case& c : cases) {

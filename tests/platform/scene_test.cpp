@@ -53,9 +53,9 @@ TEST_F(SceneTest, BuildRunsAwakeByOrderThenStartThenFrames) {
     s.CreateGameObject("d")->AddComponent<Early>("d");
   });
   Frames(1);
-  std::vector<std::string> expected = {
-      "b.Awake", "b.OnEnable", "d.Awake", "d.OnEnable", "c.Awake", "c.OnEnable", "a.Awake", "a.OnEnable",
-      "b.Start", "d.Start",    "c.Start", "a.Start",    "b.Update", "d.Update", "c.Update", "a.Update"};
+  std::vector<std::string> expected = {"b.Awake",  "b.OnEnable", "d.Awake",  "d.OnEnable", "c.Awake", "c.OnEnable",
+                                       "a.Awake",  "a.OnEnable", "b.Start",  "d.Start",    "c.Start", "a.Start",
+                                       "b.Update", "d.Update",   "c.Update", "a.Update"};
   EXPECT_EQ(g_log, expected);
 }
 

@@ -31,8 +31,8 @@ class SplineTest : public SceneFixture {
 };
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance) {
-  EXPECT_NEAR(glm::distance(a, b), 0.f, tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                                    << ", " << b.y << ", " << b.z << ")";
+  EXPECT_NEAR(glm::distance(a, b), 0.f, tolerance)
+      << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 // Arc length from t = 0 by summing fine chords: an independent measure.

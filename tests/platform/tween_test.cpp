@@ -100,7 +100,7 @@ TEST_F(TweenTest, CompletesInTheFrameItsDurationRunsOut) {
   EXPECT_TRUE(tw.IsActive());
   Frames(15);
   EXPECT_NEAR(t.localScale().x, 2.f, 1e-4f);  // half way, linear
-  EXPECT_EQ(FramesToFinish(tw), 15);            // 30 frames of 1/60 s in all
+  EXPECT_EQ(FramesToFinish(tw), 15);          // 30 frames of 1/60 s in all
   EXPECT_EQ(t.localScale(), glm::vec3(3));
   Frames(5);
   EXPECT_EQ(completions, 1);
@@ -242,7 +242,7 @@ TEST_F(TweenTest, SequencePlaysInsertedAndAppendedEntriesAtTheirTimes) {
   Frames(15);  // 0.25 s
   EXPECT_NEAR(t.localScale().x, 1.5f, 1e-4f);
   EXPECT_EQ(t.localPosition(), glm::vec3(0));  // the appended move has not begun
-  Frames(21);  // 0.6 s: the move is 0.1 s in, the joined one just past its delay
+  Frames(21);                                  // 0.6 s: the move is 0.1 s in, the joined one just past its delay
   EXPECT_EQ(t.localScale(), glm::vec3(2));
   EXPECT_NEAR(t.localPosition().x, 0.6f, 1e-3f);
   EXPECT_NEAR(t.localPosition().z, 0.f, 1e-3f);
@@ -304,9 +304,8 @@ TEST_F(TweenTest, SequenceChildrenEndExactlyWhateverTheRoundingOfItsLength) {
 
 TEST_F(TweenTest, NestedSequenceIsOneTween) {
   Transform& t = Make();
-  Sequence inner = Tweens::Sequence()
-                       .Append(Tweens::LocalMoveX(t, 1.f, 0.25f))
-                       .Append(Tweens::LocalMoveX(t, 2.f, 0.25f));
+  Sequence inner =
+      Tweens::Sequence().Append(Tweens::LocalMoveX(t, 1.f, 0.25f)).Append(Tweens::LocalMoveX(t, 2.f, 0.25f));
   Sequence outer = Tweens::Sequence().AppendInterval(0.5f).Append(inner).Append(Tweens::LocalMoveX(t, 0.f, 0.5f));
   EXPECT_FLOAT_EQ(outer.Duration(), 1.5f);
   EXPECT_FALSE(inner.IsActive() && inner.Elapsed() > 0);
@@ -361,9 +360,8 @@ TEST_F(TweenTest, YoyoAndRestartLoops) {
 TEST_F(TweenTest, InfiniteYoyoRunsUntilKilled) {
   Transform& t = Make();
   int completions = 0;
-  Tween tw = Tweens::LocalMoveX(t, -40.f, 0.65f).SetLoops(kInfiniteLoops, LoopType::Yoyo).OnComplete([&] {
-    ++completions;
-  });
+  Tween tw =
+      Tweens::LocalMoveX(t, -40.f, 0.65f).SetLoops(kInfiniteLoops, LoopType::Yoyo).OnComplete([&] { ++completions; });
   Frames(60 * 30);
   EXPECT_TRUE(tw.IsActive());
   EXPECT_GE(t.localPosition().x, -40.f);
@@ -486,7 +484,9 @@ TEST_F(TweenTest, GlobalAndOwnTimeScalesShortenTheRealDuration) {
   EXPECT_EQ(FramesToFinish(Tweens::Scale(t, 2.f, 1).SetTimeScale(2)), 15);
   // Delayed calls that ignore the engine's time scale still run at the global scale.
   int calls = 0;
-  EXPECT_EQ(FramesToFinish(Tweens::DelayedCall(1, [&] { ++calls; }, true)), 30);
+  EXPECT_EQ(FramesToFinish(Tweens::DelayedCall(
+                1, [&] { ++calls; }, true)),
+            30);
   EXPECT_EQ(FramesToFinish(Tweens::Float(0, 1, 1, [](float) {}).SetIgnoreTimeScale()), 30);
   EXPECT_EQ(calls, 1);
   Tweens::SetGlobalTimeScale(0);

@@ -121,7 +121,8 @@ TEST_F(FrameTest, ShadowBoxCoversTheVisibleGroundAndKeepsItsSizeAsTheCameraTurns
     Gather();
     ASSERT_TRUE(frame.shadows);
     const glm::mat4 inverse = glm::inverse(frame.lightViewProjection);
-    const float width = glm::length(glm::vec3(inverse * glm::vec4(1, 0, 0, 1)) - glm::vec3(inverse * glm::vec4(-1, 0, 0, 1)));
+    const float width =
+        glm::length(glm::vec3(inverse * glm::vec4(1, 0, 0, 1)) - glm::vec3(inverse * glm::vec4(-1, 0, 0, 1)));
     if (firstWidth == 0) firstWidth = width;
     EXPECT_NEAR(width, firstWidth, 1e-3f);
     for (float sx : {0.f, 270.f, 539.f})

@@ -16,7 +16,8 @@ using platform::WritePng;
 TEST(Png, WritesWhatReadsBackTheSame) {
   const int w = 3, h = 2;
   std::vector<uint8_t> rgba;
-  for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {uint8_t(40 * i), uint8_t(255 - 30 * i), uint8_t(7 * i), 255});
+  for (int i = 0; i < w * h; ++i)
+    rgba.insert(rgba.end(), {uint8_t(40 * i), uint8_t(255 - 30 * i), uint8_t(7 * i), 255});
   const auto file = std::filesystem::temp_directory_path() / ("oreworks-png-" + std::to_string(getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(WritePng(file, w, h, rgba, &error)) << error;
