@@ -31,6 +31,8 @@
 // a change is saved by the first check after loading.
 //
 // One save (SaveData):
+// 0. asked while one is in flight: remembered, and one new save starts right
+//    after that one's text is stored (however many times it was asked);
 // 1. main thread: saving ← true; FixData; OnSaveData (listeners write their values);
 // 2. background thread: the document becomes text; the write is queued back
 //    through the task queue (FramesSkip 0);
@@ -83,8 +85,9 @@ class SaveManager : public platform::Component {
   // Reads the stored document and hands it to the live objects. Once, before the first save.
   void LoadData();
   void SetDirty() { isDirty = true; }
-  // Starts one save (see the table above); does nothing while one is in
-  // flight or before LoadData.
+  // Starts one save (see the table above). Asked while one is in flight, it
+  // starts the next save as soon as that one has been stored; before
+  // LoadData it does nothing.
   void SaveData();
   // An absent document becomes a new empty one; then OnFixData.
   void FixData(std::shared_ptr<T>& document);
@@ -126,6 +129,7 @@ class SaveManager : public platform::Component {
   bool isDirty = false;                                  // set by SetDirty, never cleared
   bool saving = false;                                   // from the start of a save until its text is stored
   bool loaded_ = false;                                  // LoadData has run: saves may start
+  bool saveAgain_ = false;                               // SaveData was asked while a save was in flight
   platform::Ref<TaskController> taskController;
   uint64_t saveSequence_ = 0;     // saves started so far (background and at once)
   uint64_t storedSequence_ = 0;   // the newest save whose text was stored
@@ -184,7 +188,12 @@ void SaveManager<T>::FixData(std::shared_ptr<T>& document) {
 
 template <class T>
 void SaveManager<T>::SaveData() {
-  if (saving || !loaded_) return;
+  if (!loaded_) return;
+  if (saving) {
+    saveAgain_ = true;
+    return;
+  }
+  saveAgain_ = false;
   TaskController* tasks = taskController.Get();
   if (!tasks) return;  // destroyed with its object; nothing can carry the write back
   saving = true;
@@ -233,6 +242,7 @@ void SaveManager<T>::FinishSave(uint64_t sequence, bool serialised, const std::s
     lastTextSize_ = text.size();
   }
   saving = false;
+  if (saveAgain_) SaveData();
 }
 
 template <class T>

@@ -10,6 +10,10 @@
 // Both pass the record the entity holds at the time of the event, which is
 // the record object inside the manager's current document. Until the
 // document is loaded the entity holds none and listeners are not called.
+// A listener that registers after loading (its object first became active
+// later) is handed the held record at once, so it starts from what was
+// saved; until then its keys in the record are kept as loaded, since each
+// save only calls the listeners registered by then.
 //
 // Include "persistence/SaveManager.h" (it includes this header) to use it.
 #include <string>
@@ -44,8 +48,9 @@ class SavedEntity : public platform::Component {
   virtual oreworks::SaveManager<T>* SaveManager() const { return nullptr; }
 
   // Calls listener.GetSaveState / SetSaveState with the held record on the
-  // two events. A listener that is a component is skipped once destroyed;
-  // any other listener must outlive the entity.
+  // two events, and SetSaveState at once when the record is already held.
+  // A listener that is a component is skipped once destroyed; any other
+  // listener must outlive the entity.
   void AddListener(ISavedEntityListener& listener) {
     platform::Ref<platform::Component> owner(dynamic_cast<platform::Component*>(&listener));
     const bool owned = bool(owner);
@@ -56,6 +61,9 @@ class SavedEntity : public platform::Component {
     onSetSaveState.AddListener([this, owner, owned, target](SavedEntity&) {
       if (savedData && (!owned || owner)) target->SetSaveState(*savedData);
     });
+    // Loaded already: the record now. This also reaches a listener that
+    // registers while the entity's own hand-over runs, which that call skips.
+    if (savedData) target->SetSaveState(*savedData);
   }
 
   // Raises onGetSaveState: the listeners write into the held record, which

@@ -64,6 +64,7 @@ class Object {
   friend class GameObject;
   bool destroying_ = false;
   bool destroyRequested_ = false;
+  bool destroyDue_ = false;  // Destroy() without a delay: gone at the end of this frame
 
  private:
   ObjectId id_;

@@ -284,6 +284,7 @@ void Scene::Enable(Component* c) {
 }
 
 void Scene::ListHooks(Component* c) {
+  if (Retired(c)) return;
   for (int l = 0; l < 3; ++l)
     if ((c->hooks_ & kHookBit[l]) && c->listIndex_[l] == -1) {
       c->listIndex_[l] = -2;  // pending until the next merge
@@ -292,9 +293,7 @@ void Scene::ListHooks(Component* c) {
     }
 }
 
-void Scene::Disable(Component* c) {
-  if (!c->onEnableCalled_) return;
-  c->onEnableCalled_ = false;
+void Scene::UnlistHooks(Component* c) {
   for (int l = 0; l < 3; ++l) {
     int32_t idx = c->listIndex_[l];
     if (idx >= 0) {
@@ -305,7 +304,37 @@ void Scene::Disable(Component* c) {
     }
     c->listIndex_[l] = -1;
   }
+}
+
+void Scene::Disable(Component* c) {
+  if (!c->onEnableCalled_) return;
+  c->onEnableCalled_ = false;
+  UnlistHooks(c);
   c->OnDisable();
+}
+
+bool Scene::Retired(const Component* c) {
+  if (c->destroyDue_) return true;
+  for (const Transform* t = &c->transform(); t; t = t->parent())
+    if (t->gameObject().destroyDue_) return true;
+  return false;
+}
+
+void Scene::Retire(Object* object) {
+  object->destroyDue_ = true;
+  if (auto* c = dynamic_cast<Component*>(object)) {
+    UnlistHooks(c);
+    return;
+  }
+  auto* go = dynamic_cast<GameObject*>(object);
+  if (!go) return;
+  std::vector<Transform*> stack{&go->transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    for (auto& c : t->gameObject().components_) UnlistHooks(c.get());
+    stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+  }
 }
 
 void Scene::MergeHookLists() {
@@ -335,7 +364,7 @@ void Scene::RunPendingStarts() {
     SortByHookOrder(batch);
     for (auto& ref : batch) {
       Component* c = ref.Get();
-      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      if (!c || c->started_ || !c->isActiveAndEnabled() || Retired(c)) continue;
       c->started_ = true;
       c->Start();
       if (c->onEnableCalled_ && !c->IsDestroying()) ListHooks(c);
@@ -451,6 +480,10 @@ void Scene::Destroy(Object* object, float delay) {
   // A plain Destroy is due at the end of this frame, whatever the clock says.
   const double at = delay > 0 ? time_.time + double(delay) : -1.0;
   destroyQueue_.push_back({object->Id(), at});
+  // Due at the end of this frame: it takes no further part in the frame
+  // (a manager that finds itself a duplicate in its Awake relies on this).
+  // A delayed destroy lives on normally until its time comes.
+  if (delay <= 0) Retire(object);
 }
 
 void Scene::DestroyImmediate(Object* object) {

@@ -16,6 +16,8 @@
 // | each physics step (0.02 s)               | FixedUpdate, then the physics step      |
 // | each frame                               | Update, LateUpdate                      |
 // | deactivation / SetEnabled(false)         | OnDisable                               |
+// | Destroy() without a delay                | no further Start, FixedUpdate, Update   |
+// |                                          | or LateUpdate, from that moment on      |
 // | destruction                              | OnDisable (if enabled), OnDestroy       |
 // | application quit                         | OnApplicationQuit                       |
 // Hooks of a phase run sorted by (execution order, creation sequence). A class
@@ -425,6 +427,9 @@ class Scene {
   void MergeHookLists();
   template <int List> void RunHook();
   void ListHooks(Component* c);           // join the frame-hook lists (after Start)
+  void UnlistHooks(Component* c);         // leave the frame-hook lists
+  void Retire(Object* object);            // no further Start or frame hooks (due for destruction)
+  static bool Retired(const Component* c); // it, its object or an ancestor is due for destruction
   void EndBuild();
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* c);

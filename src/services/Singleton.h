@@ -9,14 +9,21 @@
 // | an instance of T was ever destroyed | null                                  | warning "... already         |
 // |                                     |                                       | destroyed on application ..."|
 // | instance held                       | it                                    | -                            |
-// | one active T in the scene           | it, held from now on                  | info "Using instance ..."    |
-// | several active T in the scene       | the first, held                       | error "Something went ..."   |
+// | one active T in the scene           | it, held and kept across loads        | info "Using instance ..."    |
+// | several active T in the scene       | the first, held and kept              | error "Something went ..."   |
 // | none                                | a new object "(singleton) <T>", kept  | info "An instance of <T> is  |
 // |                                     | across scene loads, held              | needed ..."                  |
+// The instance handed out lives across scene loads: a created one is made
+// that way, and one found in the scene has its object (its root) kept from
+// the moment it is handed out. When a reloaded scene brings its own copy, the
+// copy finds the held instance in its Awake and destroys itself, so a reload
+// leaves exactly one of each. Copies that were never handed out come and go
+// with their scenes.
+//
 // The quitting flag is process-wide per T and is never cleared by the game:
-// once any instance has been destroyed (its scene unloaded, the application
-// ending), requests return null for the rest of the process, and callers must
-// then skip what they wanted the instance for.
+// once the instance handed out has been destroyed (the application ending,
+// or an explicit Destroy), requests return null for the rest of the process,
+// and callers must then skip what they wanted the instance for.
 //
 // Main thread; the find-or-create step still holds a re-entrant lock, and a
 // T created there may ask for Instance() again from its own Awake.
@@ -38,9 +45,18 @@ class Singleton : public platform::Component {
  public:
   static T* Instance();
 
+  // A copy that arrives while another instance is held (a scene reloaded
+  // around a kept instance) removes itself: it gets no Start and no frames.
+  // Derived classes call this first and may test IsDestroyRequested() after.
+  void Awake() override {
+    Component::Awake();
+    T* held = _instance.Get();
+    if (held && held != static_cast<T*>(this)) scene().Destroy(this);
+  }
+
   void OnDestroy() override {
     Component::OnDestroy();
-    applicationIsQuitting = true;
+    if (_instance.Get() == static_cast<T*>(this)) applicationIsQuitting = true;
   }
 
   // Each test runs a whole application in a scene of its own, all in one
@@ -84,15 +100,17 @@ T* Singleton<T>::Instance() {
 template <class T>
 T* Singleton<T>::FindOrCreate(platform::Scene& scene) {
   const std::string& name = Name();
-  std::vector<T*> found = scene.FindObjectsOfType<T>(false);
-  if (found.size() > 1) {
-    platform::Log::Error(
-        "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the "
-        "scene might fix it.");
-    return found.front();
-  }
-  if (found.size() == 1) {
-    platform::Log::Info("[Singleton] Using instance already created: " + found.front()->gameObject().name());
+  std::vector<T*> found;
+  for (T* candidate : scene.FindObjectsOfType<T>(false))
+    if (!candidate->IsDestroyRequested()) found.push_back(candidate);
+  if (!found.empty()) {
+    if (found.size() > 1)
+      platform::Log::Error(
+          "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the "
+          "scene might fix it.");
+    else
+      platform::Log::Info("[Singleton] Using instance already created: " + found.front()->gameObject().name());
+    scene.DontDestroyOnLoad(&found.front()->gameObject());
     return found.front();
   }
   platform::GameObject* object = scene.CreateGameObject("(singleton) " + name);

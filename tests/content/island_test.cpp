@@ -18,6 +18,8 @@
 #include "mining/OreColliderController.h"
 #include "persistence/SaveManager.h"
 #include "platform/animator.h"
+#include "platform/haptics.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
@@ -167,6 +169,27 @@ TEST_F(Island, FirstRunGrantsTheStartingMoneyOnlyOnce) {
   Restart();
   EXPECT_EQ(Currency("money")->CurrentAmmount(), 3) << "the stored amount, no second grant";
   EXPECT_EQ(prefs->GetInt("onboarding", 1), 0);
+}
+
+// The reset cheat reloads the island: the haptics manager placed in it lives
+// on (one of it, no warning), and the reloaded island plays again.
+TEST_F(Island, ReloadingTheIslandKeepsOneWorkingHapticsManager) {
+  scene->RegisterScene(0, [this](platform::Scene& s) { BuildIslandObjects(s, world); });
+  HapticsManager* haptics = HapticsManager::Instance();
+  ASSERT_NE(haptics, nullptr);
+  for (int reload = 0; reload < 2; ++reload) {
+    platform::LogCapture log;
+    scene->LoadScene(0);
+    Frames(2);
+    ASSERT_EQ(HapticsManager::Instance(), haptics) << reload;
+    EXPECT_EQ(scene->FindObjectsOfType<HapticsManager>(true).size(), 1u) << reload;
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning, "[Singleton]"), 0) << reload;
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    ASSERT_NE(IdleManager::Instance(), nullptr);
+  }
+  platform::Haptics::ResetCount();
+  GameManager::Instance()->ImpactFeedback(ImpactFeedbackType::Mining, Player()->transform());
+  EXPECT_EQ(platform::Haptics::PulseCount(), 1);
 }
 
 TEST_F(Island, ABoughtTileIsSavedAtOnceAndComesBackUnlocked) {

@@ -166,6 +166,31 @@ TEST_F(SaveManagerTest, NoSaveStartsWhileOneIsInFlight) {
   EXPECT_EQ(listener->gets, 2);
 }
 
+// A tile bought while the auto-save is writing asks for a save at once; it
+// must come right after the one in flight, not at the next check 2 s later.
+TEST_F(SaveManagerTest, ASaveAskedForWhileOneIsInFlightRunsRightAfterIt) {
+  BuildWorld();
+  listener->Change(2);
+  StepTo(120);
+  ASSERT_TRUE(save->IsSaving());
+  save->Tasks()->SetEnabled(false);  // hold the write back
+  listener->Change(3);
+  save->SaveData();
+  save->SaveData();  // asked twice: still one more save
+  EXPECT_EQ(listener->gets, 1);
+  StepTo(130);
+  save->Tasks()->SetEnabled(true);
+  Step();  // the first write, and the asked-for save starts at once
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":2.0})"));
+  EXPECT_EQ(listener->gets, 2);
+  EXPECT_TRUE(save->IsSaving());
+  Step();
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":3.0})"));
+  EXPECT_FALSE(save->IsSaving());
+  StepTo(239);
+  EXPECT_EQ(listener->gets, 2);  // nothing more until the regular check
+}
+
 TEST_F(SaveManagerTest, AChangeMarkedBeforeLoadingNeverStoresTheUnloadedDocument) {
   const std::string stored = DocumentWith(kGuidA, R"({"value":7.0})");
   prefs->SetString("save_data", stored);
@@ -232,21 +257,53 @@ TEST_F(SaveManagerTest, FirstStartGivesEveryEntityAnEmptyRecordAndKeepsAuthoredS
   EXPECT_EQ(inactive->sets, 0);
 }
 
-TEST_F(SaveManagerTest, AListenerRegisteredAfterLoadingGetsNoStateAndOverwritesAtTheNextSave) {
-  prefs->SetString("save_data", DocumentWith(kGuidA, R"({"value":7.0,"late":5.0})"));
+namespace {
+// On its hand-over, wakes the listener below it (as a finished building shows
+// a part that saves its own state).
+class Waker : public Listener {
+ public:
+  using Listener::Listener;
+  void SetSaveState(SavedEntityData& record) override {
+    Listener::SetSaveState(record);
+    if (platform::GameObject* o = sleeper.Get()) o->SetActive(true);
+  }
+  platform::Ref<platform::GameObject> sleeper;
+};
+}  // namespace
+
+TEST_F(SaveManagerTest, AListenerActivatedAfterLoadingGetsItsRecordAtOnce) {
+  prefs->SetString("save_data", DocumentWith(kGuidA, R"({"value":7.0,"late":5.0,"woken":4.0})"));
   platform::GameObject* lateObject = nullptr;
+  platform::GameObject* wokenObject = nullptr;
   BuildWorld([&](platform::Scene& s) {
-    lateObject = s.CreateGameObject("late", &s.Find("A")->transform());
+    platform::Transform& a = s.Find("A")->transform();
+    lateObject = s.CreateGameObject("late", &a);
     lateObject->SetActive(false);
     lateObject->AddComponent<Listener>("late")->value = 9;
+    wokenObject = s.CreateGameObject("woken", &a);
+    wokenObject->SetActive(false);
+    wokenObject->AddComponent<Listener>("woken")->value = 9;
+    s.CreateGameObject("waker", &a)->AddComponent<Waker>("waker")->sleeper = wokenObject;
   });
+  // Woken during its entity's own hand-over: the record once, not twice.
+  auto* woken = wokenObject->GetComponent<Listener>();
+  EXPECT_EQ(woken->sets, 1);
+  EXPECT_EQ(woken->value, 4.f);
+
+  // Saves before it wakes keep its loaded values in the record.
+  listener->Change(8);
+  StepTo(121);
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":8.0,"late":5.0,"woken":4.0,"waker":1.0})"));
+
   lateObject->SetActive(true);  // awoken now: registers after loading
   auto* late = lateObject->GetComponent<Listener>();
-  EXPECT_EQ(late->sets, 0);
-  EXPECT_EQ(late->value, 9.f);
-  late->Change(9);
-  StepTo(121);
-  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":7.0,"late":9.0})"));
+  EXPECT_EQ(late->sets, 1);
+  EXPECT_EQ(late->value, 5.f);
+  StepTo(241);
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":8.0,"late":5.0,"woken":4.0,"waker":1.0})"));
+  late->Change(6);
+  StepTo(361);
+  EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":8.0,"late":6.0,"woken":4.0,"waker":1.0})"));
 }
 
 TEST_F(SaveManagerTest, TwoListenersOfOneEntityWritingTheSameKeyTheLaterRegisteredWins) {

@@ -110,11 +110,77 @@ TEST_F(SceneTest, DestroyHappensAtEndOfFrameAndRefsReadNull) {
   g_log.clear();
 
   scene->Destroy(go);
-  EXPECT_TRUE(ref);  // still there until the frame ends
+  EXPECT_TRUE(ref);  // still there until the frame ends, but out of the frame
   Frames(1);
   EXPECT_FALSE(ref);
   EXPECT_FALSE(goRef);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"r.Update", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+namespace {
+// Destroys itself (or its object) in Awake, as a duplicate manager does.
+class SelfDestroyer : public Recorder {
+ public:
+  SelfDestroyer(std::string n, bool wholeObject) : Recorder(std::move(n)), whole(wholeObject) {}
+  void Awake() override {
+    Recorder::Awake();
+    if (whole)
+      scene().Destroy(&gameObject());
+    else
+      scene().Destroy(this);
+  }
+  bool whole;
+};
+// Destroys `target` in its Update.
+class Killer : public Component {
+ public:
+  void Update() override {
+    if (Object* t = target.Get()) scene().Destroy(t, delay);
+    target.Reset();
+  }
+  Ref<GameObject> target;
+  float delay = 0;
+};
+}  // namespace
+
+TEST_F(SceneTest, ADestroyedComponentOrObjectGetsNoFurtherStartOrUpdate) {
+  // Destroyed in its own Awake: the component alone, then its whole object
+  // with a neighbour and a child.
+  scene->Build([](Scene& s) {
+    s.CreateGameObject("a")->AddComponent<SelfDestroyer>("a", false);
+    GameObject* b = s.CreateGameObject("b");
+    b->AddComponent<SelfDestroyer>("b", true);
+    b->AddComponent<Recorder>("b2");
+    s.CreateGameObject("b3", &b->transform())->AddComponent<Recorder>("b3");
+  });
+  // Added outside a build: awoken at once, still no Start.
+  Create("c")->AddComponent<SelfDestroyer>("c", false);
+  Frames(2);
+  for (const char* name : {"a", "b", "b2", "b3", "c"}) {
+    const std::string n(name);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), n + ".Start"), 0) << n;
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), n + ".Update"), 0) << n;
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), n + ".OnDestroy"), 1) << n;
+  }
+
+  // Destroyed by a component that runs earlier in the same frame: no Update
+  // in that frame. A delayed destroy leaves it running until its time.
+  g_log.clear();
+  auto* killer = Create("killer")->AddComponent<Killer>();
+  GameObject* victim = Create("victim");
+  victim->AddComponent<Recorder>("v");
+  Frames(1);
+  ASSERT_EQ(g_log, (std::vector<std::string>{"v.Awake", "v.OnEnable", "v.Start", "v.Update"}));
+  g_log.clear();
+  killer->target = victim;
+  killer->delay = 0.05f;
+  Frames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"v.Update"}));
+  killer->target = victim;
+  killer->delay = 0;
+  g_log.clear();
+  Frames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"v.OnDisable", "v.OnDestroy"}));
 }
 
 TEST_F(SceneTest, DelayedDestroyWaitsForTheFrameClock) {

@@ -82,6 +82,41 @@ TEST_F(SingletonTest, TwoInstancesLogTheErrorOnceAndUseTheFirst) {
             "scene might fix it.");
 }
 
+// A scene that places its own haptics manager, as the island does, reloaded
+// like the reset cheat does: the manager handed out lives on, each reload's
+// copy removes itself before its first frame, and pulses keep playing.
+TEST_F(SingletonTest, APlacedInstanceOutlivesSceneReloadsAndTheirCopiesRemoveThemselves) {
+  scene->RegisterScene(0, [](platform::Scene& s) {
+    s.CreateGameObject("level");
+    s.CreateGameObject("Haptics")->AddComponent<HapticsManager>();
+  });
+  scene->LoadScene(0);
+  HapticsManager* placed = HapticsManager::Instance();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->gameObject().name(), "Haptics");
+
+  for (int reload = 0; reload < 2; ++reload) {
+    scene->LoadScene(0);
+    Frames(1);  // the copy's own destruction lands at the end of the frame
+    LogCapture log;
+    ASSERT_EQ(HapticsManager::Instance(), placed) << reload;
+    EXPECT_EQ(scene->FindObjectsOfType<HapticsManager>(true).size(), 1u) << reload;
+    EXPECT_EQ(log.Lines().size(), 0u) << reload;
+  }
+  platform::Haptics::ResetCount();
+  HapticsManager::Instance()->ImpactFeedback(ImpactFeedbackType::Mining);
+  EXPECT_EQ(platform::Haptics::PulseCount(), 1);
+
+  // Asked for only after a reload: the new scene's own copy is the one.
+  Placed::ResetApplicationState();
+  scene->RegisterScene(1, [](platform::Scene& s) { s.CreateGameObject("Fade")->AddComponent<Placed>(); });
+  scene->LoadScene(1);
+  scene->LoadScene(1);
+  Frames(1);
+  ASSERT_NE(Placed::Instance(), nullptr);
+  EXPECT_EQ(scene->FindObjectsOfType<Placed>(true).size(), 1u);
+}
+
 TEST_F(SingletonTest, OnceAnInstanceWasDestroyedRequestsReturnNullWithAWarning) {
   Mortal* mortal = Mortal::Instance();
   ASSERT_NE(mortal, nullptr);
