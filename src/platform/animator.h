@@ -166,6 +166,7 @@ class Animator : public Component {
 
 class AnimatorSystem : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Animation;
   explicit AnimatorSystem(Scene& scene) : scene_(scene) {}
   void OnPhase(ScenePhase phase) override;
 

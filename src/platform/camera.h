@@ -183,6 +183,7 @@ class CameraImpulseSource : public Component {
 // ------------------------------------------------------------------ system --
 class CameraSystem : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Cameras;
   explicit CameraSystem(Scene& scene) : scene_(scene) {}
   void OnPhase(ScenePhase phase) override;
 

@@ -3,7 +3,8 @@
 //
 // Adding or removing listeners while the event is being invoked is safe: a
 // listener added during a call is not called by that call; one removed during
-// a call is not called afterwards. Invoking does not allocate.
+// a call is not called afterwards. Invoking does not allocate. To listen for
+// as long as an object lives, hold an EventLink (event_link.h).
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -82,35 +83,6 @@ class Event {
   ListenerId nextId_ = 0;
   int depth_ = 0;
   bool dead_ = false;
-};
-
-// RAII subscription: removes its listener when it goes out of scope.
-// The event must outlive the connection (own both in the same object, or
-// disconnect in OnDestroy).
-template <class... Args>
-class Connection {
- public:
-  Connection() = default;
-  Connection(Event<Args...>& event, typename Event<Args...>::Listener fn)
-      : event_(&event), id_(event.AddListener(std::move(fn))) {}
-  Connection(Connection&& o) noexcept : event_(std::exchange(o.event_, nullptr)), id_(o.id_) {}
-  Connection& operator=(Connection&& o) noexcept {
-    if (this != &o) {
-      Disconnect();
-      event_ = std::exchange(o.event_, nullptr);
-      id_ = o.id_;
-    }
-    return *this;
-  }
-  ~Connection() { Disconnect(); }
-  void Disconnect() {
-    if (event_) event_->RemoveListener(id_);
-    event_ = nullptr;
-  }
-
- private:
-  Event<Args...>* event_ = nullptr;
-  ListenerId id_ = 0;
 };
 
 }  // namespace platform

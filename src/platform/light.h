@@ -50,6 +50,7 @@ class DirectionalLight : public Component {
 // Per-scene home of the render settings and the enabled lights.
 class Lighting : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Lighting;
   explicit Lighting(Scene& /*scene*/) {}
   RenderSettings settings;
   const std::vector<DirectionalLight*>& lights() const { return lights_; }  // enabling order

@@ -63,6 +63,7 @@ class NavMeshAgent;
 
 class NavigationSystem : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Navigation;
   explicit NavigationSystem(Scene& scene);
   ~NavigationSystem() override;
 

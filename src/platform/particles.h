@@ -140,6 +140,7 @@ class ParticleSystem : public Component {
 
 class ParticleSimulation : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Particles;
   explicit ParticleSimulation(Scene& scene) : scene_(scene) {}
   void OnPhase(ScenePhase phase) override;
 

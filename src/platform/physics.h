@@ -296,6 +296,7 @@ bool GetIgnoreLayerCollision(Scene& scene, int layerA, int layerB);
 // the Physics functions above.
 class PhysicsSystem final : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Physics;
   explicit PhysicsSystem(Scene& scene);
   ~PhysicsSystem() override;
 

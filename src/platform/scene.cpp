@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -21,53 +23,6 @@ double WallSeconds() {
 constexpr uint8_t kHookBit[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
 enum HookList { kListUpdate = 0, kListFixed = 1, kListLate = 2 };
 }  // namespace
-
-// ---------------------------------------------------------------- layers --
-namespace {
-std::array<std::string, 32>& LayerNames() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n{};
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    return n;
-  }();
-  return names;
-}
-}  // namespace
-
-int Layers::NameToLayer(std::string_view name) {
-  auto& names = LayerNames();
-  for (int i = 0; i < 32; ++i)
-    if (!names[i].empty() && names[i] == name) return i;
-  return -1;
-}
-
-std::string_view Layers::LayerToName(int layer) {
-  if (layer < 0 || layer >= 32) return {};
-  return LayerNames()[layer];
-}
-
-int Layers::Define(std::string_view name) {
-  if (int l = NameToLayer(name); l >= 0) return l;
-  auto& names = LayerNames();
-  for (int i = 8; i < 32; ++i)
-    if (names[i].empty()) {
-      names[i] = name;
-      return i;
-    }
-  Log::Error("No free layer for \"" + std::string(name) + "\"");
-  return 0;
-}
-
-LayerMask LayerMask::Of(std::initializer_list<std::string_view> names) {
-  LayerMask m;
-  for (auto n : names)
-    if (int l = Layers::NameToLayer(n); l >= 0) m.value |= 1u << l;
-  return m;
-}
 
 // ------------------------------------------------------------- component --
 Component::~Component() = default;
@@ -184,7 +139,7 @@ Scene::~Scene() {
   // Last root first, so unlinking each one is cheap.
   while (!roots_.empty()) DestroyNow(&roots_.back()->gameObject());
   routines_.reset();
-  systems_.clear();
+  for (auto& entry : systems_) entry.system.reset();
   g_current = previous == this ? nullptr : previous;
 }
 
@@ -399,7 +354,7 @@ void Scene::Step(float dt) {
     time_.realtimeSinceStartup = WallSeconds() - realtimeStart_;
 
   input_.BeginFrame();
-  RunPhase(ScenePhase::BeginFrame);
+  RunSystem(SystemSlot::UI, ScenePhase::BeginFrame);  // the pointer reaches the UI
   RunPendingStarts();
 
   // Fixed steps from accumulated frame time.
@@ -411,7 +366,7 @@ void Scene::Step(float dt) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     RunHook<kListFixed>();
-    RunPhase(ScenePhase::PhysicsStep);
+    RunSystem(SystemSlot::Physics, ScenePhase::PhysicsStep);  // bodies, contacts, triggers
     time_.inFixedStep = false;
     RunPendingStarts();
   }
@@ -420,11 +375,14 @@ void Scene::Step(float dt) {
   RunPendingStarts();
   RunHook<kListUpdate>();
   routines_->ResumeFrame();
-  RunPhase(ScenePhase::Tweens);
-  RunPhase(ScenePhase::Animation);
+  RunSystem(SystemSlot::Tweens, ScenePhase::Tweens);
+  RunSystem(SystemSlot::Navigation, ScenePhase::Tweens);  // agents walk to this frame's destinations
+  RunSystem(SystemSlot::Animation, ScenePhase::Animation);
   RunHook<kListLate>();
-  RunPhase(ScenePhase::LateSystems);
-  RunPhase(ScenePhase::Render);
+  RunSystem(SystemSlot::Cameras, ScenePhase::LateSystems);    // follow what LateUpdate moved
+  RunSystem(SystemSlot::Particles, ScenePhase::LateSystems);  // emitters where they now stand
+  RunSystem(SystemSlot::UI, ScenePhase::Render);              // layout
+  RunSystem(SystemSlot::Renderer, ScenePhase::Render);
 
   routines_->ResumeEndOfFrame();
   ProcessDestroyQueue(false);
@@ -435,7 +393,6 @@ void Scene::Step(float dt) {
     DoLoadScene(index);
     stepping_ = true;
   }
-  RunPhase(ScenePhase::EndOfFrame);
   prefs_->Flush();
   stepping_ = false;
 }
@@ -459,18 +416,24 @@ void Scene::Pause(bool paused) {
   if (paused) prefs_->Flush();
 }
 
-void Scene::RunPhase(ScenePhase phase) {
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhase(phase);
+void Scene::RunSystem(SystemSlot slot, ScenePhase phase) {
+  if (SceneSystem* s = systems_[size_t(slot)].system.get()) s->OnPhase(phase);
 }
 
-SceneSystem* Scene::FindSystemByType(std::type_index type) const {
-  for (const auto& [t, s] : systems_)
-    if (t == type) return s.get();
-  return nullptr;
+SceneSystem* Scene::SystemIn(SystemSlot slot, const std::type_info& type) const {
+  const SystemEntry& e = systems_[size_t(slot)];
+  if (!e.system) return nullptr;
+  // Two system types naming the same slot would be read as each other.
+  if (*e.type != type) {
+    Log::Error(std::string("Scene: system slot ") + std::to_string(int(slot)) + " holds " + e.type->name() +
+               ", asked for " + type.name());
+    std::abort();
+  }
+  return e.system.get();
 }
 
-void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
-  systems_.emplace_back(type, std::move(system));
+void Scene::AddSystem(SystemSlot slot, const std::type_info& type, std::unique_ptr<SceneSystem> system) {
+  systems_[size_t(slot)] = {&type, std::move(system)};
 }
 
 // --------------------------------------------------------------- destroy --
@@ -533,8 +496,9 @@ void Scene::DestroyNow(GameObject* object) {
     t->gameObject().destroying_ = true;
     for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
   }
-  for (auto& [type, system] : systems_)
-    for (GameObject* go : subtree) system->OnGameObjectDestroyed(*go);
+  for (auto& entry : systems_)
+    if (entry.system)
+      for (GameObject* go : subtree) entry.system->OnGameObjectDestroyed(*go);
   for (GameObject* go : subtree)
     for (auto& c : go->components_) {
       c->destroying_ = true;

@@ -122,6 +122,7 @@ struct TweenSlot {
 
 class TweenSystem final : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Tweens;
   explicit TweenSystem(Scene& scene);
   ~TweenSystem() override;
 

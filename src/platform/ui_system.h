@@ -37,6 +37,7 @@ class WorldText;
 // pointer routing (BeginFrame) and layout + draw lists (Render).
 class UISystem : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::UI;
   explicit UISystem(Scene& scene);
   ~UISystem() override;
 

@@ -15,6 +15,7 @@ namespace platform {
 
 class RenderSystem : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Renderer;
   explicit RenderSystem(Scene& scene) : scene_(scene) {}
 
   void Attach(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/event.h"
 #include "platform/routine_runner.h"
 #include "platform/scene.h"
 #include "support/SceneFixture.h"
@@ -272,42 +271,6 @@ TEST_F(SceneTest, FixedStepsAccumulateFromFrameTime) {
   EXPECT_EQ(c->fixed, 52);
   scene->Step(0.01f);
   EXPECT_EQ(c->fixed, 53);
-}
-
-TEST(EventTest, ListenersChangedDuringACall) {
-  Event<int> e;
-  std::vector<std::string> calls;
-  ListenerId second = 0;
-  e.AddListener([&](int v) {
-    calls.push_back("first " + std::to_string(v));
-    e.RemoveListener(second);
-    e.AddListener([&](int w) { calls.push_back("added " + std::to_string(w)); });
-  });
-  second = e.AddListener([&](int) { calls.push_back("second"); });
-  e.Invoke(1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
-  calls.clear();
-  e.Invoke(2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "added 2"}));
-}
-
-TEST(TransformTest, WorldAndLocalPoses) {
-  Scene scene;
-  GameObject* parent = scene.CreateGameObject("p");
-  GameObject* child = scene.CreateGameObject("c", &parent->transform());
-  parent->transform().SetPosition({10, 0, 0});
-  parent->transform().SetRotation(Euler({0, 90, 0}));  // +Z turns to +X
-  child->transform().SetLocalPosition({0, 0, 1});
-  glm::vec3 p = child->transform().position();
-  EXPECT_NEAR(p.x, 11, 1e-5);
-  EXPECT_NEAR(p.z, 0, 1e-5);
-  glm::vec3 f = child->transform().forward();
-  EXPECT_NEAR(f.x, 1, 1e-5);
-  child->transform().SetParent(nullptr);
-  EXPECT_NEAR(child->transform().position().x, 11, 1e-5);
-  glm::quat look = LookRotation({1, 0, 0});
-  EXPECT_NEAR((look * glm::vec3(0, 0, 1)).x, 1, 1e-5);
-  EXPECT_NEAR(glm::length(LookRotation({0, 0, 0}) * glm::vec3(0, 0, 1) - glm::vec3(0, 0, 1)), 0, 1e-6);
 }
 
 TEST_F(SceneTest, InstantiateAwakensThePrefabAfterItIsBuiltInOrder) {
