@@ -4,7 +4,17 @@
 # therefore fails to compile instead of slipping through code review.
 
 set(OREWORKS_SRC ${CMAKE_SOURCE_DIR}/src)
-set(OREWORKS_GAME_FOLDERS economy persistence interaction mining world player onboarding ui services)
+# The game subsystems are every folder of src/ that is not one of the other
+# layers, so a new subsystem folder joins the game layer by existing.
+set(OREWORKS_NON_GAME_FOLDERS platform render content app)
+file(GLOB _src_entries LIST_DIRECTORIES true RELATIVE ${OREWORKS_SRC} CONFIGURE_DEPENDS ${OREWORKS_SRC}/*)
+set(OREWORKS_GAME_FOLDERS)
+foreach(entry IN LISTS _src_entries)
+  if(IS_DIRECTORY ${OREWORKS_SRC}/${entry} AND NOT entry IN_LIST OREWORKS_NON_GAME_FOLDERS)
+    list(APPEND OREWORKS_GAME_FOLDERS ${entry})
+  endif()
+endforeach()
+list(SORT OREWORKS_GAME_FOLDERS)
 
 # oreworks_include_root(<root-name> <folder>...) makes build/include/<root-name>/<folder> links.
 function(oreworks_include_root name)
