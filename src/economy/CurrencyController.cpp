@@ -1,6 +1,7 @@
 #include "economy/CurrencyController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/prefs.h"
 
@@ -11,6 +12,8 @@ constexpr std::string_view kAmmountSuffix = "_ammount";
 }
 
 void CurrencyController::AddAmmount(float value) {
+  // A broken step, cheat or setting must not turn the stored amount into NaN.
+  if (!std::isfinite(value)) return;
   Ammount(ammount + value);
   SaveState();
 }
@@ -21,6 +24,8 @@ void CurrencyController::SetAmmount(float value) {
 }
 
 bool CurrencyController::TryRemoveAmmount(float value) {
+  // NaN would pass the test below and clear the amount; a negative value would pay the player.
+  if (!std::isfinite(value) || value < 0) return false;
   const float rest = ammount - value;
   if (rest < 0) return false;
   Ammount(std::max(0.f, rest));

@@ -33,14 +33,15 @@ class CurrencyController : public IdleEntityController {
   float CurrentAmmount() const { return currentAmmount_; }  // amount at the last validation
 
   // Amount + value, then stored. No bound either way: a negative value can
-  // take the amount below 0.
+  // take the amount below 0. A value that is not finite (NaN, infinite)
+  // changes and stores nothing.
   void AddAmmount(float value);
   // Amount ← value, then stored.
   void SetAmmount(float value);
-  // When amount − value is below 0: false, nothing changed or stored.
-  // Otherwise amount ← max(0, amount − value), stored, true (removing the
-  // whole amount succeeds and leaves 0). Tests the raw amount, not the
-  // validated one.
+  // When value is negative or not finite, or amount − value is below 0:
+  // false, nothing changed or stored. Otherwise amount ← max(0, amount −
+  // value), stored, true (removing the whole amount succeeds and leaves 0).
+  // Tests the raw amount, not the validated one.
   bool TryRemoveAmmount(float value);
 
   // When `ammount` is -1: takes the stored amount (0 when absent) without

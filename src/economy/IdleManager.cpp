@@ -51,7 +51,13 @@ float IdleManager::CurrentSpeed() const {
 
 void IdleManager::AddXp(float value) {
   if (levelLocked) return;
-  if (maxLevel > 0 && level == maxLevel) return;
+  // A stored level above a lowered maximum stays where it is.
+  if (maxLevel > 0 && level >= maxLevel) return;
+  // Until the level's need has been worked out it reads 0, and any XP would
+  // fill the bar at once: XP granted that early (a site completing in its
+  // first frame) counts toward no level.
+  const LevelModifierController* need = levelModifier.Get();
+  if (need && !need->Validated()) return;
   xp += value;
   if (xp >= CurrentLevelXp()) {
     levelLocked = true;

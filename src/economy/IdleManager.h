@@ -20,7 +20,9 @@
 // | AddXp reaching the need    | true        | L     | 0 (surplus dropped) | onLevelUp, onInvalidate |
 // | AddXp while locked         | true        | L     | unchanged (gain lost) | none         |
 // | LevelUp (popup closed)     | false       | L + 1 | 0         | none                     |
-// With maxLevel above 0, XP is ignored once level equals maxLevel.
+// XP is ignored (nothing changes or is stored) while the level modifier has
+// not validated yet, and, with maxLevel above 0, once level is at or above
+// maxLevel.
 #include <string>
 #include <vector>
 

@@ -15,6 +15,7 @@ void LevelModifierController::Validate() {
   const IdleManager* manager = IdleManager::Instance();
   const int level = manager ? manager->CurrentLevel() : 0;
   currentModifier_ = ValueAtLevel(increaseMethod, baseModifier, modifierIncrease, level, maxModifier, pow_);
+  validated_ = true;
   ModifierController::Validate();
 }
 

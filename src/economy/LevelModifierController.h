@@ -35,12 +35,16 @@ class LevelModifierController : public ModifierController {
 
   float CurrentModifier() const override { return currentModifier_; }
   float Apply(float value) const override { return Combine(type, currentModifier_, value); }
+  // False until the first validation, while CurrentModifier still holds its
+  // construction value 0 (the level manager then counts no XP).
+  bool Validated() const { return validated_; }
 
   void Awake() override;     // links SetDirty to the level manager's onInvalidate
   void Validate() override;  // recomputes from the manager's level (0 without a manager), then the base
 
  private:
   float currentModifier_ = 0;
+  bool validated_ = false;
   PowCache pow_;
   EventLink<> managerLink_;
 };

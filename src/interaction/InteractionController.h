@@ -48,6 +48,11 @@ class InteractionController : public platform::Component {
   // isInteractable; subclasses replace the read with their own condition.
   virtual bool IsInteractable() const { return isInteractable; }
   virtual void IsInteractable(bool value) { isInteractable = value; }
+  // Whether a trigger that already started (or tried to start) this
+  // controller during the player's stay starts it again once it is idle and
+  // interactable, without the player stepping out and back in. False here:
+  // most features start once per stay; a mine that grows back says true.
+  virtual bool ResumesWhileStaying() const { return false; }
   bool IsInteracting() const { return interactionState != InteractionState::None; }  // any state but None
 
   // --- operations ---

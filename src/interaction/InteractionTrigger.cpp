@@ -18,6 +18,10 @@ void InteractionTrigger::DisableInteraction() {
 
 void InteractionTrigger::Update() {
   Component::Update();
+  if (focused && triggered) {
+    InteractionController* c = controller.Get();
+    if (c && c->ResumesWhileStaying() && !c->IsInteracting() && c->IsInteractable()) c->Interact();
+  }
   if (timeout <= 0) return;
   if (!focused || triggered) {
     time = 0;

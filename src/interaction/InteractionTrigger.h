@@ -16,8 +16,10 @@
 // | DisableInteraction()          | triggered = false, then controller->EndInteraction()    |
 // A trigger starts its controller at most once per stay: if the controller
 // was not interactable at that moment it is not retried until the player
-// leaves and comes back. Leaving always ends the controller, even one this
-// trigger never started.
+// leaves and comes back. The exception is a controller that
+// ResumesWhileStaying (a mine): each frame of the stay after the first start
+// (or try), it is started again whenever it is idle and interactable.
+// Leaving always ends the controller, even one this trigger never started.
 #include "interaction/InteractionController.h"
 #include "platform/object.h"
 #include "platform/scene.h"

@@ -35,8 +35,12 @@ class TimerInteractionController : public InteractionController {
   float timeoutVelocity = 0;  // carried by the smoothing between frames; never reset
 
   // 0 at the start of an interaction, 1 once steps come every frame:
-  // (timeout - minTimeout) / (maxTimeout - minTimeout).
-  float CurrentTimeoutPercent() const { return (timeout - minTimeout) / (maxTimeout - minTimeout); }
+  // (timeout - minTimeout) / (maxTimeout - minTimeout). Equal timeouts have
+  // no ramp: 1 at once.
+  float CurrentTimeoutPercent() const {
+    if (maxTimeout == minTimeout) return 1;
+    return (timeout - minTimeout) / (maxTimeout - minTimeout);
+  }
 
   void OnInteractionBegin() override;  // base, then timer = 0
   void OnInteraction() override;       // the three steps above

@@ -112,7 +112,8 @@ void MineController::Mine(int hits, const IdleFramework::ModifierController* mod
   if (addXp)
     if (IdleFramework::IdleManager* manager = IdleFramework::IdleManager::Instance()) manager->AddXp(xpPerHit);
 
-  const int n = std::min(currentHits, hits);
+  // A negative damage (a broken modifier) would add hits: it does nothing.
+  const int n = std::clamp(hits, 0, currentHits);
   currentHits = std::max(0, currentHits - n);
 
   float q = float(quantityPerHit);

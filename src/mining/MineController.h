@@ -93,6 +93,9 @@ class MineController : public InteractionController {
   int CurrentHits() const { return currentHits; }
   IdleFramework::CurrencyController* Currency() const;  // the ore's currency, or null
   bool IsInteractable() const override { return currentHits > 0; }
+  // Standing in reach is enough: a mine that grows back under a standing
+  // player is mined again without leaving the zone.
+  bool ResumesWhileStaying() const override { return true; }
   // The tile feature's Unlocked: the tile or tiles under the mine are unlocked.
   bool Unlocked() const;
 
@@ -100,7 +103,8 @@ class MineController : public InteractionController {
   // same name is the mine's own). `modifier` (may be null) turns
   // quantityPerHit into the ore count per hit; `onCollect` (may be empty) is
   // called for each ore piece spawned; `addXp` grants xpPerHit once,
-  // whatever the damage. A mine without hits left ignores it.
+  // whatever the damage. A damage below 0 counts as 0. A mine without hits
+  // left ignores it.
   void Mine(int hits, const IdleFramework::ModifierController* modifier, const CollectCallback& onCollect, bool addXp);
 
   void Awake() override;   // picks the template, finds the feature, spawns at once

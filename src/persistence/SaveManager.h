@@ -105,6 +105,10 @@ class SaveManager : public platform::Component {
   // For listeners: marks the manager of the nearest SavedEntity<T> dirty.
   // Ignored for components that are not listeners or have no entity.
   static void SetDirty(platform::Component* component);
+  // For listeners whose change must not wait for the next check: asks the
+  // manager of the nearest SavedEntity<T> for a save now (SaveData), after
+  // marking it dirty. Ignored like SetDirty.
+  static void RequestSave(platform::Component* component);
 
   void Awake() override;
   void Start() override;
@@ -321,6 +325,16 @@ template <class T>
 void SaveManager<T>::SetDirty(platform::Component* component) {
   if (!component || !dynamic_cast<ISavedEntityListener*>(component)) return;
   if (auto* entity = component->GetComponentInParent<SavedEntity<T>>(true)) entity->SetDirty();
+}
+
+template <class T>
+void SaveManager<T>::RequestSave(platform::Component* component) {
+  if (!component || !dynamic_cast<ISavedEntityListener*>(component)) return;
+  auto* entity = component->GetComponentInParent<SavedEntity<T>>(true);
+  if (SaveManager<T>* manager = entity ? entity->SaveManager() : nullptr) {
+    manager->SetDirty();
+    manager->SaveData();
+  }
 }
 
 }  // namespace oreworks

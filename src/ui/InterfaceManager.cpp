@@ -54,7 +54,9 @@ void InterfaceManager::OnLevelUpButtonClicked() {
   if (!popup) return;
   popupHiddenLink_.Connect(*popup, popup->onHide, [this] {
     popupHiddenLink_.Disconnect();
-    ToggleLevelUpButton(false);
+    // XP gained during the fade may have filled the bar again: its button stays.
+    const IdleManager* manager = levelManager.Get();
+    ToggleLevelUpButton(manager && manager->levelLocked);
   });
   popup->Show();
 }

@@ -21,8 +21,9 @@
 // | listener is put on the popup, popup shown  |                |
 // | the popup begins an animated hide          | levelInfo (the |
 // |                                            | popup levels up)|
-// | the popup's fade ends: the listener removes| levelInfo      |
-// | itself and hides the button again          |                |
+// | the popup's fade ends: the listener removes| levelInfo, or  |
+// | itself and hides the button again, unless  | the button when|
+// | the bar filled again during the fade       | it filled again|
 //
 // Fly animations (AnimateParticleGain / AnimateParticleSpend):
 // - an amount of 0 shows nothing and leaves the throttle alone;

@@ -37,8 +37,12 @@ void PlayerUpgradeButton::Execute() {
   ButtonAction::Execute();
   IdleFramework::UpgradeController* u = upgrade.Get();
   if (!u || !u->CanUpgrade()) return;
+  // One level-up buys one upgrade: a tap that still arrives while the popup
+  // fades out (a double tap, or the other buttons) buys nothing.
+  LevelUpPopup* popup = LevelUpPopup::Instance();
+  if (popup && popup->IsHiding()) return;
   u->Upgrade();
-  if (LevelUpPopup* popup = LevelUpPopup::Instance()) popup->Hide();
+  if (popup) popup->Hide();
 }
 
 }  // namespace oreworks

@@ -43,8 +43,9 @@ class PlayerUpgradeButton : public ButtonAction {
   void Locked(bool value);
 
   void Update() override;  // labels and clickability (see above)
-  // When CanUpgrade(): Upgrade(), then Hide() of the level-up popup.
-  // Otherwise nothing, also for a click that arrives while not clickable.
+  // When CanUpgrade() and the level-up popup is not hiding: Upgrade(), then
+  // Hide() of the level-up popup. Otherwise nothing, also for a click that
+  // arrives while not clickable.
   void Execute() override;
 };
 

@@ -8,20 +8,27 @@
 // deactivated: hidden means its overlay group is transparent and lets the
 // pointer through.
 //
-// | state   | overlay alpha   | blocks pointer | how it is entered                       |
+// | state   | overlay alpha   | takes input    | how it is entered                       |
 // |---------|-----------------|----------------|-----------------------------------------|
 // | hidden  | 0               | no             | creation (instant, no hooks or events)  |
 // | showing | fading to 1     | yes            | Show(): OnWillShow, onShow at once      |
 // | shown   | 1               | yes            | end of the fade: OnDidShow              |
-// | hiding  | fading to 0     | yes            | Hide(): OnWillHide at once              |
+// | hiding  | fading to 0     | no             | Hide(): OnWillHide at once              |
 // | hidden  | 0               | no             | end of the fade: OnDidHide, onHide      |
+// "Takes input" is the overlay group's interactable and blocksRaycasts: a
+// popup stops taking taps the moment it begins to hide, so a second tap
+// during the fade can neither press its buttons again nor be swallowed by
+// its backdrop. IsHiding() tells purchases to refuse meanwhile.
 // Show(true) / Hide(true) jump to the end state without hooks or events.
 // The fade takes kFadeDuration seconds of tween clock (so it runs at the game
 // speed) with the tween library's default ease. Requests are neither queued
 // nor cancelled: each starts its own fade at once, and every fade that
-// completes runs its end hook.
+// completes runs its end hook; only the newest request sets whether the
+// popup takes input.
 //
 // Main thread only.
+#include <cstdint>
+
 #include "economy/EventLink.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -51,18 +58,21 @@ class PopupController : public platform::Component {
   void Show(bool instant) { Toggle(true, instant); }
   void Hide() { Toggle(false, false); }
   void Hide(bool instant) { Toggle(false, instant); }
+  // From the start of an animated hide until its fade ends or a show begins.
+  bool IsHiding() const { return hiding_; }
   // See the table above.
   void Toggle(bool visible, bool instant) {
     platform::CanvasGroup* group = overlay.Get();
     if (!group) return;
     const float alpha = visible ? 1.f : 0.f;
+    ++request_;
+    hiding_ = !visible && !instant;
+    TakeInput(*group, visible);
     if (instant) {
-      group->blocksRaycasts = visible;
       group->alpha = alpha;
       return;
     }
     if (visible) {
-      group->blocksRaycasts = true;
       OnWillShow();
       onShow.Invoke();
     } else {
@@ -72,7 +82,7 @@ class PopupController : public platform::Component {
     // never reaches a destroyed popup.
     platform::Tweens::To(*group, &platform::CanvasGroup::alpha, alpha, kFadeDuration)
         .SetLink(&gameObject())
-        .OnComplete([this, visible] { OnFadeComplete(visible); });
+        .OnComplete([this, visible, request = request_] { OnFadeComplete(visible, request); });
   }
 
   // Registers as Instance and starts hidden; a duplicate destroys its object.
@@ -105,12 +115,16 @@ class PopupController : public platform::Component {
   virtual void OnDidHide() {}
 
  private:
-  void OnFadeComplete(bool shown) {
+  static void TakeInput(platform::CanvasGroup& group, bool take) {
+    group.interactable = take;
+    group.blocksRaycasts = take;
+  }
+  void OnFadeComplete(bool shown, uint64_t request) {
     if (shown) {
       OnDidShow();
       return;
     }
-    if (platform::CanvasGroup* group = overlay.Get()) group->blocksRaycasts = false;
+    if (request == request_) hiding_ = false;
     OnDidHide();
     onHide.Invoke();
   }
@@ -120,6 +134,8 @@ class PopupController : public platform::Component {
   static inline platform::Ref<T> instance_;
   IdleFramework::EventLink<> closeLink_;
   bool duplicate_ = false;  // a second popup of this type; its object goes at the end of the frame
+  bool hiding_ = false;     // an animated hide is under way
+  uint64_t request_ = 0;    // show and hide requests so far; a fade knows whether it is the newest
 };
 
 }  // namespace oreworks

@@ -1,16 +1,24 @@
 #include "world/FromToAmmount.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "economy/CurrencyController.h"
 
 namespace oreworks {
 
 bool FromToAmmount::CanTransferAmmount() const {
-  return std::ranges::all_of(fromAmmounts, [](const IdleFramework::Ammount& input) {
-    const IdleFramework::CurrencyController* c = input.currency.Get();
-    return c && input.ammount > 0 && input.ammount <= c->CurrentAmmount();
-  });
+  // A currency listed more than once must cover the sum of its inputs, or
+  // the transfer fails on the later removal while the post keeps trying.
+  for (size_t i = 0; i < fromAmmounts.size(); ++i) {
+    const IdleFramework::CurrencyController* c = fromAmmounts[i].currency.Get();
+    if (!c || !(fromAmmounts[i].ammount > 0)) return false;
+    float sum = 0;
+    for (const IdleFramework::Ammount& input : fromAmmounts)
+      if (input.currency.Get() == c) sum += input.ammount;
+    if (sum > c->CurrentAmmount()) return false;
+  }
+  return true;
 }
 
 bool FromToAmmount::RawAmmountsCover() const {

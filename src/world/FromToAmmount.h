@@ -32,9 +32,9 @@ class FromToAmmount {
   const std::vector<IdleFramework::Ammount>& FromAmmounts() const { return fromAmmounts; }
   const IdleFramework::Ammount& ToAmmount() const { return toAmmount; }
 
-  // True when every input has an amount above 0, a currency, and no more
-  // than that currency's CurrentAmmount (the validated amount). A recipe
-  // without inputs is always transferable.
+  // True when every input has an amount above 0 and a currency, and the
+  // inputs of each currency sum to no more than its CurrentAmmount (the
+  // validated amount). A recipe without inputs is always transferable.
   bool CanTransferAmmount() const;
   // One transaction (see the table above); true when it happened.
   bool TryTransferAmmount();

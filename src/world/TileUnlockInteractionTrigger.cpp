@@ -15,6 +15,7 @@ namespace oreworks {
 
 namespace {
 constexpr const char* kUnlockedKey = "unlocked";
+constexpr const char* kCostKey = "cost";
 
 void SetActiveIfDifferent(platform::GameObject* object, bool active) {
   if (object && object->activeSelf() != active) object->SetActive(active);
@@ -43,12 +44,25 @@ void TileUnlockInteractionTrigger::OnStepInteraction() {
   IdleFramework::CurrencyController* c = currency.Get();
   if (cost > 0 && c) {
     const float payment = std::min({cost, CurrentStepAmmount(), c->CurrentAmmount()});
-    if (c->TryRemoveAmmount(payment)) cost -= payment;
+    if (c->TryRemoveAmmount(payment)) {
+      cost -= payment;
+      paidThisStay_ = true;
+      SaveManager<SaveData>::SetDirty(this);
+    }
   }
   if (cost != 0) return;
   if (TileController* t = tile.Get()) t->Unlocked(true);
   if (IdleFramework::IdleManager* manager = IdleFramework::IdleManager::Instance()) manager->AddXp(unlockXp);
   EndInteraction();
+}
+
+void TileUnlockInteractionTrigger::OnInteractionEnd() {
+  TimerInteractionController::OnInteractionEnd();
+  const bool paid = paidThisStay_;
+  paidThisStay_ = false;
+  // A bought tile is saved by its unlock; a part payment when the player leaves.
+  const TileController* t = tile.Get();
+  if (paid && cost > 0 && !(t && t->Unlocked())) SaveManager<SaveData>::RequestSave(this);
 }
 
 void TileUnlockInteractionTrigger::Awake() {
@@ -103,6 +117,7 @@ void TileUnlockInteractionTrigger::SetTileState(bool instant) {
 
 void TileUnlockInteractionTrigger::GetSaveState(SavedEntityData& record) {
   if (const TileController* t = tile.Get()) record.SetValue(kUnlockedKey, t->Unlocked());
+  record.SetValue(kCostKey, cost);
 }
 
 void TileUnlockInteractionTrigger::SetSaveState(SavedEntityData& record) {
@@ -110,6 +125,10 @@ void TileUnlockInteractionTrigger::SetSaveState(SavedEntityData& record) {
   if (!t) return;
   t->Unlocked(record.GetValue(kUnlockedKey, t->Unlocked()));
   unlocked = t->Unlocked();
+  // The price still owed; a value outside 0 .. the configured price (a
+  // broken record, or a price lowered since) leaves the configured one.
+  const float owed = record.GetValue(kCostKey, cost);
+  if (owed >= 0 && owed <= cost) cost = owed;
   currentCost = -1;
   SetTileState(true);
 }

@@ -24,10 +24,13 @@
 // So a tile unlocked by other means (debug tools) rises, raises onUnlock and
 // asks for a save at the next update.
 //
-// Saved under "unlocked" (the tile's Unlocked) in the record of the nearest
-// saved entity; the price paid so far is not saved, so a restart asks the
-// full configured price again. A tile loaded as unlocked is shown at once,
-// without the rise and without onUnlock.
+// Saved in the record of the nearest saved entity: "unlocked" (the tile's
+// Unlocked) and "cost" (the price still to pay), so money paid towards a tile
+// the player walked away from is not asked again after a restart. Each
+// payment marks the save dirty, and leaving the zone after paying asks for a
+// save at once. A record without "cost" (older saves), or with one that is
+// not between 0 and the configured price, leaves the configured price. A tile
+// loaded as unlocked is shown at once, without the rise and without onUnlock.
 #include "interaction/TimerInteractionController.h"
 #include "persistence/ISavedEntityListener.h"
 #include "platform/object.h"
@@ -74,12 +77,13 @@ class TileUnlockInteractionTrigger : public TimerInteractionController, public I
   bool IsInteractable() const override;  // CanStepInteraction()
   bool CanStepInteraction() override;    // locked, a currency set and at least 1 of it (validated amount)
   void OnStepInteraction() override;     // one payment (see above)
+  void OnInteractionEnd() override;      // base; paid during this stay and still locked: a save now
 
   void Awake() override;   // finds the tile, takes its state, registers for saving
   void Update() override;  // the base hook, then the per-frame checks above
 
-  void GetSaveState(SavedEntityData& record) override;  // "unlocked" <- the tile's Unlocked
-  void SetSaveState(SavedEntityData& record) override;  // the tile's Unlocked <- "unlocked"; shown at once
+  void GetSaveState(SavedEntityData& record) override;  // "unlocked" <- the tile's Unlocked, "cost" <- cost
+  void SetSaveState(SavedEntityData& record) override;  // the tile's Unlocked <- "unlocked"; cost; shown at once
 
  private:
   bool CanPay() const;  // CanStepInteraction, callable from the const IsInteractable
@@ -88,6 +92,8 @@ class TileUnlockInteractionTrigger : public TimerInteractionController, public I
   // kRiseDepth below, growing from 0, over kRiseDuration.
   void SetTileState(bool instant);
   bool Reachable() const;
+
+  bool paidThisStay_ = false;  // a payment since the interaction began
 };
 
 }  // namespace oreworks

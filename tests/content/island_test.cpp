@@ -283,6 +283,20 @@ TEST_F(Island, StandingAtACoalMineMinesItAndTheOreFliesIn) {
   EXPECT_LT(coal->CurrentHits(), coal->hits);
 }
 
+// Standing in reach is enough: a mine that grows back while the player stands
+// at it is mined again without the player stepping out and back in.
+TEST_F(Island, AMineThatGrowsBackUnderAStandingPlayerIsMinedAgain) {
+  MineController* coal = nullptr;
+  for (MineController* m : scene->FindObjectsOfType<MineController>())
+    if (m->oreType == OreType::Coal && m->Unlocked()) coal = m;
+  ASSERT_NE(coal, nullptr);
+  Player()->transform().SetPosition(coal->transform().position() + glm::vec3(0, 0, -2.0f));
+  ASSERT_GT(FramesUntil([&] { return coal->CurrentHits() == 0; }, 60 * 30), 0) << "exhausted";
+  const int regrown = FramesUntil([&] { return coal->CurrentHits() == coal->hits; }, 60 * int(coal->respawnTime + 3));
+  ASSERT_GT(regrown, 0) << "grown back";
+  EXPECT_GT(FramesUntil([&] { return coal->CurrentHits() < coal->hits; }, 60 * 10), 0) << "mined again";
+}
+
 TEST_F(Island, AnOrePieceThrownIntoTheSeaIsRemovedButOneOnTheGroundStays) {
   const glm::vec3 sea = world.TileCenter({-3, world.rows / 2});  // three tiles west of the map
   // On a starting tile out of the player's reach (the collector would take it),

@@ -200,6 +200,7 @@ class HapticsToggleTest : public ui_tests::HudFixture {
       toggle->iconOn = s.CreateGameObject("IconOn", &root->transform())->AddComponent<platform::Image>();
       toggle->iconOff = s.CreateGameObject("IconOff", &root->transform())->AddComponent<platform::Image>();
     });
+    settingsPopup->Show(true);  // a hidden popup takes no taps
   }
   void ExpectShows(bool on) {
     EXPECT_EQ(toggle->isOn, on);

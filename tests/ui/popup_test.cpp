@@ -72,20 +72,39 @@ TEST_F(PopupTest, ShowRaisesOnShowAtOnceAndDidShowAfterTheFade) {
   EXPECT_EQ(popup->overlay->alpha, 1.f);
 }
 
-TEST_F(PopupTest, HideKeepsBlockingUntilItsFadeEndsThenRaisesOnHide) {
+TEST_F(PopupTest, HideStopsTakingInputAtOnceAndRaisesOnHideAfterTheFade) {
   popup->Show(true);
   ASSERT_TRUE(popup->calls.empty()) << "an instant show runs no hook";
   ASSERT_EQ(popup->overlay->alpha, 1.f);
+  ASSERT_TRUE(PopupTakesTouches());
+  ASSERT_TRUE(popup->closeButton->IsInteractable());
   popup->Hide();
   EXPECT_EQ(popup->calls, (Calls{"WillHide"}));
+  EXPECT_TRUE(popup->IsHiding());
+  EXPECT_FALSE(PopupTakesTouches()) << "the backdrop lets taps through from the start of the hide";
+  EXPECT_FALSE(popup->closeButton->IsInteractable());
 
   Frames(35);
-  EXPECT_TRUE(PopupTakesTouches());
+  EXPECT_GT(popup->overlay->alpha, 0.f) << "still fading";
   EXPECT_EQ(popup->calls.size(), 1u) << "onHide waits for the fade";
   Frames(1);
   EXPECT_EQ(popup->calls, (Calls{"WillHide", "DidHide", "onHide"}));
   EXPECT_EQ(popup->overlay->alpha, 0.f);
+  EXPECT_FALSE(popup->IsHiding());
   EXPECT_FALSE(PopupTakesTouches());
+}
+
+TEST_F(PopupTest, AShowDuringTheHideFadeTakesInputAgainAndTheOldFadeLeavesItAlone) {
+  popup->Show(true);
+  popup->Hide();
+  Frames(10);
+  popup->Show();
+  EXPECT_FALSE(popup->IsHiding());
+  EXPECT_TRUE(PopupTakesTouches());
+  Frames(40);  // both fades have ended
+  EXPECT_EQ(popup->overlay->alpha, 1.f);
+  EXPECT_TRUE(PopupTakesTouches()) << "the hide's end did not switch the shown popup off";
+  EXPECT_TRUE(popup->closeButton->IsInteractable());
 }
 
 TEST_F(PopupTest, CloseButtonHides) {
@@ -107,6 +126,7 @@ TEST_F(PopupTest, SecondPopupOfTheSameTypeRemovesItself) {
 class LevelUpPopupTest : public ui_tests::HudFixture {
  protected:
   void FillBar() {
+    Frames(1);  // the level's need is known from the first frame on
     manager->AddXp(120);
     levelUpPopup->Show(true);
   }

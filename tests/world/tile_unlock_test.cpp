@@ -11,6 +11,7 @@
 #include "persistence/SavedEntityImplementation.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/threads.h"
 #include "platform/ui.h"
 #include "services/GameManager.h"
 #include "support/SceneFixture.h"
@@ -176,7 +177,7 @@ TEST_F(TileUnlockTest, UnlockedByOtherMeansRisesAtTheNextUpdateAndAsksForASave) 
   EXPECT_EQ(locked.unlocks, 1) << "raised once";
 }
 
-TEST_F(TileUnlockTest, UnlockedFlagSurvivesARestartButThePartialPaymentDoesNot) {
+TEST_F(TileUnlockTest, UnlockedFlagAndThePriceStillOwedSurviveARestart) {
   Run(30);
   Pay(*locked.trigger, 40);
   ASSERT_EQ(locked.trigger->cost, 220);
@@ -184,21 +185,76 @@ TEST_F(TileUnlockTest, UnlockedFlagSurvivesARestartButThePartialPaymentDoesNot) 
   Frames(1);
   scene->Quit();  // the dirty save is written at once
   const platform::Json stored = platform::Json::parse(prefs->GetString("save_data", "{}"));
-  EXPECT_EQ(stored["entities"][kGuidSide]["data"], platform::Json({{"unlocked", true}}));
-  EXPECT_EQ(stored["entities"][kGuidLocked]["data"], platform::Json({{"unlocked", false}})) << "no price paid";
+  EXPECT_EQ(stored["entities"][kGuidSide]["data"], platform::Json({{"unlocked", true}, {"cost", 250.0}}));
+  EXPECT_EQ(stored["entities"][kGuidLocked]["data"], platform::Json({{"unlocked", false}, {"cost", 220.0}}));
 
   Run(-1);  // currencies read their stored amounts
   EXPECT_EQ(cash->Ammount(), 0) << "the money spent stays spent";
-  EXPECT_EQ(locked.trigger->cost, 250) << "the full price is asked again";
+  EXPECT_EQ(locked.trigger->cost, 220) << "only the rest is asked";
+  Frames(1);
+  EXPECT_EQ(locked.label->text(), "220");
   EXPECT_FALSE(locked.tile->Unlocked());
   EXPECT_TRUE(side.tile->Unlocked());
   EXPECT_TRUE(side.trigger->Unlocked());
-  EXPECT_EQ(locked.label->text(), "250");
   EXPECT_TRUE(side.content->activeSelf());
   EXPECT_EQ(side.content->transform().localPosition(), glm::vec3(0)) << "shown without the rise";
   EXPECT_EQ(side.content->transform().localScale(), glm::vec3(1));
   Frames(5);
   EXPECT_EQ(side.unlocks, 0) << "a loaded unlock raises nothing";
+}
+
+// Records without the price (older saves) or with one that cannot be right
+// ask the configured price.
+TEST_F(TileUnlockTest, AStoredPriceIsTakenOnlyBetweenZeroAndTheConfiguredPrice) {
+  struct Case {
+    const char* data;
+    float cost;
+  };
+  const Case cases[] = {
+      {R"({"unlocked":false})", 250},
+      {R"({"unlocked":false,"cost":120.0})", 120},
+      {R"({"unlocked":false,"cost":-5.0})", 250},
+      {R"({"unlocked":false,"cost":900.0})", 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    prefs->DeleteAll();
+    prefs->SetString("save_data",
+                     std::string(R"({"entities":{")") + kGuidLocked + R"(":{"id":null,"data":)" + c.data + "}}}");
+    Run(0);
+    EXPECT_EQ(locked.trigger->cost, c.cost);
+  }
+}
+
+// Walking away after paying part of the price stores it at once, not at the
+// next 2-second check; a stay without a payment stores nothing.
+TEST_F(TileUnlockTest, LeavingAfterAPartPaymentSavesAtOnce) {
+  Run(30);
+  locked.trigger->Interact();
+  Frames(2);
+  locked.trigger->EndInteraction();
+  Frames(1);
+  EXPECT_FALSE(save->IsSaving()) << "nothing paid, nothing asked";
+  Pay(*locked.trigger, 40);
+  ASSERT_EQ(locked.trigger->cost, 220);
+  EXPECT_TRUE(save->IsDirty());
+  locked.trigger->EndInteraction();
+  Frames(1);  // OnInteractionEnd
+  EXPECT_TRUE(save->IsSaving());
+  platform::Threads::JoinAll();
+  Frames(1);  // the write
+  const platform::Json stored = platform::Json::parse(prefs->GetString("save_data", "{}"));
+  EXPECT_EQ(stored["entities"][kGuidLocked]["data"]["cost"], 220.0);
+}
+
+TEST_F(TileUnlockTest, AFailedPaymentLeavesThePriceAsItWas) {
+  Run(100);
+  cash->Ammount(0);  // the raw amount drops; the validated one still reads 100
+  ASSERT_EQ(cash->CurrentAmmount(), 100);
+  locked.trigger->OnStepInteraction();
+  EXPECT_EQ(locked.trigger->cost, 250);
+  EXPECT_EQ(cash->Ammount(), 0);
+  EXPECT_FALSE(locked.tile->Unlocked());
 }
 
 TEST_F(TileUnlockTest, PriceIsShownOnlyWhileLockedWithAnUnlockedActiveNeighbour) {
