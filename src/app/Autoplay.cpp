@@ -430,50 +430,20 @@ bool AutoplayBot::Engaged() const {
   }
 }
 
-bool AutoplayBot::Engageable() const {
-  Object* target = ObjectRegistry::Find(plan_.object);
-  if (!target) return false;
-  switch (plan_.goal) {
-    case Goal::Mine:
-      return static_cast<MineController*>(target)->IsInteractable();
-    case Goal::Trade:
-      return static_cast<TradeController*>(target)->IsInteractable();
-    case Goal::Tile:
-      return static_cast<TileUnlockInteractionTrigger*>(target)->IsInteractable();
-    default:
-      return false;
-  }
-}
-
 void AutoplayBot::Walk() {
   const double now = double(frames_) * kFrame;
   const glm::vec2 me = PlayerXZ();
   const float distance = glm::distance(me, plan_.target);
   const bool there = plan_.goal == Goal::Wait || distance <= plan_.arriveRadius;
   const bool engaged = Engaged();
-  if (engaged || (there && arrivedTime_ >= 0) || plan_.goal == Goal::Wait) {
+  // Standing in the zone is enough, also at a mine that is still growing
+  // back: it starts by itself once it can, so the bot just waits there.
+  if (engaged || there || plan_.goal == Goal::Wait) {
     if (arrivedTime_ < 0) arrivedTime_ = now;
-    idleAtTargetSince_ = -1;
     StopSteering();
     return;
   }
   if (now < sidestepUntil_) return Steer(sidestep_, 1);
-  if (there) {
-    // A zone starts at most once per stay: one entered while it could not
-    // start (a mine growing back, nothing to sell yet) needs leaving and
-    // entering again, as a person would step out and back in.
-    StopSteering();
-    if (!Engageable()) return;
-    if (idleAtTargetSince_ < 0) idleAtTargetSince_ = now;
-    if (now - idleAtTargetSince_ < 0.6) return;
-    Object* target = ObjectRegistry::Find(plan_.object);
-    const glm::vec2 centre = target ? XZ(static_cast<Component*>(target)->transform().position()) : plan_.target;
-    const glm::vec2 away = glm::length(me - centre) > 0.01f ? glm::normalize(me - centre) : glm::vec2(0, -1);
-    sidestep_ = away;
-    sidestepUntil_ = now + 0.75;
-    idleAtTargetSince_ = -1;
-    path_.clear();
-  }
   if (distance < bestDistance_ - 0.25f) {
     bestDistance_ = distance;
     progressTime_ = now;

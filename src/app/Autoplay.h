@@ -95,9 +95,8 @@ class AutoplayBot {
   bool ChooseMine(Plan& plan) const;
   bool StillWorking() const;  // the current goal is still in progress where the bot stands
   // The aimed-at controller is running its interaction with the player (the
-  // mine is in the tool's reach), and whether it could (it is interactable).
+  // mine is in the tool's reach).
   bool Engaged() const;
-  bool Engageable() const;
   void Walk();
   void Steer(glm::vec2 direction, float strength);
   void StopSteering();
@@ -131,7 +130,6 @@ class AutoplayBot {
   double progressTime_ = 0;  // last time the bot got closer to its target
   float bestDistance_ = 1e9f;
   double sidestepUntil_ = -1;
-  double idleAtTargetSince_ = -1;  // standing at the goal without it starting
   glm::vec2 sidestep_{0, 0};
   int unlockedSeen_ = -1;
 

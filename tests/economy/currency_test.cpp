@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "economy/CurrencyController.h"
+#include "economy/LevelModifierController.h"
+#include "economy/ProductController.h"
+#include "economy/StaticModifierController.h"
+#include "economy/UpgradeController.h"
+#include "economy/UpgradeModifierController.h"
 #include "platform/prefs.h"
 #include "support/SceneFixture.h"
 
 using IdleFramework::CurrencyController;
 using IdleFramework::IdleEntityController;
+using platform::GameObject;
 using platform::Scene;
 using testing_support::SceneFixture;
 
@@ -104,6 +115,12 @@ TEST_F(CurrencyTest, Operations) {
       {"remove part", Op::TryRemove, 4, true, 6, true},
       {"remove all", Op::TryRemove, 10, true, 0, true},
       {"remove too much", Op::TryRemove, 10.5f, false, 10, false},
+      // Broken inputs change nothing: NaN would clear the amount, a negative removal would pay.
+      {"remove NaN", Op::TryRemove, std::nanf(""), false, 10, false},
+      {"remove negative", Op::TryRemove, -5, false, 10, false},
+      {"remove infinity", Op::TryRemove, INFINITY, false, 10, false},
+      {"add NaN", Op::Add, std::nanf(""), true, 10, false},
+      {"add infinity", Op::Add, -INFINITY, true, 10, false},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -192,6 +209,29 @@ TEST_F(CurrencyTest, AbsentReferencesCompareEqual) {
   fresh->Target(nullptr);
   fresh->Validate();
   EXPECT_EQ(freshInvalidations, 0) << "a dead handle and an empty one are both absent";
+}
+
+// Informational names of the entity classes.
+TEST_F(CurrencyTest, EveryEntityClassNamesItsType) {
+  std::vector<std::pair<std::string_view, std::string_view>> names;
+  scene->Build([&](Scene& s) {
+    GameObject* o = s.CreateGameObject("entities");
+    names = {
+        {o->AddComponent<IdleEntityController>()->EntityType(), "Entity"},
+        {o->AddComponent<CurrencyController>()->EntityType(), "Currency"},
+        {o->AddComponent<IdleFramework::ProductController>()->EntityType(), "Product"},
+        {o->AddComponent<IdleFramework::UpgradeController>()->EntityType(), "Upgrade"},
+        {o->AddComponent<IdleFramework::StaticModifierController>()->EntityType(), "StaticModifier"},
+        {o->AddComponent<IdleFramework::LevelModifierController>()->EntityType(), "LevelModifier"},
+        {o->AddComponent<IdleFramework::UpgradeModifierController>()->EntityType(), "UpgradeModifier"},
+    };
+  });
+  for (const auto& [actual, expected] : names) EXPECT_EQ(actual, expected);
+  // The abstract base answers for every modifier that does not name itself.
+  struct Plain : IdleFramework::ModifierController {
+    float Apply(float value) const override { return value; }
+  };
+  EXPECT_EQ(Plain().EntityType(), "Modifier");
 }
 
 }  // namespace

@@ -131,14 +131,44 @@ TEST_F(IdleManagerTest, XpFillsLocksAndDropsTheSurplus) {
   }
 }
 
+// Before its first validation the need reads 0, so any XP would fill the bar
+// and give a free level-up (a site that completes in its first frame).
+TEST_F(IdleManagerTest, XpBeforeTheNeedIsKnownCountsForNothing) {
+  scene->Build([&](Scene& s) {
+    manager = s.CreateGameObject("manager")->AddComponent<IdleManager>();
+    manager->prefix = "player";
+    need = s.CreateGameObject("need")->AddComponent<LevelModifierController>();
+    need->baseModifier = 100;
+    manager->levelModifier = need;
+  });
+  int levelUps = 0;
+  manager->onLevelUp.AddListener([&] { ++levelUps; });
+  ASSERT_FALSE(need->Validated());
+  manager->AddXp(30);
+  EXPECT_FALSE(manager->levelLocked);
+  EXPECT_EQ(manager->CurrentXp(), 0.f);
+  EXPECT_FALSE(prefs->HasKey("player_xp"));
+  Frames(1);
+  ASSERT_TRUE(need->Validated());
+  manager->AddXp(30);
+  EXPECT_EQ(manager->CurrentXp(), 30.f);
+  EXPECT_EQ(levelUps, 0);
+}
+
 TEST_F(IdleManagerTest, LevelUpConfirmsOnlyALockedBar) {
   Build();
+  int events = 0;
+  manager->onLevelUp.AddListener([&] { ++events; });
+  manager->onInvalidate.AddListener([&] { ++events; });
+  manager->onSale.AddListener([&](ProductController&) { ++events; });
   manager->LevelUp();
   EXPECT_EQ(manager->CurrentLevel(), 0) << "no lock: nothing happens";
   EXPECT_FALSE(prefs->HasKey("player_level"));
 
   manager->AddXp(100);
+  ASSERT_EQ(events, 2) << "the bar filling: onLevelUp, onInvalidate";
   manager->LevelUp();
+  EXPECT_EQ(events, 2) << "LevelUp raises no event";
   EXPECT_EQ(manager->CurrentLevel(), 1);
   EXPECT_EQ(prefs->GetInt("player_level"), 1);
   EXPECT_FALSE(manager->levelLocked);
@@ -156,7 +186,8 @@ TEST_F(IdleManagerTest, MaxLevelStopsXp) {
     int level;
     bool gains;
   };
-  const Case cases[] = {{5, 5, false}, {5, 4, true}, {0, 5, true}, {-1, 5, true}};
+  // A stored level above a lowered maximum gains nothing either.
+  const Case cases[] = {{5, 5, false}, {5, 7, false}, {5, 4, true}, {0, 5, true}, {-1, 5, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "max " << c.maxLevel << " level " << c.level);
     prefs->DeleteAll();

@@ -196,6 +196,17 @@ TEST_F(TimerInteractionTest, EndingAnIdleTimedControllerResetsTimeout) {
   EXPECT_FLOAT_EQ(timer->timeout, timer->minTimeout);
 }
 
+// Equal timeouts leave no ramp to follow: full progress at once, and a
+// step every frame (not a division by zero).
+TEST_F(TimerInteractionTest, EqualTimeoutsGiveFullProgressAtOnce) {
+  timer->minTimeout = timer->maxTimeout = 0.5f;
+  timer->timeout = 0.5f;
+  EXPECT_EQ(timer->CurrentTimeoutPercent(), 1.f);
+  Run(5);
+  EXPECT_EQ(timer->CurrentTimeoutPercent(), 1.f);
+  EXPECT_EQ(timer->steps, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 TEST(TimerSmoothing, NeverPassesTheTarget) {
   float velocity = 50;
   EXPECT_FLOAT_EQ(TimerInteractionController::SmoothDamp(0.9f, 1.f, velocity, 0.8f, 1.f / 60), 1.f);

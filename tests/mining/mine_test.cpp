@@ -212,6 +212,7 @@ TEST_F(MineTest, DamageCountsOnlyTheHitsLeftAndTheModifierRoundsThePiecesUp) {
       {"damage 5 on 2 hits left",  1, 5, 0,    2, 0, 6},  // knocked off twice
       {"modifier 1.5, one hit",    0, 1, 1.5f, 2, 2, 4},
       {"modifier 1.5, two hits",   0, 2, 1.5f, 3, 1, 8},
+      {"negative damage counts 0", 1, -2, 0,   0, 2, 0},  // never adds hits
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -48,6 +48,9 @@ class PlayerUpgradeButtonTest : public ui_tests::HudFixture {
       upgrade->modifiers = {modifier};
 
       GameObject* root = s.CreateGameObject("Buy", &levelUpPopup->transform());
+      platform::RectTransform& rect = platform::RectTransform::Of(*root);
+      rect.SetSizeDelta({400, 150});
+      rect.SetAnchoredPosition({0, -300});  // clear of the close button
       root->AddComponent<platform::Image>();
       look = root->AddComponent<oreworks::UnlockableButtonBehaviour>();
       look->lockedState = s.CreateGameObject("Locked", &root->transform());
@@ -140,6 +143,34 @@ TEST_F(PlayerUpgradeButtonTest, BuyingClosesTheLevelUpPopupAndCompletesTheLevelU
   levelUpPopup->onHide.AddListener([&] { hidden = true; });
   Frames(40);
   EXPECT_TRUE(hidden);
+}
+
+// One level-up buys one upgrade: a second tap during the popup's fade-out
+// (a double tap, 0.1 s apart) buys nothing, and neither does a click that
+// arrives by another route while the popup hides.
+TEST_F(PlayerUpgradeButtonTest, ADoubleTapBuysOnceForOneLevelUp) {
+  Make({.price = 100});
+  money->SetAmmount(1000);
+  manager->AddXp(120);
+  levelUpPopup->Show(true);
+  Frames(2);
+  const glm::vec2 at = platform::RectTransform::Of(button->gameObject()).ScreenRect().center();
+  auto tap = [&] {
+    scene->input().QueuePointerPress(at);
+    Frames(1);
+    scene->input().QueuePointerRelease(at);
+    Frames(1);
+  };
+  tap();
+  ASSERT_EQ(upgrade->Level(), 1) << "the first tap buys";
+  ASSERT_TRUE(levelUpPopup->IsHiding());
+  Frames(4);
+  tap();  // 0.1 s after the first
+  EXPECT_EQ(upgrade->Level(), 1);
+  button->Execute();
+  EXPECT_EQ(upgrade->Level(), 1);
+  EXPECT_EQ(money->Ammount(), 900);
+  EXPECT_EQ(manager->CurrentLevel(), 1);
 }
 
 TEST_F(PlayerUpgradeButtonTest, MissingModifierLeavesTheLabelsAsTheyWere) {

@@ -94,6 +94,28 @@ TEST_F(HudTest, GainsInsideTheDelayAreDroppedButDoNotBlockSpends) {
   EXPECT_EQ(Icons(), 3);
 }
 
+// The throttle counts frame-clock time: at game speed 10 two gains 0.1 s
+// apart still make one flight (counted by their haptic pulses, since fast
+// flights land within a few frames).
+TEST_F(HudTest, TheFlyThrottleRunsOnTheFrameClockAtAnyGameSpeed) {
+  manager->fastForward = true;
+  manager->fastForwardSpeedMultiplier = 10;
+  PastStartDelay();
+  ASSERT_EQ(platform::Tweens::GlobalTimeScale(), 10.f);
+  platform::Transform& post = WorldPlace({0, 0, 0});
+  platform::Haptics::ResetCount();
+  hud->AnimateParticleGain(coal, 1, post);
+  Frames(6);
+  hud->AnimateParticleGain(coal, 1, post);
+  EXPECT_EQ(platform::Haptics::PulseCount(), 1);
+  Frames(3);
+  hud->AnimateParticleGain(coal, 1, post);
+  EXPECT_EQ(platform::Haptics::PulseCount(), 2);
+  manager->fastForward = false;
+  Frames(1);
+  platform::Tweens::SetGlobalTimeScale(1);
+}
+
 TEST_F(HudTest, ZeroAmountShowsNothingAndKeepsTheDelay) {
   PastStartDelay();
   platform::Transform& post = WorldPlace({0, 0, 0});
@@ -176,6 +198,23 @@ TEST_F(HudTest, LevelUpRunsAcrossHudPopupAndLevelManager) {
   Frames(40);  // the fade ends: the one-shot listener is gone
   EXPECT_EQ(levelUpPopup->onHide.ListenerCount(), 0u);
   EXPECT_FALSE(levelUpButton->gameObject().activeSelf());
+}
+
+// XP that fills the bar again while the popup fades out: the button must
+// come back, or the XP stays locked with no way to level up until a restart.
+TEST_F(HudTest, ABarFilledAgainDuringTheHideFadeKeepsItsButton) {
+  Frames(1);
+  manager->AddXp(120);
+  levelUpButton->Press();
+  Frames(40);
+  levelUpPopup->closeButton->Press();
+  Frames(5);
+  manager->AddXp(120);
+  ASSERT_TRUE(manager->levelLocked);
+  EXPECT_TRUE(levelUpButton->gameObject().activeSelf());
+  Frames(40);  // the fade ends
+  EXPECT_TRUE(levelUpButton->gameObject().activeSelf());
+  EXPECT_FALSE(levelInfo->activeSelf());
 }
 
 TEST_F(HudTest, SettingsButtonShowsTheSettingsPopup) {

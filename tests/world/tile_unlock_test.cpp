@@ -229,20 +229,24 @@ TEST_F(TileUnlockTest, AStoredPriceIsTakenOnlyBetweenZeroAndTheConfiguredPrice) 
 // Walking away after paying part of the price stores it at once, not at the
 // next 2-second check; a stay without a payment stores nothing.
 TEST_F(TileUnlockTest, LeavingAfterAPartPaymentSavesAtOnce) {
+  // The end of a stay, then the write of any save it started (the
+  // background part joined), all well before the first 2-second check.
+  auto leave = [&] {
+    locked.trigger->EndInteraction();
+    Frames(1);
+    platform::Threads::JoinAll();
+    Frames(1);
+  };
   Run(30);
   locked.trigger->Interact();
   Frames(2);
-  locked.trigger->EndInteraction();
-  Frames(1);
-  EXPECT_FALSE(save->IsSaving()) << "nothing paid, nothing asked";
+  leave();
+  EXPECT_FALSE(prefs->HasKey("save_data")) << "nothing paid, nothing asked";
   Pay(*locked.trigger, 40);
   ASSERT_EQ(locked.trigger->cost, 220);
   EXPECT_TRUE(save->IsDirty());
-  locked.trigger->EndInteraction();
-  Frames(1);  // OnInteractionEnd
-  EXPECT_TRUE(save->IsSaving());
-  platform::Threads::JoinAll();
-  Frames(1);  // the write
+  leave();
+  ASSERT_LT(scene->time().frameCount, 120);
   const platform::Json stored = platform::Json::parse(prefs->GetString("save_data", "{}"));
   EXPECT_EQ(stored["entities"][kGuidLocked]["data"]["cost"], 220.0);
 }

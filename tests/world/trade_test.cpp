@@ -216,10 +216,18 @@ TEST_F(TradeTest, CanTransferTestsEveryInputAgainstTheValidatedAmount) {
     std::vector<Ammount> from;
     bool can;
   } cases[] = {
-      {"less than held", {{coal, 2}}, true},    {"exactly what is held", {{coal, 3}}, true},
-      {"more than held", {{coal, 4}}, false},   {"zero amount", {{coal, 0}}, false},
-      {"negative amount", {{coal, -1}}, false}, {"second input unaffordable", {{coal, 1}, {iron, 1}}, false},
-      {"no currency", {{nullptr, 1}}, false},   {"no inputs", {}, true},
+      {"less than held", {{coal, 2}}, true},
+      {"exactly what is held", {{coal, 3}}, true},
+      {"more than held", {{coal, 4}}, false},
+      {"zero amount", {{coal, 0}}, false},
+      {"negative amount", {{coal, -1}}, false},
+      {"second input unaffordable", {{coal, 1}, {iron, 1}}, false},
+      {"no currency", {{nullptr, 1}}, false},
+      {"no inputs", {}, true},
+      // One currency listed twice must cover the sum, or the post would keep
+      // offering a trade whose transfer fails.
+      {"listed twice, sum held", {{coal, 1}, {coal, 2}}, true},
+      {"listed twice, sum above held", {{coal, 2}, {coal, 2}}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Recipe(c.from, {money, 1}).CanTransferAmmount(), c.can) << c.what;
 
