@@ -230,9 +230,10 @@ void CameraImpulseSource::GenerateImpulse(float strength) {
   GenerateImpulseAt(transform().position(), defaultVelocity * strength);
 }
 
-void CameraImpulseSource::GenerateImpulseAt(const glm::vec3& /*position*/, const glm::vec3& velocity) {
+void CameraImpulseSource::GenerateImpulseAt(const glm::vec3& position, const glm::vec3& velocity) {
   if (duration <= 0) return;
-  scene().GetSystem<CameraSystem>().AddImpulse({velocity * amplitude, scene().time().time, frequency, duration});
+  scene().GetSystem<CameraSystem>().AddImpulse(
+      {velocity * amplitude, scene().time().time, frequency, duration, position, velocity});
 }
 
 // ------------------------------------------------------------------ system --

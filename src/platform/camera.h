@@ -187,9 +187,19 @@ class CameraSystem : public SceneSystem {
   explicit CameraSystem(Scene& scene) : scene_(scene) {}
   void OnPhase(ScenePhase phase) override;
 
+  struct Impulse {
+    glm::vec3 velocity;  // direction × strength × amplitude
+    double start;        // frame clock seconds
+    float frequency;     // Hz
+    float duration;      // seconds
+    glm::vec3 origin;    // world position it was generated at (the shake does not fade with distance)
+    glm::vec3 asked;     // the velocity it was generated with, before the source's amplitude
+  };
+
   // The shake offset (world units) at the frame clock's current time.
   glm::vec3 ShakeOffset() const;
   size_t ActiveImpulseCount() const { return impulses_.size(); }
+  const std::vector<Impulse>& Impulses() const { return impulses_; }  // oldest first
 
  private:
   friend class Camera;
@@ -197,12 +207,6 @@ class CameraSystem : public SceneSystem {
   friend class CameraBrain;
   friend class CameraImpulseSource;
 
-  struct Impulse {
-    glm::vec3 velocity;  // direction × strength × amplitude
-    double start;        // frame clock seconds
-    float frequency;     // Hz
-    float duration;      // seconds
-  };
   void AddImpulse(const Impulse& impulse);
   VirtualCamera* PickLive() const;
 

@@ -14,6 +14,7 @@
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
 #include "economy/UpgradeController.h"
+#include "interaction/InteractionTrigger.h"
 #include "mining/MineController.h"
 #include "mining/OreColliderController.h"
 #include "persistence/SaveManager.h"
@@ -312,7 +313,7 @@ TEST_F(Island, AnOrePieceThrownIntoTheSeaIsRemovedButOneOnTheGroundStays) {
   EXPECT_NEAR(kept->transform().position().y, 0.2f, 0.15f) << "resting on the ground";
 }
 
-TEST_F(Island, TradePostTurnsEachOreIntoMoney) {
+TEST_F(Island, TradePostTurnsEachOreIntoMoneyWhileThePlayerStandsAtIt) {
   auto posts = scene->FindObjectsOfType<TradeController>();
   ASSERT_EQ(posts.size(), world.tradePosts.size());
   std::set<std::string> sold;
@@ -323,6 +324,23 @@ TEST_F(Island, TradePostTurnsEachOreIntoMoney) {
   }
   EXPECT_EQ(sold, (std::set<std::string>{"coal", "copper_ore", "iron_ore"}));
   EXPECT_EQ(posts[0]->itemsContainer->transform().childCount(), posts[0]->fromToAmmounts.size()) << "one sign row each";
+
+  // Standing at the post with coal sells it by the coal recipe.
+  const FromToAmmount* coalRecipe = nullptr;
+  for (const FromToAmmount& r : posts[0]->fromToAmmounts)
+    if (r.FromAmmounts()[0].currency->Id() == "coal") coalRecipe = &r;
+  ASSERT_NE(coalRecipe, nullptr);
+  const float price = coalRecipe->ToAmmount().ammount / coalRecipe->FromAmmounts()[0].ammount;  // money per coal
+  Currency("coal")->SetAmmount(20);
+  Frames(1);  // validated: the post can trade when the player arrives
+  const float moneyBefore = Currency("money")->Ammount();
+  auto* zone = posts[0]->GetComponentInChildren<InteractionTrigger>();
+  ASSERT_NE(zone, nullptr);
+  ASSERT_TRUE(zone->gameObject().activeInHierarchy()) << "a post on an open tile";
+  Player()->transform().SetPosition(zone->transform().position());
+  const int frame = FramesUntil([&] { return Currency("coal")->Ammount() <= 0; }, 60 * 20);
+  ASSERT_GT(frame, 0) << "all coal sold within 20 s";
+  EXPECT_FLOAT_EQ(Currency("money")->Ammount() - moneyBefore, 20 * price);
 }
 
 TEST_F(Island, LevelUpButtonOpensThePopupWhoseButtonsBuyAnUpgrade) {

@@ -51,9 +51,13 @@ TEST_F(TriggerShapeTest, GrowsOverPointThreeSecondsWhileThePlayerIsInside) {
   const int frames = FramesUntil([&] { return RingScale() == 2.f; }, 60);
   EXPECT_GE(frames, 16);
   EXPECT_LE(frames, 19);
+  // Leaving shrinks it over the same 0.3 s, starting from the full size.
   Teleport({20, 0, 0});
   EXPECT_FALSE(shape->inside);
-  FramesUntil([&] { return RingScale() == 0.5f; }, 60);
+  EXPECT_GT(RingScale(), 1.8f) << "starts from where it was, no snap";
+  const int shrink = FramesUntil([&] { return RingScale() == 0.5f; }, 60);
+  EXPECT_GE(shrink, 15);
+  EXPECT_LE(shrink, 19);
   EXPECT_FLOAT_EQ(RingScale(), 0.5f);
 }
 
@@ -66,12 +70,17 @@ TEST_F(TriggerShapeTest, LeavingMidGrowthShrinksBackFromWhereTheRingGot) {
   Teleport({20, 0, 0});
   float previous = RingScale();
   EXPECT_LE(previous, reached + 0.3f) << "continues from where it got, no jump";
+  EXPECT_GT(previous, reached - 0.3f) << "no snap to the outside scale";
+  int frames = 0;
   for (int i = 0; i < 30; ++i) {
     Frames(1);
     EXPECT_LE(RingScale(), previous);
+    if (RingScale() < previous) frames = i + 1;
     previous = RingScale();
   }
   EXPECT_FLOAT_EQ(RingScale(), 0.5f);
+  EXPECT_GE(frames, 14) << "a 0.3 s tween from where it got";
+  EXPECT_LE(frames, 19);
 }
 
 TEST_F(TriggerShapeTest, WithoutARingNothingHappens) {

@@ -115,9 +115,13 @@ TEST_F(GameManagerTest, ImpactFeedbackShakesTheCameraAndPulsesUnlessHapticsAreOf
     if (c.stored >= 0) prefs->SetInt("haptics_enabled", c.stored);
     Run();
     platform::Transform& at = scene->CreateGameObject("rock")->transform();
+    at.SetPosition({3, 0, -7});
     platform::Haptics::ResetCount();
     game->ImpactFeedback(ImpactFeedbackType::Mining, at);
-    EXPECT_EQ(scene->GetSystem<platform::CameraSystem>().ActiveImpulseCount(), 1u) << c.stored;
+    const auto& impulses = scene->GetSystem<platform::CameraSystem>().Impulses();
+    ASSERT_EQ(impulses.size(), 1u) << c.stored;
+    EXPECT_EQ(impulses[0].origin, glm::vec3(3, 0, -7)) << "at the hit";
+    EXPECT_EQ(impulses[0].asked, glm::vec3(1, 1, 1));
     EXPECT_EQ(platform::Haptics::PulseCount(), c.pulses) << c.stored;
   }
 }

@@ -42,6 +42,7 @@ TEST_F(TileFeatureTest, ShownOnlyWhenEveryTileIsUnlockedAndActive) {
     std::vector<int> listed;  // feature->tiles: 0 = A, 1 = B, -1 = an empty entry
     bool aUnlocked, bUnlocked, bActive;
     bool shown;
+    bool aActive = true;
   };
   // clang-format off
   const Case cases[] = {
@@ -52,6 +53,7 @@ TEST_F(TileFeatureTest, ShownOnlyWhenEveryTileIsUnlockedAndActive) {
       {"listed only, both unlocked", false, {0, 1},  true,  true,  true,  true},
       {"unlocked but inactive",      false, {0, 1},  true,  true,  false, false},
       {"an empty entry",             false, {0, -1}, true,  true,  true,  false},
+      {"own tile unlocked, inactive", true, {},      true,  false, true,  false, false},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -62,6 +64,7 @@ TEST_F(TileFeatureTest, ShownOnlyWhenEveryTileIsUnlockedAndActive) {
     a->Unlocked(c.aUnlocked);
     b->Unlocked(c.bUnlocked);
     b->gameObject().SetActive(c.bActive);
+    a->gameObject().SetActive(c.aActive);
     Frames(1);
     EXPECT_EQ(feature->Unlocked(), c.shown);
     EXPECT_EQ(content->activeSelf(), c.shown);
