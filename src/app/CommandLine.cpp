@@ -28,6 +28,8 @@ std::string Usage() {
          "  --size WxH            window size in pixels (default 540x960)\n"
          "  --bench-frames N      render N frames and report frame times\n"
          "  --demo                show the renderer's demo scene instead of the island\n"
+         "  --cheats              show the cheat panel for this run (add money, reset, unlock,\n"
+         "                        next level, jump to a region), whatever assets/GameSettings.json says\n"
          "  --help                show this help\n"
          "  --version             show the version\n";
 }
@@ -57,6 +59,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--cheats") {
+      o.cheats = true;
     } else if (a == "--demo") {
       o.demo = true;
     } else if (a == "--frames" || a == "--bench-frames") {

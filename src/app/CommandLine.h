@@ -15,7 +15,8 @@ struct Options {
   std::optional<uint64_t> seed;
   bool help = false;
   bool version = false;
-  bool demo = false;  // window: the renderer's demo scene instead of the island
+  bool demo = false;    // window: the renderer's demo scene instead of the island
+  bool cheats = false;  // the cheat panel for this run, whatever the settings asset says
   bool autoplay = false;
   std::optional<double> minutes;  // autoplay: simulated minutes to play
   std::optional<std::filesystem::path> report;

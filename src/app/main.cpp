@@ -10,6 +10,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Startup.h"
 #include "app/WindowRunner.h"
+#include "services/GameSettings.h"
 
 int main(int argc, char** argv) {
   using namespace oreworks::app;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     std::printf("oreworks %s\n", OREWORKS_VERSION);
     return 0;
   }
+  if (options.cheats) oreworks::GameSettings::OverrideEnableCheats(true);
   if (options.headless) return RunHeadless(options);
   if (options.demo) return RunWindowed(options, BuildDemoScene);
   // The world is read and checked before any window opens: a broken asset stops start-up here.

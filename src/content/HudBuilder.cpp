@@ -1,6 +1,7 @@
 #include "content/HudBuilder.h"
 
 #include "content/Shapes.h"
+#include "content/UiParts.h"
 
 #include <string>
 
@@ -23,77 +24,6 @@ namespace oreworks {
 using namespace platform;
 
 namespace {
-
-constexpr glm::vec4 kWhite{1, 1, 1, 1};
-constexpr glm::vec4 kInk{0.16f, 0.12f, 0.10f, 1};
-constexpr glm::vec4 kPanelTint{0.13f, 0.16f, 0.22f, 0.72f};
-constexpr glm::vec4 kCardTint{0.98f, 0.95f, 0.88f, 1};
-constexpr glm::vec4 kBadge{0.22f, 0.52f, 0.92f, 1};
-constexpr glm::vec4 kXpFill{1.0f, 0.80f, 0.20f, 1};
-constexpr glm::vec4 kGo{0.35f, 0.78f, 0.30f, 1};
-constexpr glm::vec4 kLevelUp{1.0f, 0.55f, 0.12f, 1};
-constexpr glm::vec4 kClose{0.90f, 0.30f, 0.25f, 1};
-constexpr glm::vec4 kGrey{0.55f, 0.57f, 0.62f, 1};
-
-RectTransform& Element(Scene& s, std::string_view name, Transform& parent) {
-  GameObject* go = s.CreateGameObject(name, &parent);
-  go->SetLayer(Layers::NameToLayer("UI"));
-  return RectTransform::Of(*go);
-}
-
-// Anchored at one point of the parent (anchor = pivot), at `position` from it, `size` units big.
-RectTransform& Placed(Scene& s, std::string_view name, Transform& parent, glm::vec2 anchor, glm::vec2 position,
-                      glm::vec2 size) {
-  RectTransform& r = Element(s, name, parent);
-  r.SetAnchors(anchor, anchor);
-  r.SetPivot(anchor);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
-
-Image* AddImage(RectTransform& r, std::string_view sprite, glm::vec4 color, bool raycast = false) {
-  auto* image = r.gameObject().AddComponent<Image>();
-  if (!sprite.empty()) image->sprite = Sprites::Get(sprite);
-  if (sprite == "panel" || sprite == "button") image->type = Image::Type::Sliced;
-  image->color = color;
-  image->raycastTarget = raycast;
-  return image;
-}
-
-Text* AddText(RectTransform& r, std::string_view text, float size, glm::vec4 color,
-              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = true) {
-  auto* label = r.gameObject().AddComponent<Text>();
-  label->SetText(text);
-  label->fontSize = size;
-  label->color = color;
-  label->alignment = alignment;
-  label->SetBold(bold);
-  label->wrap = false;
-  label->raycastTarget = false;
-  return label;
-}
-
-Text* Label(Scene& s, std::string_view name, Transform& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-            std::string_view text, float fontSize, glm::vec4 color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  return AddText(Placed(s, name, parent, anchor, position, size), text, fontSize, color, alignment);
-}
-
-Button* AddButton(RectTransform& r, glm::vec4 color, std::string_view sprite = "button") {
-  AddImage(r, sprite, color, true);
-  return r.gameObject().AddComponent<Button>();
-}
-
-// A button with a caption centred on it.
-Button* CaptionButton(Scene& s, std::string_view name, Transform& parent, glm::vec2 anchor, glm::vec2 position,
-                      glm::vec2 size, glm::vec4 color, std::string_view caption, float fontSize) {
-  RectTransform& r = Placed(s, name, parent, anchor, position, size);
-  Button* b = AddButton(r, color);
-  RectTransform& text = Element(s, "Caption", r.transform());
-  text.Stretch();
-  AddText(text, caption, fontSize, kWhite);
-  return b;
-}
 
 // --- HUD parts ---------------------------------------------------------------
 

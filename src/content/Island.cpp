@@ -1,5 +1,6 @@
 #include "content/Island.h"
 
+#include "content/CheatsBuilder.h"
 #include "content/EconomyBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
@@ -43,6 +44,7 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   joystick->joystick = hud.joystick;
   joystick->ring = hud.ring;
   joystick->thumbstick = hud.thumbstick;
+  BuildCheats(s, world, hud.interfaceManager->gameObject());
 
   economy.game->player = player;
   economy.game->interfaceManager = hud.interfaceManager;

@@ -163,6 +163,7 @@ class Parser {
     if (root.Has("camera")) ParseCamera(root.At("camera"));
     if (root.Has("look")) ParseLook(root.At("look"));
     if (root.Has("decorations")) ParseDecorations(root.At("decorations"));
+    if (root.Has("regions")) ParseRegions(root.At("regions"));
   }
 
  private:
@@ -422,6 +423,20 @@ class Parser {
       d.offset = Offset(n);
       d.scale = n.Number("scale", 1, 0.1f, 10);
       w_.decorations.push_back(d);
+    }
+  }
+
+  void ParseRegions(const Node& list) {
+    std::set<std::string> names;
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      RegionData r;
+      r.name = n.String("name");
+      if (r.name.empty()) n.At("name").Fail("a region needs a name");
+      if (!names.insert(r.name).second) n.At("name").Fail("the region \"" + r.name + "\" is named twice");
+      r.tile = n.Tile("tile");
+      RequireTile(n, "tile", r.tile);
+      w_.regions.push_back(r);
     }
   }
 

@@ -137,6 +137,13 @@ struct DecorationData {
   float scale = 1;
 };
 
+// A named part of the map and the tile a visitor starts from (the cheat
+// panel's "jump to region" buttons take the player there).
+struct RegionData {
+  std::string name;
+  TileCoord tile{0, 0};
+};
+
 struct LookData {
   glm::vec4 sky{0.55f, 0.78f, 0.95f, 1};
   glm::vec3 ambient{0.45f, 0.48f, 0.58f};
@@ -170,6 +177,7 @@ struct WorldData {
   CameraData camera;
   LookData look;
   std::vector<DecorationData> decorations;
+  std::vector<RegionData> regions;  // in the order a player meets them
 
   // --- look-ups over validated data ---
   bool HasTile(TileCoord c) const;                // inside the grid and not water

@@ -68,8 +68,21 @@
 
 namespace oreworks {
 
+// What every save manager offers whatever its document: a way to stop it for
+// good (the game's reset does so before it deletes the stored progress, so no
+// save of the old game lands after the wipe).
+class SaveManagerBase : public platform::Component {
+ public:
+  // From now on no save starts, and the text of one in flight is not stored.
+  virtual void StopSaving() = 0;
+  bool IsStopped() const { return stopped_; }
+
+ protected:
+  bool stopped_ = false;
+};
+
 template <class T>
-class SaveManager : public platform::Component {
+class SaveManager : public SaveManagerBase {
  public:
   static constexpr int kExecutionOrder = -500;
   static constexpr float kSaveInterval = 2;  // seconds of the engine's frame clock between checks
@@ -89,6 +102,7 @@ class SaveManager : public platform::Component {
   // starts the next save as soon as that one has been stored; before
   // LoadData it does nothing.
   void SaveData();
+  void StopSaving() override { stopped_ = true; }
   // An absent document becomes a new empty one; then OnFixData.
   void FixData(std::shared_ptr<T>& document);
 
@@ -192,7 +206,7 @@ void SaveManager<T>::FixData(std::shared_ptr<T>& document) {
 
 template <class T>
 void SaveManager<T>::SaveData() {
-  if (!loaded_) return;
+  if (!loaded_ || stopped_) return;
   if (saving) {
     saveAgain_ = true;
     return;
@@ -232,6 +246,10 @@ void SaveManager<T>::SaveData() {
 template <class T>
 void SaveManager<T>::FinishSave(uint64_t sequence, bool serialised, const std::string& text) {
   const std::string key(SaveKey());
+  if (stopped_) {
+    saving = false;
+    return;
+  }
   if (!serialised) {
     saving = false;
     platform::Log::Error("[SaveManager::SaveData] " + key + ": the document could not be turned into text (" +
@@ -251,7 +269,7 @@ void SaveManager<T>::FinishSave(uint64_t sequence, bool serialised, const std::s
 
 template <class T>
 void SaveManager<T>::SaveNow() {
-  if (!loaded_) return;
+  if (!loaded_ || stopped_) return;
   WaitForSerialisation();
   FixData(savedData);
   OnSaveData(*savedData);

@@ -2,6 +2,8 @@
 // default file location. The SQLite file lives in prefs_sqlite.cpp.
 #include "platform/prefs.h"
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -74,6 +76,14 @@ const std::string* Prefs::FindString(std::string_view key) const {
 }
 
 bool Prefs::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+std::vector<std::string> Prefs::Keys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, entry] : values_)
+    if (entry.type != Type::Deleted) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
 
 void Prefs::SetInt(std::string_view key, int v) {
   Node& node = Slot(key);

@@ -75,6 +75,7 @@ class Prefs {
   void SetFloat(std::string_view key, float v);
   void SetString(std::string_view key, std::string_view v);
   bool HasKey(std::string_view key) const;  // of any type
+  std::vector<std::string> Keys() const;    // every key held, sorted (tools and tests)
   void DeleteKey(std::string_view key);
   void DeleteAll();
 

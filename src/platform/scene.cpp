@@ -389,8 +389,10 @@ void Scene::Step(float dt) {
   if (pendingSceneLoad_ >= 0) {
     int index = pendingSceneLoad_;
     pendingSceneLoad_ = -1;
+    std::function<void()> between = std::move(pendingBetweenScenes_);
+    pendingBetweenScenes_ = nullptr;
     stepping_ = false;
-    DoLoadScene(index);
+    DoLoadScene(index, between);
     stepping_ = true;
   }
   prefs_->Flush();
@@ -546,15 +548,18 @@ void Scene::RegisterScene(int index, std::function<void(Scene&)> builder) {
   sceneBuilders_[index] = std::move(builder);
 }
 
-void Scene::LoadScene(int index) {
+void Scene::LoadScene(int index) { LoadScene(index, nullptr); }
+
+void Scene::LoadScene(int index, std::function<void()> betweenScenes) {
   if (stepping_) {
     pendingSceneLoad_ = index;
+    pendingBetweenScenes_ = std::move(betweenScenes);
     return;
   }
-  DoLoadScene(index);
+  DoLoadScene(index, betweenScenes);
 }
 
-void Scene::DoLoadScene(int index) {
+void Scene::DoLoadScene(int index, const std::function<void()>& betweenScenes) {
   if (index < 0 || size_t(index) >= sceneBuilders_.size() || !sceneBuilders_[index]) {
     Log::Error("LoadScene: no scene with index " + std::to_string(index));
     return;
@@ -563,6 +568,7 @@ void Scene::DoLoadScene(int index) {
   for (Transform* r : roots)
     if (!r->gameObject().keepOnLoad_) DestroyNow(&r->gameObject());
   destroyQueue_.clear();
+  if (betweenScenes) betweenScenes();
   activeSceneIndex_ = index;
   Build(sceneBuilders_[index]);
 }

@@ -103,6 +103,10 @@ class Scene {
   // builds scene `index` at the end of the current frame (at once when not stepping).
   void RegisterScene(int index, std::function<void(Scene&)> builder);
   void LoadScene(int index);
+  // The same, running `betweenScenes` after the old scene is destroyed and
+  // before the new one is built (a reset wipes the preferences there, when no
+  // component of the old game can write them again).
+  void LoadScene(int index, std::function<void()> betweenScenes);
   int ActiveSceneIndex() const { return activeSceneIndex_; }
 
   // --- frame loop ---
@@ -175,7 +179,7 @@ class Scene {
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* c);
   void ProcessDestroyQueue(bool all);
-  void DoLoadScene(int index);
+  void DoLoadScene(int index, const std::function<void()>& betweenScenes = {});
   void RunSystem(SystemSlot slot, ScenePhase phase);
   SceneSystem* SystemIn(SystemSlot slot, const std::type_info& type) const;
   void AddSystem(SystemSlot slot, const std::type_info& type, std::unique_ptr<SceneSystem> system);
@@ -204,6 +208,7 @@ class Scene {
   int buildDepth_ = 0;
   int activeSceneIndex_ = -1;
   int pendingSceneLoad_ = -1;
+  std::function<void()> pendingBetweenScenes_;  // of the pending load
   bool stepping_ = false;
   bool realtimeFollowsFrames_ = false;
   double realtimeStart_ = 0;

@@ -15,6 +15,11 @@ std::optional<GameSettings>& Held() {
   return held;
 }
 
+std::optional<bool>& CheatsOverride() {
+  static std::optional<bool> value;
+  return value;
+}
+
 std::optional<GameSettings> Load() {
   std::string error;
   std::optional<platform::Json> json = platform::Resources::LoadJson(kAssetName, &error);
@@ -40,10 +45,21 @@ std::optional<GameSettings> Load() {
 }  // namespace
 
 const GameSettings* GameSettings::Instance() {
-  if (!Held()) Held() = Load();
+  if (!Held()) {
+    Held() = Load();
+    if (const std::optional<bool> cheats = CheatsOverride()) {
+      if (!Held()) Held() = GameSettings{};
+      Held()->enableCheats = *cheats;
+    }
+  }
   return Held() ? &*Held() : nullptr;
 }
 
 void GameSettings::Forget() { Held().reset(); }
+
+void GameSettings::OverrideEnableCheats(std::optional<bool> enable) {
+  CheatsOverride() = enable;
+  Forget();
+}
 
 }  // namespace oreworks

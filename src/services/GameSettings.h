@@ -5,6 +5,8 @@
 //   { "enableCheats": false }   // the cheat console of the debug panel
 // A missing member keeps its default.
 
+#include <optional>
+
 namespace oreworks {
 
 struct GameSettings {
@@ -16,6 +18,10 @@ struct GameSettings {
   static const GameSettings* Instance();
   // Drops the held settings so that the next read loads the asset again.
   static void Forget();
+  // Turns the cheat panel on or off for this run whatever the asset says
+  // (the --cheats option); an empty value follows the asset again. With an
+  // override, a missing or malformed asset reads as the default settings.
+  static void OverrideEnableCheats(std::optional<bool> enable);
 };
 
 }  // namespace oreworks

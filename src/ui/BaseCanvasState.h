@@ -13,9 +13,9 @@ namespace oreworks {
 
 class BaseCanvasState : public State {
  public:
-  platform::Ref<platform::GameObject> canvas;              // the screen's root object (optional)
-  std::shared_ptr<BaseCanvasStateTransition> transition;   // optional
-  platform::Ref<platform::CanvasGroup> canvasGroup;        // taken from `canvas` at creation
+  platform::Ref<platform::GameObject> canvas;             // the screen's root object (optional)
+  std::shared_ptr<BaseCanvasStateTransition> transition;  // optional
+  platform::Ref<platform::CanvasGroup> canvasGroup;       // taken from `canvas` at creation
 
   void Awake() override;
   void Enter() override;

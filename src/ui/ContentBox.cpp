@@ -39,8 +39,7 @@ void ContentBox::CalculateLayoutInputVertical() {
 
 void ContentBox::Drive() {
   platform::RectTransform& rect = Rect();
-  m_Tracker.Add(this, &rect,
-                axis_ == Axis::Horizontal ? platform::kDrivenSizeDeltaX : platform::kDrivenSizeDeltaY);
+  m_Tracker.Add(this, &rect, axis_ == Axis::Horizontal ? platform::kDrivenSizeDeltaX : platform::kDrivenSizeDeltaY);
   lastDriven_ = platform::LayoutUtility::GetPreferredSize(rect, axis_);
   rect.SetSizeWithCurrentAnchors(axis_, lastDriven_);
 }
