@@ -66,23 +66,25 @@ CheatsManager* BuildCheats(Scene& s, const WorldData& world, GameObject& hudCanv
   auto* canvas = root->AddComponent<Canvas>();
   canvas->sortingOrder = 50;
   auto* scaler = root->AddComponent<CanvasScaler>();
-  scaler->referenceResolution = {hud::kReferenceWidth, hud::kReferenceHeight};
+  // The whole card fits on every screen, landscape included.
+  scaler->referenceResolution = {hud::kReferenceWidth, 1200};
+  scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
   auto* save = root->AddComponent<CheatsSaveImplementation>();
   auto* manager = root->AddComponent<CheatsManager>();
   manager->saveManager = save;
   Transform& top = root->transform();
 
   manager->openButton =
-      CaptionButton(s, cheats::kOpenButton, top, {1, 1}, {-36, -204}, {160, 96}, kGrey, "CHEATS", 30);
+      CaptionButton(s, cheats::kOpenButton, top, {1, 0.62f}, {-24, 0}, {160, 96}, kGrey, "CHEATS", 30);
 
-  RectTransform& panel = Placed(s, "Panel", top, {0.5f, 0.5f}, {0, 80}, {980, 1060});
+  RectTransform& panel = Placed(s, "Panel", top, {0.5f, 0.5f}, {0, 0}, {980, 880});
   AddImage(panel, "panel", kCardTint, true);
   manager->canvas = &panel.gameObject();
   Label(s, "Title", panel.transform(), {0.5f, 1}, {0, -30}, {700, 110}, "Cheats", 72, kInk);
-  manager->closeButton = CaptionButton(s, "Cheats Close", panel.transform(), {1, 1}, {24, 24}, {130, 130}, kClose,
-                                       "X", 70);
+  manager->closeButton =
+      CaptionButton(s, "Cheats Close", panel.transform(), {1, 1}, {24, 24}, {130, 130}, kClose, "X", 70);
 
-  RectTransform& form = Placed(s, "Form", panel.transform(), {0.5f, 1}, {0, -150}, {920, 800});
+  RectTransform& form = Placed(s, "Form", panel.transform(), {0.5f, 1}, {0, -140}, {920, 700});
   auto* layout = form.gameObject().AddComponent<FormLayoutGroup>();
   layout->m_Padding = {10, 10, 10, 10};
   layout->labelWidth = 0.24f;

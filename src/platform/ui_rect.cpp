@@ -309,6 +309,11 @@ float CanvasScaler::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match)
 
 float CanvasScaler::ComputeScale(const Screen& screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
+  if (screenMatchMode != ScreenMatchMode::MatchWidthOrHeight && referenceResolution.x > 0 &&
+      referenceResolution.y > 0) {
+    const glm::vec2 ratio = screen.size() / referenceResolution;
+    return screenMatchMode == ScreenMatchMode::Expand ? std::min(ratio.x, ratio.y) : std::max(ratio.x, ratio.y);
+  }
   return ScaleFor(screen.size(), referenceResolution, matchWidthOrHeight);
 }
 

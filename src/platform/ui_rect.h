@@ -249,7 +249,14 @@ class Canvas : public UIBehaviour {
 class CanvasScaler : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  // ScaleWithScreenSize: how the two ratios screen / reference become one.
+  enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // blended by matchWidthOrHeight
+    Expand,              // the smaller ratio: the whole reference area stays on screen
+    Shrink,              // the larger ratio: the reference area fills the screen
+  };
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   glm::vec2 referenceResolution{1080, 1920};  // pixels
   float matchWidthOrHeight = 0;               // 0 follows the width, 1 the height, between: geometric blend
   float scaleFactor = 1;                      // ConstantPixelSize only

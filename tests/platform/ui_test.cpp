@@ -132,6 +132,24 @@ TEST_F(UiTest, ScalerFollowsWidthHeightOrTheirGeometricBlend) {
   for (const Case& c : cases)
     EXPECT_NEAR(CanvasScaler::ScaleFor(c.screen, {1080, 1920}, c.match), c.scale, 1e-5f)
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
+
+  // Expand keeps the whole reference area on screen, Shrink fills the screen with it.
+  CanvasScaler scaler;
+  scaler.referenceResolution = {1080, 1200};
+  const struct {
+    Screen screen;
+    CanvasScaler::ScreenMatchMode mode;
+    float scale;
+  } modes[] = {
+      {{540, 960}, CanvasScaler::ScreenMatchMode::Expand, 0.5f},
+      {{960, 540}, CanvasScaler::ScreenMatchMode::Expand, 0.45f},
+      {{960, 540}, CanvasScaler::ScreenMatchMode::Shrink, 960.f / 1080.f},
+      {{720, 1560}, CanvasScaler::ScreenMatchMode::Expand, 720.f / 1080.f},
+  };
+  for (const auto& m : modes) {
+    scaler.screenMatchMode = m.mode;
+    EXPECT_NEAR(scaler.ComputeScale(m.screen), m.scale, 1e-5f) << m.screen.width << "x" << m.screen.height;
+  }
 }
 
 TEST_F(UiTest, ScaledCanvasKeepsReferenceUnitsOnASmallerScreen) {
