@@ -5,6 +5,7 @@
 
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
+#include "content/SiteBuilder.h"
 #include "content/TileBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "economy/CurrencyController.h"
@@ -18,6 +19,8 @@
 #include "player/PlayerController.h"
 #include "player/TouchJoystick.h"
 #include "ui/LevelUpPopup.h"
+#include "world/BuildController.h"
+#include "world/BuildableController.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 #include "world/TradeController.h"
@@ -39,6 +42,21 @@ constexpr float kSellValue = 24;            // money worth of ore that makes a t
 
 glm::vec2 XZ(const glm::vec3& p) { return {p.x, p.z}; }
 
+// A site the player can pay at: shown (its tile bought), still owing and
+// its zone in the world.
+bool SiteOpen(const BuildController& site) {
+  if (!site.IsInteractable()) return false;
+  const auto* trigger = site.transform().Find("Content/Build/Zone");
+  return trigger && trigger->gameObject().activeInHierarchy();
+}
+
+// Whether the player holds everything a site still owes.
+bool SiteAffordable(const BuildController& site) {
+  for (const auto& entry : site.Costs())
+    if (entry.ammount > 0 && (!entry.currency || entry.currency->CurrentAmmount() < entry.ammount)) return false;
+  return true;
+}
+
 Rect ScreenRectOf(GameObject* go) {
   if (!go) return {};
   return RectTransform::Of(*go).ScreenRect();
@@ -58,6 +76,8 @@ AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
   for (auto* t : scene.FindObjectsOfType<TileUnlockInteractionTrigger>(true)) unlocks_.push_back(t);
   for (auto* m : scene.FindObjectsOfType<MineController>(true)) mines_.push_back(m);
   for (auto* t : scene.FindObjectsOfType<TradeController>(true)) trades_.push_back(t);
+  for (auto* b : scene.FindObjectsOfType<BuildController>(true)) sites_.push_back(b);
+  for (auto* b : scene.FindObjectsOfType<BuildableController>(true)) buildables_.push_back(b);
   for (auto* b : scene.FindObjectsOfType<Button>(true)) {
     const std::string& name = b->gameObject().name();
     if (name == hud::kLevelUpButton) levelUpButton_ = &b->gameObject();
@@ -109,6 +129,7 @@ AutoplayState AutoplayBot::State() const {
   s.iron = Held("iron_ore");
   s.tilesTotal = map_.UnlockedTiles();
   s.tilesUnlocked = s.tilesTotal - world_.StartTileCount();
+  for (const auto& b : buildables_) s.buildingsCompleted += b && b->IsReady();
   return s;
 }
 
@@ -137,7 +158,8 @@ Json StateJson(const AutoplayState& s) {
               {"copper_ore", s.copper},
               {"iron_ore", s.iron},
               {"tiles_unlocked", s.tilesUnlocked},
-              {"tiles_total", s.tilesTotal}};
+              {"tiles_total", s.tilesTotal},
+              {"buildings_completed", s.buildingsCompleted}};
 }
 }  // namespace
 
@@ -186,11 +208,28 @@ float AutoplayBot::SavedFor(const std::string& currency) const {
 
 void AutoplayBot::RefreshSaved() {
   for (float& s : saved_) s = 0;
+  siteMoney_ = 0;
   for (const auto& ref : unlocks_) {
     TileUnlockInteractionTrigger* t = ref.Get();
     if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy() || !t->Currency()) continue;
     const int i = OreIndex(t->Currency()->Id());
     if (i >= 0) saved_[i] = std::max(saved_[i], t->cost);
+  }
+  for (const auto& ref : sites_) {
+    BuildController* site = ref.Get();
+    if (!site || !SiteOpen(*site)) continue;
+    float money = 0;
+    bool oreHeld = true;
+    for (const auto& entry : site->Costs()) {
+      if (!entry.currency || entry.ammount <= 0) continue;
+      if (const int i = OreIndex(entry.currency->Id()); i >= 0) {
+        saved_[i] = std::max(saved_[i], entry.ammount);
+        oreHeld = oreHeld && entry.currency->CurrentAmmount() >= entry.ammount;
+      } else if (entry.currency->Id() == "money") {
+        money = entry.ammount;
+      }
+    }
+    if (oreHeld && money > 0) siteMoney_ = siteMoney_ > 0 ? std::min(siteMoney_, money) : money;
   }
 }
 
@@ -275,6 +314,7 @@ bool AutoplayBot::ChooseTile(Plan& plan) const {
     if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy()) continue;
     CurrencyController* c = t->Currency();
     if (!c || c->CurrentAmmount() < t->cost) continue;
+    if (siteMoney_ > 0 && c->Id() == "money") continue;  // the site first
     const float worth = t->cost * std::max(0.1f, OreValue(c->Id()));
     const glm::vec2 center = XZ(t->transform().position());
     const TileCoord coord = map_.CoordOf(center);
@@ -294,6 +334,21 @@ bool AutoplayBot::ChooseTile(Plan& plan) const {
   return best < 1e30f;
 }
 
+bool AutoplayBot::ChooseSite(Plan& plan) const {
+  const glm::vec2 me = PlayerXZ();
+  float best = 1e30f;
+  for (const auto& ref : sites_) {
+    BuildController* site = ref.Get();
+    if (!site || !SiteOpen(*site) || !SiteAffordable(*site)) continue;
+    const glm::vec2 zone = XZ(site->transform().Find("Content/Build/Zone")->position());
+    const float distance = glm::distance(me, zone);
+    if (distance >= best || !map_.Walkable(zone)) continue;
+    best = distance;
+    plan = {Goal::Site, zone, 0.5f, site->Id()};
+  }
+  return best < 1e30f;
+}
+
 bool AutoplayBot::ChooseTrade(Plan& plan) const {
   if (world_.tradePosts.empty()) return false;
   float value = 0;
@@ -308,6 +363,11 @@ bool AutoplayBot::ChooseTrade(Plan& plan) const {
                                                      t->costContainer->activeInHierarchy() && t->Currency() &&
                                                      t->Currency()->Id() == "money")
       cheapest = std::min(cheapest, t->cost);
+  for (const auto& ref : sites_)
+    if (BuildController* site = ref.Get(); site && SiteOpen(*site))
+      for (const auto& entry : site->Costs())
+        if (entry.currency && entry.currency->Id() == "money" && entry.ammount > 0)
+          cheapest = std::min(cheapest, entry.ammount);
   if (value < kSellValue && Held("money") + value < cheapest) return false;
   const glm::vec2 me = PlayerXZ();
   float best = 1e30f;
@@ -373,6 +433,15 @@ bool AutoplayBot::StillWorking() const {
       return t && !t->Unlocked() && t->Currency() && t->Currency()->CurrentAmmount() >= 1 &&
              (arrivedTime_ >= 0 || t->Currency()->CurrentAmmount() >= t->cost);
     }
+    case Goal::Site: {
+      auto* site = static_cast<BuildController*>(ObjectRegistry::Find(plan_.object));
+      if (!site || !site->IsInteractable()) return false;
+      if (arrivedTime_ < 0) return SiteAffordable(*site);
+      for (const auto& entry : site->Costs())  // paying: while something owed is still held
+        if (entry.ammount > 0 && entry.currency && entry.currency->CurrentAmmount() >= 1)
+          return now - arrivedTime_ < 30;
+      return false;
+    }
     case Goal::Trade: {
       if (arrivedTime_ >= 0 && now - arrivedTime_ > 20) return false;
       for (const char* ore : {"coal", "copper_ore", "iron_ore"})
@@ -394,7 +463,8 @@ bool AutoplayBot::StillWorking() const {
 void AutoplayBot::Decide() {
   if (StillWorking()) return;
   Plan next;
-  if (!ChooseTile(next) && !ChooseTrade(next) && !ChooseMine(next)) next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
+  if (!ChooseSite(next) && !ChooseTile(next) && !ChooseTrade(next) && !ChooseMine(next))
+    next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
   const bool same = next.goal == plan_.goal && next.object == plan_.object && plan_.goal != Goal::Wait &&
                     glm::distance(next.target, plan_.target) < 0.5f;
   const double now = double(frames_) * kFrame;
@@ -425,6 +495,8 @@ bool AutoplayBot::Engaged() const {
       return target && static_cast<TradeController*>(target)->IsInteracting();
     case Goal::Tile:
       return target && static_cast<TileUnlockInteractionTrigger*>(target)->IsInteracting();
+    case Goal::Site:
+      return target && static_cast<BuildController*>(target)->IsInteracting();
     default:
       return false;
   }

@@ -10,9 +10,11 @@
 // |---------------------------------------------|-------------------------------------------------|
 // | the level-up popup is shown                 | taps the next upgrade it can afford, else close |
 // | the HUD's level-up button is shown          | taps it                                         |
-// | a tile at the frontier is affordable        | walks to its unlock zone and waits there        |
+// | a construction site in reach is affordable  | walks to its zone and waits until it is paid    |
+// | a tile at the frontier is affordable (money | walks to its unlock zone and waits there        |
+// | tiles wait while a site only lacks money)   |                                                 |
 // | enough ore to sell (and none saved for an   | walks to the trade post and waits until sold    |
-// | ore-priced tile)                            |                                                 |
+// | ore-priced tile or site)                    |                                                 |
 // | otherwise                                   | walks to the best mine and mines it out, then   |
 // |                                             | waits a moment for the ore pieces to fly in     |
 // Walking follows AutoplayMap paths; a bot that stops making progress
@@ -29,6 +31,8 @@
 #include "platform/scene.h"
 
 namespace oreworks {
+class BuildController;
+class BuildableController;
 class MineController;
 class PlayerController;
 class TileUnlockInteractionTrigger;
@@ -46,8 +50,9 @@ struct AutoplayState {
   float xp = 0;
   float xpNeeded = 0;
   float money = 0, coal = 0, copper = 0, iron = 0;
-  int tilesTotal = 0;     // unlocked tiles, starting tiles included
-  int tilesUnlocked = 0;  // tiles bought (total minus the starting tiles)
+  int tilesTotal = 0;          // unlocked tiles, starting tiles included
+  int tilesUnlocked = 0;       // tiles bought (total minus the starting tiles)
+  int buildingsCompleted = 0;  // construction sites whose building stands (Ready)
 };
 
 struct AutoplayReport {
@@ -79,7 +84,7 @@ class AutoplayBot {
   AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
 
  private:
-  enum class Goal { None, Mine, Trade, Tile, Wait };
+  enum class Goal { None, Mine, Trade, Tile, Site, Wait };
   struct Plan {
     Goal goal = Goal::None;
     glm::vec2 target{0, 0};       // world x, z to stand at
@@ -90,6 +95,7 @@ class AutoplayBot {
   void Connect();
   bool HandleUi();
   void Decide();
+  bool ChooseSite(Plan& plan) const;
   bool ChooseTile(Plan& plan) const;
   bool ChooseTrade(Plan& plan) const;
   bool ChooseMine(Plan& plan) const;
@@ -116,10 +122,13 @@ class AutoplayBot {
   std::vector<platform::Ref<oreworks::TileUnlockInteractionTrigger>> unlocks_;
   std::vector<platform::Ref<oreworks::MineController>> mines_;
   std::vector<platform::Ref<oreworks::TradeController>> trades_;
+  std::vector<platform::Ref<oreworks::BuildController>> sites_;
+  std::vector<platform::Ref<oreworks::BuildableController>> buildables_;
   platform::Ref<platform::GameObject> levelUpButton_;
   platform::Ref<platform::GameObject> closeButton_;
   platform::Ref<platform::GameObject> upgradeButtons_[3];  // mining speed, prowess, walking speed: the order of turns
   float saved_[3] = {0, 0, 0};  // SavedFor of coal, copper ore, iron ore, refreshed each frame
+  float siteMoney_ = 0;         // money kept for an open site whose ore is already held (0: none)
   bool oreInFlight_ = false;    // an uncollected ore piece near the bot (looked up every few frames)
   double exhaustedTime_ = -1;   // simulated seconds when the aimed-at mine was seen exhausted
   Plan plan_;

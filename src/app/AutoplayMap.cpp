@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "content/MineBuilder.h"
+#include "content/SiteBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "world/TileController.h"
 
@@ -36,6 +37,12 @@ AutoplayMap::AutoplayMap(platform::Scene& scene, const WorldData& world) : scene
     const glm::vec2 c = glm::vec2(p.x, p.z) + t.offset;
     const glm::vec2 half = glm::vec2(kStallWidth, kStallDepth) * 0.5f + kClearance;
     touched(t.tile, [&](size_t i) { boxes_[i].push_back({c - half, c + half}); });
+  }
+  for (const SiteData& site : world.sites) {
+    if (!SiteBlocks(site)) continue;
+    const glm::vec2 c = SiteCenter(world, site);
+    const glm::vec2 half = glm::vec2(kSiteWidth, kSiteDepth) * 0.5f + kClearance;
+    touched(site.tile, [&](size_t i) { boxes_[i].push_back({c - half, c + half}); });
   }
   const float halfTile = world.tileSize * 0.5f;
   const glm::vec3 first = world.TileCenter({0, world.rows - 1});  // the south-west tile

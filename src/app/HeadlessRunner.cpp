@@ -23,16 +23,16 @@ constexpr double kDefaultMinutes = 10;
 void PrintProgress(const AutoplayState& s, const AutoplayReport& r) {
   std::printf(
       "autoplay: minute %d: level %d (xp %.0f/%.0f), money %.0f, coal %.0f, copper ore %.0f, iron ore %.0f, "
-      "tiles bought %d, ore collected %ld, upgrades %d\n",
+      "tiles bought %d, buildings %d, ore collected %ld, upgrades %d\n",
       int(s.simulatedSeconds / 60 + 0.5), s.level, double(s.xp), double(s.xpNeeded), double(s.money), double(s.coal),
-      double(s.copper), double(s.iron), s.tilesUnlocked, r.oreCollected, r.upgradesBought);
+      double(s.copper), double(s.iron), s.tilesUnlocked, s.buildingsCompleted, r.oreCollected, r.upgradesBought);
   std::fflush(stdout);
 }
 
 void PrintTrace(const AutoplayState& s) {
-  std::printf("trace t=%.4f level=%d xp=%g money=%g coal=%g copper_ore=%g iron_ore=%g tiles=%d\n", s.simulatedSeconds,
-              s.level, double(s.xp), double(s.money), double(s.coal), double(s.copper), double(s.iron),
-              s.tilesUnlocked);
+  std::printf("trace t=%.4f level=%d xp=%g money=%g coal=%g copper_ore=%g iron_ore=%g tiles=%d buildings=%d\n",
+              s.simulatedSeconds, s.level, double(s.xp), double(s.money), double(s.coal), double(s.copper),
+              double(s.iron), s.tilesUnlocked, s.buildingsCompleted);
   std::fflush(stdout);
 }
 

@@ -6,6 +6,7 @@
 #include "content/MineBuilder.h"
 #include "content/PlayerBuilder.h"
 #include "content/SceneryBuilder.h"
+#include "content/SiteBuilder.h"
 #include "content/TileBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "mining/MineController.h"
@@ -31,10 +32,14 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   auto tileAt = [&](TileCoord c) { return tiles[size_t(c.y * world.columns + c.x)]; };
 
   GameObject* mines = s.CreateGameObject("Mines");
-  for (const MineData& m : world.mines) BuildMine(s, world, economy, m, tileAt(m.tile), &mines->transform());
+  std::vector<MineController*> built;
+  for (const MineData& m : world.mines)
+    built.push_back(BuildMine(s, world, economy, m, tileAt(m.tile), &mines->transform()));
   GameObject* trade = s.CreateGameObject("Trade Posts");
   for (const TradePostData& p : world.tradePosts)
     BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform());
+  GameObject* sites = s.CreateGameObject("Sites");
+  BuildSites(s, world, economy, tiles, built, &sites->transform());
   BuildDecorations(s, world, tiles);
 
   PlayerController* player = BuildPlayer(s, world, economy);

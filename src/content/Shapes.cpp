@@ -5,6 +5,8 @@
 #include <map>
 #include <random>
 
+#include "platform/ui.h"
+
 namespace oreworks {
 
 using namespace platform;
@@ -56,6 +58,27 @@ std::shared_ptr<const Mesh> RockMesh(uint32_t seed) {
 glm::vec4 Shade(const glm::vec4& color, float factor) {
   return {std::clamp(color.r * factor, 0.f, 1.f), std::clamp(color.g * factor, 0.f, 1.f),
           std::clamp(color.b * factor, 0.f, 1.f), color.a};
+}
+
+platform::RectTransform& UiElement(platform::Scene& s, std::string_view name, platform::Transform& parent,
+                                   glm::vec2 size) {
+  platform::GameObject* go = s.CreateGameObject(name, &parent);
+  go->SetLayer(platform::Layers::NameToLayer("UI"));
+  platform::RectTransform& r = platform::RectTransform::Of(*go);
+  r.SetSizeDelta(size);
+  return r;
+}
+
+platform::Text* UiText(platform::RectTransform& r, std::string_view text, float size) {
+  auto* t = r.gameObject().AddComponent<platform::Text>();
+  t->SetText(text);
+  t->fontSize = size;
+  t->SetBold(true);
+  t->alignment = platform::TextAnchor::MiddleCenter;
+  t->wrap = false;
+  t->color = {1, 1, 1, 1};
+  t->raycastTarget = false;
+  return t;
 }
 
 }  // namespace oreworks

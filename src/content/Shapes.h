@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the prefab builders: coloured low-poly shapes and plain
 // child objects. Every world object of the island is made from these.
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -10,6 +11,11 @@
 
 #include "platform/mesh.h"
 #include "platform/scene.h"
+
+namespace platform {
+class RectTransform;
+class Text;
+}  // namespace platform
 
 namespace oreworks {
 
@@ -26,6 +32,12 @@ platform::GameObject* Shape(platform::Scene& scene, std::string_view name, std::
 // unlit so it reads the same in sun and shadow, casting no shadow.
 platform::GameObject* Disc(platform::Scene& scene, std::string_view name, float diameter, const glm::vec4& color,
                            platform::Transform* parent, float height = 0.03f);
+
+// A UI element (layer "UI") of `size` canvas units under `parent`.
+platform::RectTransform& UiElement(platform::Scene& scene, std::string_view name, platform::Transform& parent,
+                                   glm::vec2 size);
+// A bold, centred, white, unwrapped label on `r` that takes no pointer.
+platform::Text* UiText(platform::RectTransform& r, std::string_view text, float size);
 
 // A rough low-poly rock (a displaced icosahedron, diameter about 1), shared
 // by every piece of the same seed. Its twelve corners keep the convex hull

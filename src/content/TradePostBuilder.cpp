@@ -56,26 +56,6 @@ constexpr float kRowHeight = 110;  // canvas units
 constexpr float kSignWidth = 520;  // canvas units
 constexpr float kSignUnitsPerWorld = 150;
 
-RectTransform& UiElement(Scene& s, std::string_view name, Transform& parent, glm::vec2 size) {
-  GameObject* go = s.CreateGameObject(name, &parent);
-  go->SetLayer(Layers::NameToLayer("UI"));
-  RectTransform& r = RectTransform::Of(*go);
-  r.SetSizeDelta(size);
-  return r;
-}
-
-Text* UiText(RectTransform& r, std::string_view text, float size) {
-  auto* t = r.gameObject().AddComponent<Text>();
-  t->SetText(text);
-  t->fontSize = size;
-  t->SetBold(true);
-  t->alignment = TextAnchor::MiddleCenter;
-  t->wrap = false;
-  t->color = {1, 1, 1, 1};
-  t->raycastTarget = false;
-  return t;
-}
-
 // One cell: icon and amount, with a plus sign after it.
 TradeItemCurrencyController* BuildCell(Scene& s, Transform& parent) {
   RectTransform& cell = UiElement(s, "Cell", parent, {200, kRowHeight});

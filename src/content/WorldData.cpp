@@ -154,6 +154,7 @@ class Parser {
     ParseMines(root.At("mines"));
     ParseTradePosts(root.At("tradePosts"));
     ParseBridges(root.Has("bridges") ? root.At("bridges") : Node(kEmptyList, "/bridges"));
+    if (root.Has("sites")) ParseSites(root.At("sites"));
     const Node up = root.At("upgrades");
     w_.walkingSpeed = ParseUpgrade(up.At("walkingSpeed"));
     w_.miningSpeed = ParseUpgrade(up.At("miningSpeed"));
@@ -192,9 +193,7 @@ class Parser {
 
   void ParseTiles(const Node& t) {
     w_.tileSize = t.Number("size", 2, 50);
-    w_.savedEntityIdPrefix = t.String("savedEntityIdPrefix");
-    if (w_.savedEntityIdPrefix.size() != 24 || w_.savedEntityIdPrefix.back() != '-')
-      t.At("savedEntityIdPrefix").Fail("expected the first 24 characters of a GUID, ending with '-'");
+    w_.savedEntityIdPrefix = GuidPrefix(t, "savedEntityIdPrefix");
     w_.tileMaxTimeout = t.Number("maxTimeout", 1, 0.02f, 10);
     w_.tileMinTimeout = t.Number("minTimeout", 0.1f, 0, w_.tileMaxTimeout - 0.01f);
     w_.tileTimeoutSmoothing = t.Number("timeoutSmoothing", 0.8f, 0.01f, 10);
@@ -349,6 +348,72 @@ class Parser {
       }
   }
 
+  static std::string GuidPrefix(const Node& n, const char* key) {
+    const std::string prefix = n.String(key);
+    if (prefix.size() != 24 || prefix.back() != '-')
+      n.At(key).Fail("expected the first 24 characters of a GUID, ending with '-'");
+    return prefix;
+  }
+
+  static SiteKind SiteKindOf(const Node& n) {
+    const std::string name = n.String();
+    for (SiteKind k : {SiteKind::House, SiteKind::Building, SiteKind::Gate, SiteKind::Bridge})
+      if (SiteKindName(k) == name) return k;
+    n.Fail("\"" + name + "\" is not a kind of site (house, building, gate, bridge)");
+  }
+
+  void ParseSites(const Node& sites) {
+    w_.siteIdPrefix = GuidPrefix(sites, "savedEntityIdPrefix");
+    w_.siteMaxTimeout = sites.Number("maxTimeout", 1, 0.02f, 10);
+    w_.siteMinTimeout = sites.Number("minTimeout", 0.1f, 0, w_.siteMaxTimeout - 0.01f);
+    w_.siteTimeoutSmoothing = sites.Number("timeoutSmoothing", 0.8f, 0.01f, 10);
+    const Node list = sites.At("list");
+    std::map<int, int> perTile;  // sites so far on each tile, for their ids
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      SiteData site;
+      site.kind = SiteKindOf(n.At("kind"));
+      site.title = n.String("title", "");
+      site.tile = n.Tile("tile");
+      RequireTile(n, "tile", site.tile);
+      site.offset = Offset(n);
+      const Node costs = n.At("costs");
+      for (size_t c = 0; c < costs.Size(); ++c) {
+        const auto cost = Amount(costs.Item(c));
+        for (const auto& seen : site.costs)
+          if (seen.first == cost.first)
+            costs.Item(c).Fail("the currency \"" + cost.first + "\" is listed twice (one entry per currency)");
+        site.costs.push_back(cost);
+      }
+      if (site.costs.empty()) costs.Fail("a site needs at least one cost");
+      site.minSpend = n.Number("minSpend", 1, 1, 1e12f);
+      site.maxSpend = n.Number("maxSpend", std::max(site.minSpend, 100.f), site.minSpend, 1e12f);
+      site.xp = n.Number("xp", 10, 0, 1e9f);
+      if (site.kind == SiteKind::Gate) {
+        site.opensMine = n.Int("opensMine", -1, 0, int(w_.mines.size()) - 1);
+        if (site.opensMine < 0) n.At("opensMine").Fail("a gate names the mine it opens");
+        for (const SiteData& other : w_.sites)
+          if (other.opensMine == site.opensMine) n.At("opensMine").Fail("that mine already has a gate");
+      }
+      if (site.kind == SiteKind::Bridge) {
+        site.bridge = n.Tile("bridge");
+        const BridgeData* bridge = nullptr;
+        for (const BridgeData& b : w_.bridges)
+          if (b.tile == site.bridge) bridge = &b;
+        if (!bridge) n.At("bridge").Fail("not a bridge of the \"bridges\" list");
+        if (bridge->openedBy != site.tile) n.At("tile").Fail("a bridge site stands on the tile its bridge opens from");
+        if (w_.SiteForBridge(site.bridge)) n.At("bridge").Fail("that bridge already has a site");
+      }
+      if (w_.KindAt(site.tile).bridge) n.At("tile").Fail("a site stands on land, not on a bridge");
+      char tail[16];
+      const int seq = perTile[site.tile.x * 1000 + site.tile.y]++;
+      if (seq > 9) n.Fail("at most 10 sites on one tile");
+      std::snprintf(tail, sizeof tail, "%012x", unsigned((site.tile.x * 1000 + site.tile.y) * 10 + seq));
+      site.id = w_.siteIdPrefix + tail;
+      w_.sites.push_back(site);
+    }
+  }
+
   UpgradeData ParseUpgrade(const Node& n) const {
     UpgradeData u;
     u.title = n.String("title");
@@ -474,6 +539,37 @@ int WorldData::StartTileCount() const {
     for (int c = 0; c < columns; ++c)
       if (HasTile({c, r}) && KindAt({c, r}).unlocked) ++n;
   return n;
+}
+
+const SiteData* WorldData::SiteForBridge(TileCoord bridge) const {
+  for (const SiteData& s : sites)
+    if (s.kind == SiteKind::Bridge && s.bridge == bridge) return &s;
+  return nullptr;
+}
+
+std::string_view SiteKindName(SiteKind kind) {
+  switch (kind) {
+    case SiteKind::House:
+      return "house";
+    case SiteKind::Building:
+      return "building";
+    case SiteKind::Gate:
+      return "gate";
+    case SiteKind::Bridge:
+      return "bridge";
+  }
+  return "";
+}
+
+std::string_view SiteTag(SiteKind kind) {
+  switch (kind) {
+    case SiteKind::House:
+      return "House";
+    case SiteKind::Bridge:
+      return "Bridge";
+    default:
+      return "Building";
+  }
 }
 
 std::optional<WorldData> ParseWorldData(const Json& json, std::string_view source, std::string* error) {

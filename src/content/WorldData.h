@@ -130,6 +130,31 @@ struct BridgeData {
   TileCoord openedBy{0, 0};
 };
 
+// A construction site: paid for step by step in one or more currencies, its
+// building drops in part by part.
+enum class SiteKind {
+  House,     // a home on the island (tag "House")
+  Building,  // any other building (tag "Building")
+  Gate,      // a gatehouse: its mine (opensMine) stays fenced off until it is built (tag "Building")
+  Bridge,    // lays the bridge over the water at `bridge` (tag "Bridge")
+};
+
+struct SiteData {
+  SiteKind kind = SiteKind::House;
+  std::string title;  // on the cost panel
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};                            // world units from the tile's centre (x, z)
+  std::vector<std::pair<std::string, float>> costs;  // currency id, amount; one entry per currency
+  float minSpend = 1;                                // per currency per step at the start of paying
+  float maxSpend = 100;                              // per currency per step once steps come every frame
+  float xp = 10;                                     // experience on completion
+  int opensMine = -1;                                // Gate: index into WorldData::mines
+  TileCoord bridge{-1, -1};                          // Bridge: the bridge tile it lays
+  std::string id;                                    // saved-entity id (a GUID text)
+};
+std::string_view SiteKindName(SiteKind kind);  // "house", "building", "gate", "bridge"
+std::string_view SiteTag(SiteKind kind);       // "House", "Building", "Building", "Bridge"
+
 struct DecorationData {
   std::string kind;  // "tree", "pine", "bush", "stone", "flowers"
   TileCoord tile{0, 0};
@@ -171,6 +196,9 @@ struct WorldData {
   std::vector<MineData> mines;
   std::vector<TradePostData> tradePosts;
   std::vector<BridgeData> bridges;
+  std::vector<SiteData> sites;
+  std::string siteIdPrefix;  // site ids: prefix + 12 hex digits of (column * 1000 + row) * 10 + n-th site on the tile
+  float siteMaxTimeout = 1, siteMinTimeout = 0.1f, siteTimeoutSmoothing = 0.8f;
   UpgradeData walkingSpeed, miningSpeed, miningProwess;
   LevelData level;
   PlayerData player;
@@ -180,12 +208,13 @@ struct WorldData {
   std::vector<RegionData> regions;  // in the order a player meets them
 
   // --- look-ups over validated data ---
-  bool HasTile(TileCoord c) const;                // inside the grid and not water
-  const TileKindData& KindAt(TileCoord c) const;  // HasTile(c) must hold
-  glm::vec3 TileCenter(TileCoord c) const;        // top face centre, world units
-  const OreData& Ore(OreType type) const;         // every ore type is defined once validated
-  std::string TileId(TileCoord c) const;          // the tile's saved-entity id (a GUID text)
-  int StartTileCount() const;                     // tiles unlocked from the start
+  bool HasTile(TileCoord c) const;                        // inside the grid and not water
+  const TileKindData& KindAt(TileCoord c) const;          // HasTile(c) must hold
+  glm::vec3 TileCenter(TileCoord c) const;                // top face centre, world units
+  const OreData& Ore(OreType type) const;                 // every ore type is defined once validated
+  std::string TileId(TileCoord c) const;                  // the tile's saved-entity id (a GUID text)
+  int StartTileCount() const;                             // tiles unlocked from the start
+  const SiteData* SiteForBridge(TileCoord bridge) const;  // the site that lays this bridge, or null
 };
 
 // Checks a parsed world document and turns it into WorldData. On a problem

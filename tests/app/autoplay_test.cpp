@@ -100,8 +100,9 @@ TEST(Autoplay, PlaysTenMinutesFromScratchAndASecondRunResumes) {
   const Json a = ReadJsonFile(first);
   ASSERT_TRUE(a.is_object()) << "no report";
   for (const char* key : {"simulated_seconds", "frames", "wall_seconds", "level", "xp", "money", "coal", "copper_ore",
-                          "iron_ore", "tiles_unlocked", "ore_collected", "upgrades_bought"})
+                          "iron_ore", "tiles_unlocked", "buildings_completed", "ore_collected", "upgrades_bought"})
     EXPECT_TRUE(a.contains(key)) << key;
+  EXPECT_GE(a["buildings_completed"].get<int>(), 1) << "the bot pays construction sites on its rounds";
   EXPECT_NEAR(a["simulated_seconds"].get<double>(), kMinutes * 60, 0.1);
   EXPECT_GE(a["level"].get<int>(), 2);
   EXPECT_GE(a["tiles_unlocked"].get<int>(), 1);
@@ -130,6 +131,7 @@ TEST(Autoplay, PlaysTenMinutesFromScratchAndASecondRunResumes) {
   EXPECT_FLOAT_EQ(start["coal"].get<float>(), db.coal);
   EXPECT_FLOAT_EQ(start["copper_ore"].get<float>(), db.copper);
   EXPECT_EQ(start["level"].get<int>(), db.level);
+  EXPECT_EQ(start["buildings_completed"], a["buildings_completed"]) << "the buildings still stand";
 }
 
 // One "trace" line of the bot: the state after a frame.

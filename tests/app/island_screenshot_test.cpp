@@ -9,6 +9,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "player/PlayerController.h"
 #include "services/HapticsManager.h"
 #include "support/Paths.h"
+#include "world/BuildController.h"
 
 namespace {
 
@@ -65,12 +67,24 @@ struct Layout {
   std::vector<glm::vec3> grassLit;  // their colour in full sun
 };
 
-Layout LayOutIsland() {
+// The saved document of a run that paid half of the first house (its stages
+// up to the walls stand, the roof is still to come).
+std::string HalfBuiltHouse(const oreworks::WorldData& world) {
+  const oreworks::SiteData& house = world.sites.front();
+  const float paid = std::ceil(house.costs.front().second * 0.5f);
+  const float owed = house.costs.front().second - paid;
+  const std::string id = house.id;
+  return R"({"entities":{")" + id + R"(":{"id":")" + id + R"(","data":{"build_currency_)" + house.costs.front().first +
+         R"(_ammount":)" + std::to_string(owed) + R"(,"build_paid":)" + std::to_string(paid) + "}}}}";
+}
+
+Layout LayOutIsland(const std::string& saved = "", glm::vec2* walls = nullptr, glm::vec2* roof = nullptr) {
   Layout layout;
   auto world = oreworks::LoadWorldData("world", nullptr);
   EXPECT_TRUE(world);
   if (!world) return layout;
   auto prefs = platform::Prefs::InMemory();
+  if (!saved.empty()) prefs->SetString("save_data", saved);
   platform::Scene scene(prefs.get());
   scene.SetRealtimeFollowsFrames(true);
   platform::Screen& screen = platform::Screen::Of(scene);
@@ -92,6 +106,17 @@ Layout LayOutIsland() {
   EXPECT_NE(icon, nullptr);
   if (icon) layout.moneyIcon = platform::RectTransform::Of(icon->gameObject()).ScreenRect();
 
+  for (auto* site : scene.FindObjectsOfType<oreworks::BuildController>())
+    if (site->gameObject().CompareTag("House") && walls && roof) {
+      const platform::Transform* w = site->transform().Find("Content/Stages/Walls");
+      const platform::Transform* r = site->transform().Find("Content/Stages/Roof");
+      EXPECT_TRUE(w && r);
+      if (!w || !r) break;
+      *walls = glm::vec2(camera->WorldToScreenPoint(w->TransformPoint({0, 1.35f, -1.1f})));
+      *roof = glm::vec2(camera->WorldToScreenPoint(r->position() + glm::vec3(0, 0.6f, 0)));
+      break;
+    }
+
   auto* player = scene.FindObjectOfType<oreworks::PlayerController>();
   layout.player = glm::vec2(camera->WorldToScreenPoint(player->transform().position() + glm::vec3(0, 1.2f, 0)));
 
@@ -109,11 +134,10 @@ Layout LayOutIsland() {
   return layout;
 }
 
-TEST(IslandScreenshot, ShowsTheMoneyDisplayTheMinerAndSunlitTiles) {
-  if (RunShell("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("oreworks_island_shot_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+// Runs the program for kFrames in a window under xvfb-run on the data in
+// `dir` and loads the last frame.
+Image Screenshot(const fs::path& dir) {
+  Image image;
   const fs::path shot = dir / "island.png";
   // Under the sanitizers the child skips the leak check: X11 and Mesa leave
   // allocations behind at exit that cannot be told from ours.
@@ -121,13 +145,27 @@ TEST(IslandScreenshot, ShowsTheMoneyDisplayTheMinerAndSunlitTiles) {
                               std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' " +
                               testing_support::ProgramPath() + " --data-dir " + dir.string() + " --screenshot " +
                               shot.string() + " --frames " + std::to_string(kFrames) + " > /dev/null 2>&1";
-  ASSERT_EQ(RunShell(command), 0);
-  Image image;
+  EXPECT_EQ(RunShell(command), 0);
   int channels = 0;
   unsigned char* data = stbi_load(shot.c_str(), &image.width, &image.height, &channels, 4);
-  ASSERT_TRUE(data) << "no PNG at " << shot;
+  EXPECT_TRUE(data) << "no PNG at " << shot;
+  if (!data) return image;
   image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
   stbi_image_free(data);
+  return image;
+}
+
+fs::path FreshDir(const char* name) {
+  const fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(IslandScreenshot, ShowsTheMoneyDisplayTheMinerAndSunlitTiles) {
+  if (RunShell("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = FreshDir("oreworks_island_shot_");
+  const Image image = Screenshot(dir);
   fs::remove_all(dir);
   ASSERT_EQ(image.width, kWidth);
   ASSERT_EQ(image.height, kHeight);
@@ -151,6 +189,32 @@ TEST(IslandScreenshot, ShowsTheMoneyDisplayTheMinerAndSunlitTiles) {
         << "sunlit grass at (" << layout.grass[i].x << ", " << layout.grass[i].y << "): got (" << got.r << ", " << got.g
         << ", " << got.b << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
   }
+}
+
+TEST(IslandScreenshot, ShowsAHalfBuiltHouseWithItsWallsUpAndNoRoofYet) {
+  if (RunShell("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  auto world = oreworks::LoadWorldData("world", nullptr);
+  ASSERT_TRUE(world && !world->sites.empty());
+  const std::string saved = HalfBuiltHouse(*world);
+  const fs::path dir = FreshDir("oreworks_site_shot_");
+  {
+    platform::Prefs::OpenResult opened = platform::Prefs::Open(platform::Prefs::DefaultFile(dir));
+    ASSERT_TRUE(opened.prefs) << opened.message;
+    opened.prefs->SetString("save_data", saved);
+    opened.prefs->Flush();
+  }
+  const Image image = Screenshot(dir);
+  fs::remove_all(dir);
+  ASSERT_EQ(image.width, kWidth);
+
+  glm::vec2 walls{0, 0}, roof{0, 0};
+  LayOutIsland(saved, &walls, &roof);
+  const platform::Rect wallBox{walls.x - 3, walls.y - 3, 7, 7};
+  const int cream = image.Count(wallBox, [](glm::vec3 c) { return c.r > 0.7f && c.g > 0.62f && c.b > 0.45f; });
+  EXPECT_GT(cream, 30) << "the cream walls stand at (" << walls.x << ", " << walls.y << ")";
+  const platform::Rect roofBox{roof.x - 3, roof.y - 3, 7, 7};
+  const int red = image.Count(roofBox, [](glm::vec3 c) { return c.r > 0.45f && c.r - c.g > 0.3f; });
+  EXPECT_EQ(red, 0) << "no red roof yet at (" << roof.x << ", " << roof.y << ")";
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "support/SceneFixture.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
+#include "world/BuildController.h"
+#include "world/BuildableController.h"
 #include "world/TileController.h"
 #include "world/TileFeatureController.h"
 #include "world/TileUnlockInteractionTrigger.h"
@@ -153,7 +155,8 @@ TEST_F(Island, MinesArePilesOfRockPiecesWithABlockerShownOnlyOnUnlockedTiles) {
     EXPECT_EQ(mine->Currency()->Id(), world.Ore(mine->oreType).currency);
     const bool onUnlocked = mine->feature->tile->Unlocked();
     EXPECT_EQ(mine->Unlocked(), onUnlocked);
-    EXPECT_EQ(mine->mine->activeInHierarchy(), onUnlocked) << "hidden until its tile is bought";
+    const bool gated = !mine->gameObject().activeSelf();  // behind a gate not yet built
+    EXPECT_EQ(mine->mine->activeInHierarchy(), onUnlocked && !gated) << "hidden until its tile is bought";
     visible += onUnlocked;
   }
   EXPECT_GE(visible, 1) << "a coal mine at the start";
@@ -222,28 +225,47 @@ TEST_F(Island, ABoughtTileIsSavedAtOnceAndComesBackUnlocked) {
   EXPECT_FALSE(UnlockOf(bought)->costContainer->activeInHierarchy());
 }
 
-TEST_F(Island, BuyingItsOpenerLaysTheBridgeWhichTheSaveKeeps) {
+TEST_F(Island, TheBridgeIsBuiltAtItsSiteOnceItsOpenerIsBoughtAndTheSaveKeepsIt) {
   ASSERT_FALSE(world.bridges.empty());
   const BridgeData bridge = world.bridges.front();
+  const SiteData* siteData = world.SiteForBridge(bridge.tile);
+  ASSERT_NE(siteData, nullptr);
   platform::Transform* deck = TileAt(bridge.tile)->transform().Find("Content");
   platform::Transform* stubs = TileAt(bridge.tile)->transform().Find("Hint");
   ASSERT_TRUE(deck && stubs);
+  auto siteObject = [&] {
+    for (BuildController* b : scene->FindObjectsOfType<BuildController>(true))
+      if (b->gameObject().CompareTag("Bridge")) return b;
+    return static_cast<BuildController*>(nullptr);
+  };
+  BuildController* site = siteObject();
+  ASSERT_NE(site, nullptr);
+  platform::Transform* zone = site->transform().Find("Content/Build/Zone");
+  ASSERT_NE(zone, nullptr);
   EXPECT_FALSE(TileAt(bridge.tile)->Unlocked());
   EXPECT_FALSE(deck->gameObject().activeSelf());
   EXPECT_TRUE(stubs->gameObject().activeSelf());
+  EXPECT_FALSE(zone->gameObject().activeInHierarchy()) << "no site before its opener is bought";
 
   TileAt(bridge.openedBy)->Unlocked(true);  // as if bought
   Frames(2);
-  EXPECT_TRUE(TileAt(bridge.tile)->Unlocked());
+  EXPECT_FALSE(TileAt(bridge.tile)->Unlocked()) << "the bridge is built, not laid with the tile";
+  EXPECT_TRUE(zone->gameObject().activeInHierarchy());
+  for (const auto& [id, amount] : siteData->costs) Currency(id.c_str())->SetAmmount(amount);
+  Player()->transform().SetPosition(zone->position());
+  ASSERT_GT(FramesUntil([&] { return TileAt(bridge.tile)->Unlocked(); }, 60 * 40), 0) << "built within 40 s";
+  for (const auto& [id, amount] : siteData->costs) EXPECT_EQ(Currency(id.c_str())->Ammount(), 0) << id;
+  Frames(2);
   EXPECT_TRUE(deck->gameObject().activeSelf());
   EXPECT_FALSE(stubs->gameObject().activeSelf());
+  EXPECT_FALSE(zone->gameObject().activeInHierarchy()) << "the site's zone goes with it";
   // The tile across the bridge is now at the frontier.
   int beyond = 0;
   for (const auto& n : TileAt(bridge.tile)->neighbors) {
     if (!n || n.Get() == TileAt(bridge.openedBy)) continue;
-    auto* zone = n->GetComponentInChildren<TileUnlockInteractionTrigger>(true);
-    ASSERT_NE(zone, nullptr);
-    EXPECT_TRUE(zone->costContainer->activeInHierarchy());
+    auto* unlock = n->GetComponentInChildren<TileUnlockInteractionTrigger>(true);
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_TRUE(unlock->costContainer->activeInHierarchy());
     ++beyond;
   }
   EXPECT_GT(beyond, 0);
@@ -254,14 +276,25 @@ TEST_F(Island, BuyingItsOpenerLaysTheBridgeWhichTheSaveKeeps) {
   const auto saved = platform::Resources::ParseJson(prefs->GetString("save_data"), "save_data", nullptr);
   ASSERT_TRUE(saved);
   EXPECT_EQ((*saved)["entities"][world.TileId(bridge.tile)]["data"]["unlocked"], true);
+  EXPECT_EQ((*saved)["entities"][siteData->id]["data"]["current_state"], 1);
 
-  // A run that ended after storing the opener but before storing the bridge
+  // A run that ended after storing the site but before storing the bridge
   // still finds its bridge laid at the next start.
   platform::Json lost = *saved;
   lost["entities"][world.TileId(bridge.tile)]["data"]["unlocked"] = false;
   prefs->SetString("save_data", lost.dump());
   Restart();
   EXPECT_TRUE(TileAt(bridge.tile)->Unlocked());
+
+  // A save from before bridges had sites (laid with its opener): the site stands.
+  platform::Json older = *saved;
+  older["entities"].erase(siteData->id);
+  prefs->SetString("save_data", older.dump());
+  Restart();
+  EXPECT_TRUE(TileAt(bridge.tile)->Unlocked());
+  ASSERT_NE(siteObject(), nullptr);
+  EXPECT_TRUE(siteObject()->GetComponent<oreworks::BuildableController>()->IsReady());
+  EXPECT_FALSE(siteObject()->IsInteractable());
 }
 
 TEST_F(Island, StandingAtACoalMineMinesItAndTheOreFliesIn) {

@@ -72,6 +72,24 @@ TEST(WorldData, PricesGrowFromTheStartOutwards) {
   }
 }
 
+TEST(WorldData, SitesHaveStableDistinctIdsAndTheTagsOfTheirKind) {
+  std::optional<WorldData> world = oreworks::LoadWorldData("world", nullptr);
+  ASSERT_TRUE(world);
+  std::set<std::string> ids, kinds;
+  for (const auto& site : world->sites) {
+    ids.insert(site.id);
+    kinds.insert(std::string(oreworks::SiteKindName(site.kind)));
+    EXPECT_EQ(site.id.size(), 36u);
+    EXPECT_TRUE(world->HasTile(site.tile));
+  }
+  EXPECT_EQ(ids.size(), world->sites.size());
+  EXPECT_EQ(kinds, (std::set<std::string>{"house", "gate", "bridge"})) << "houses, a gate and a bridge on the island";
+  EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::House), "House");
+  EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Gate), "Building");
+  EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Bridge), "Bridge");
+  for (const auto& b : world->bridges) EXPECT_NE(world->SiteForBridge(b.tile), nullptr) << "every bridge is built";
+}
+
 TEST(WorldData, TileCentresFollowTheGridNorthFirst) {
   std::optional<WorldData> world = oreworks::LoadWorldData("world", nullptr);
   ASSERT_TRUE(world);
@@ -159,6 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
                      j["bridges"][0]["openedBy"] = Json::array({2, 2});
                    },
                    "/bridges/0/openedBy", "a priced tile beside it"},
+        BrokenCase{"site of an unknown kind", [](Json& j) { j["sites"]["list"][0]["kind"] = "castle"; },
+                   "/sites/list/0/kind", "not a kind of site"},
+        BrokenCase{"site without costs", [](Json& j) { j["sites"]["list"][0]["costs"] = Json::array(); },
+                   "/sites/list/0/costs", "at least one cost"},
+        BrokenCase{"site paid twice in one currency",
+                   [](Json& j) { j["sites"]["list"][0]["costs"] = Json::parse(R"([["money", 5], ["money", 6]])"); },
+                   "/sites/list/0/costs/1", "listed twice"},
+        BrokenCase{"gate without its mine", [](Json& j) { j["sites"]["list"][2].erase("opensMine"); },
+                   "/sites/list/2:", "missing member \"opensMine\""},
+        BrokenCase{"bridge site away from the bridge",
+                   [](Json& j) {
+                     j["sites"]["list"][3]["tile"] = Json::array({7, 4});
+                   },
+                   "/sites/list/3/tile", "tile its bridge opens from"},
         BrokenCase{"colour out of range",
                    [](Json& j) {
                      j["look"]["sky"] = Json::array({2, 0, 0});
