@@ -35,12 +35,14 @@
 // | shapes start to overlap                                          | OnTriggerEnter once, on both |
 // | shapes stop overlapping                                          | OnTriggerExit once, on both  |
 // | a collider is enabled / its object activated inside the volume   | OnTriggerEnter at next step  |
-// | a collider is disabled / deactivated / destroyed inside          | none; the pair is forgotten, |
-// |                                                                  | re-entering enters again     |
+// | a collider is disabled / deactivated inside (either side)        | OnTriggerExit at next step,  |
+// |                                                                  | on both; re-entering enters  |
+// | a collider is destroyed inside (either side)                     | none; the pair is forgotten  |
 // Callbacks go to every component (enabled or not) of each collider's own
 // object, with the other collider as argument. They are delivered after the
 // step from a copied list, so a callback may destroy, disable or move
-// anything; an event whose collider left the world meanwhile is dropped.
+// anything; an event whose collider left the world meanwhile is dropped
+// (that collider hears its switched-off exit at the next step instead).
 // Exits of a step are delivered before its enters; of a pair, the trigger's
 // object hears first (of two triggers, the one that entered the world first).
 //

@@ -73,6 +73,7 @@ struct PairKey {
 struct TriggerEvent {
   Ref<Collider> a, b;
   uint64_t serialA = 0, serialB = 0;
+  bool switchedOff = false;  // an exit because a side left the world while inside: both need only be alive
 };
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
@@ -169,6 +170,8 @@ class World {
   std::vector<PairKey> pairs_;    // overlapping trigger pairs, sorted
   std::vector<PairKey> current_;  // scratch of CollectPairs
   std::vector<TriggerEvent> exits_, enters_;
+  size_t pendingEnters_ = 0;               // enters_ from this index on are not delivered yet
+  std::vector<TriggerEvent> switchedOff_;  // exits of pairs whose collider left the world, for the next step
   std::vector<Ref<Component>> receivers_;  // scratch of DeliverTo
 };
 

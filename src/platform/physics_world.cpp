@@ -500,6 +500,8 @@ void World::CollectPairs() {
 
   exits_.clear();
   enters_.clear();
+  pendingEnters_ = 0;
+  exits_.swap(switchedOff_);  // the exits of colliders switched off since the last step come first
   auto event = [](const PairKey& k) { return TriggerEvent{k.colliderA, k.colliderB, k.a, k.b}; };
   size_t i = 0, j = 0;
   while (i < pairs_.size() || j < current_.size()) {
@@ -515,14 +517,29 @@ void World::CollectPairs() {
   pairs_.swap(current_);
 }
 
+// A collider that leaves the world (disabled, deactivated, destroyed) while
+// it overlaps a trigger ends the pair with an exit at the next step, as if
+// it had walked out; a destroyed side makes the exit drop (see Deliver).
+// A pair whose enter is still waiting in this step's list was never heard,
+// so it ends silently.
 void World::ForgetPairs(uint64_t serial) {
-  std::erase_if(pairs_, [serial](const PairKey& k) { return k.a == serial || k.b == serial; });
+  std::erase_if(pairs_, [this, serial](const PairKey& k) {
+    if (k.a != serial && k.b != serial) return false;
+    const bool heard =
+        std::none_of(enters_.begin() + std::ptrdiff_t(std::min(pendingEnters_, enters_.size())), enters_.end(),
+                     [&k](const TriggerEvent& e) { return e.serialA == k.a && e.serialB == k.b; });
+    if (heard) switchedOff_.push_back(TriggerEvent{k.colliderA, k.colliderB, k.a, k.b, true});
+    return true;
+  });
 }
 
 namespace {
-bool StillIn(const Ref<Collider>& ref, uint64_t serial, Collider*& out) {
-  out = ref.Get();
-  return out && World::SerialOf(*out) == serial;
+// Whether the event's side may still hear it: in the world with the same stay
+// or, for the exit of a switched-off pair, merely alive.
+bool StillIn(const TriggerEvent& e, bool sideA, Collider*& out) {
+  out = (sideA ? e.a : e.b).Get();
+  if (!out || out->IsDestroying() || out->gameObject().IsDestroying()) return false;
+  return e.switchedOff || World::SerialOf(*out) == (sideA ? e.serialA : e.serialB);
 }
 }  // namespace
 
@@ -530,16 +547,19 @@ void World::Deliver() {
   for (int pass = 0; pass < 2; ++pass) {
     const bool enter = pass == 1;
     const std::vector<TriggerEvent>& events = enter ? enters_ : exits_;
-    for (const TriggerEvent& e : events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+      const TriggerEvent& e = events[i];
+      if (enter) pendingEnters_ = i + 1;
       Collider* a;
       Collider* b;
-      if (!StillIn(e.a, e.serialA, a) || !StillIn(e.b, e.serialB, b)) continue;
+      if (!StillIn(e, true, a) || !StillIn(e, false, b)) continue;
       const bool bFirst = b->isTrigger() && !a->isTrigger();  // the volume hears first
       DeliverTo(bFirst ? *b : *a, bFirst ? *a : *b, enter);
-      if (!StillIn(e.a, e.serialA, a) || !StillIn(e.b, e.serialB, b)) continue;
+      if (!StillIn(e, true, a) || !StillIn(e, false, b)) continue;
       DeliverTo(bFirst ? *a : *b, bFirst ? *b : *a, enter);
     }
   }
+  pendingEnters_ = enters_.size();
 }
 
 // Every component of the target's object hears it, enabled or not (the

@@ -47,9 +47,9 @@ void PlayerController::Update() {
   animator->SetFloat("WalkingSpeed", gameSpeed * s * walkingSpeedModifier->CurrentModifier());
   animator->SetFloat("MiningSpeed", gameSpeed * 1 * miningSpeedModifier->CurrentModifier());
   animator->SetFloat("Speed", s);
-  // Standing in reach of a mine is all it takes to mine.
+  // Standing in reach of a mine is all it takes to mine; a rider mines nothing.
   oreworks::MiningController& tool = *miningController_;
-  if (!tool.IsInteracting() && tool.IsInteractable()) tool.Interact();
+  if (currentState != State::RidingCart && !tool.IsInteracting() && tool.IsInteractable()) tool.Interact();
 }
 
 void PlayerController::CurrentState(State state) {

@@ -23,7 +23,9 @@
 // velocity (world units per second); game speed is IdleManager's CurrentSpeed.
 //
 // While RidingCart the movement component and the capsule are disabled; in
-// every other state both are enabled. The state is not saved.
+// every other state both are enabled. Switching the capsule off makes every
+// zone it stood in hear it leave (the physics exit of a switched-off
+// collider), and a rider starts no mining. The state is not saved.
 #include <cstdint>
 
 #include "economy/EventLink.h"

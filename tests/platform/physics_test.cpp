@@ -167,7 +167,7 @@ TEST_F(PhysicsTest, TriggerPairsReportOnlyWithABodyOrCharacterOnOneSide) {
   }
 }
 
-TEST_F(PhysicsTest, SwitchingOnInsideEntersAndSwitchingOffForgetsWithoutExit) {
+TEST_F(PhysicsTest, SwitchingOnInsideEntersAndSwitchingOffInsideExits) {
   GameObject* zone = Zone("zone", {0, 0, 0});
   GameObject* v = Visitor("v", {0, 0, 0});
   auto* sphere = v->GetComponent<SphereCollider>();
@@ -179,9 +179,12 @@ TEST_F(PhysicsTest, SwitchingOnInsideEntersAndSwitchingOffForgetsWithoutExit) {
   Steps(1);
   EXPECT_EQ(TakeLog(), (Log{"zone+v", "v+zone"}));
 
+  // Switching off inside ends the stay as if the collider had left: one
+  // exit on both sides at the next step, and a fresh enter when it is back.
   sphere->SetEnabled(false);
+  EXPECT_TRUE(log.empty()) << "the exit waits for the next step";
   Steps(2);
-  EXPECT_TRUE(TakeLog().empty()) << "switching off inside leaves no exit";
+  EXPECT_EQ(TakeLog(), (Log{"zone-v", "v-zone"}));
   EXPECT_EQ(physics().TriggerPairCount(), 0);
   sphere->SetEnabled(true);
   Steps(1);
@@ -189,14 +192,20 @@ TEST_F(PhysicsTest, SwitchingOnInsideEntersAndSwitchingOffForgetsWithoutExit) {
 
   v->SetActive(false);
   Steps(2);
-  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(TakeLog(), (Log{"zone-v", "v-zone"}));
   v->SetActive(true);
   Steps(1);
   EXPECT_EQ(TakeLog(), (Log{"zone+v", "v+zone"}));
 
+  // Off and on again before any step: the old stay exits, the new one enters.
+  sphere->SetEnabled(false);
+  sphere->SetEnabled(true);
+  Steps(1);
+  EXPECT_EQ(TakeLog(), (Log{"zone-v", "v-zone", "zone+v", "v+zone"}));
+
   zone->GetComponent<SphereCollider>()->SetEnabled(false);  // the volume itself
   Steps(2);
-  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(TakeLog(), (Log{"zone-v", "v-zone"}));
   zone->GetComponent<SphereCollider>()->SetEnabled(true);
   Steps(1);
   EXPECT_EQ(TakeLog(), (Log{"zone+v", "v+zone"}));
@@ -205,6 +214,40 @@ TEST_F(PhysicsTest, SwitchingOnInsideEntersAndSwitchingOffForgetsWithoutExit) {
   Steps(3);
   EXPECT_TRUE(TakeLog().empty()) << "destroying inside leaves no exit";
   EXPECT_EQ(physics().TriggerPairCount(), 0);
+}
+
+// A character capsule switched off inside (the rider boarding a cart) leaves
+// every zone it stood in; a pair switched off before its enter was heard
+// ends silently.
+TEST_F(PhysicsTest, CapsuleSwitchedOffLeavesEveryZoneAndUnheardEntersStaySilent) {
+  Zone("a", {0, 0, 0});
+  Zone("b", {0.5f, 0, 0});
+  GameObject* rider = At("rider", {0.25f, 0, 0});
+  auto* capsule = rider->AddComponent<CharacterController>(0.3f, 1.f);
+  rider->AddComponent<TriggerLog>(&log);
+  Steps(1);
+  EXPECT_EQ(TakeLog().size(), 4u);
+  capsule->SetEnabled(false);
+  Steps(1);
+  Log exits = TakeLog();
+  std::sort(exits.begin(), exits.end());
+  EXPECT_EQ(exits, (Log{"a-rider", "b-rider", "rider-a", "rider-b"}));
+
+  // Enters of one step: the first one heard switches the capsule off again,
+  // so the second zone never heard its enter and hears no exit either.
+  struct SwitchOffOnEnter : Component {
+    CharacterController* target = nullptr;
+    void OnTriggerEnter(Collider&) override { target->SetEnabled(false); }
+  };
+  auto* off = rider->AddComponent<SwitchOffOnEnter>();
+  off->target = capsule;
+  capsule->SetEnabled(true);
+  Steps(1);
+  Log seen = TakeLog();
+  ASSERT_EQ(seen.size(), 2u) << "one pair was heard before the capsule went off";
+  const std::string zone = seen[0].substr(0, 1);
+  Steps(1);
+  EXPECT_EQ(TakeLog(), (Log{zone + "-rider", "rider-" + zone}));
 }
 
 TEST_F(PhysicsTest, CallbacksMayDestroyWhatIsStillToBeDelivered) {
