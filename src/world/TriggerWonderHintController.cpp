@@ -13,7 +13,9 @@ void TriggerWonderHintController::OnInteractionBegin() {
   virtualCamera->gameObject().SetActive(true);
   ScaleHint(1);
   tween.Kill();
-  tween = platform::Tweens::DelayedCall(delay, [this] { EndInteraction(); }, true).SetLink(&gameObject());
+  tween = platform::Tweens::DelayedCall(
+              delay, [this] { EndInteraction(); }, true)
+              .SetLink(&gameObject());
 }
 
 void TriggerWonderHintController::OnInteractionEnd() {
