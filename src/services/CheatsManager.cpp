@@ -15,6 +15,9 @@
 #include "player/PlayerController.h"
 #include "services/GameManager.h"
 #include "services/GameSettings.h"
+#include "services/HapticsManager.h"
+#include "world/BuildController.h"
+#include "world/BuildableController.h"
 #include "world/TileController.h"
 
 namespace oreworks {
@@ -91,6 +94,8 @@ void CheatsManager::ResetGame() {
   s.LoadScene(0, [&s] {
     s.prefs().DeleteAll();
     platform::Log::Info("[CheatsManager::ResetGame] every stored value deleted");
+    // The haptics manager lives across the load: it forgets the old choice too.
+    if (HapticsManager* haptics = HapticsManager::Instance()) haptics->ReadStoredChoice();
   });
 }
 
@@ -107,8 +112,14 @@ void CheatsManager::UnlockTiles() {
 }
 
 void CheatsManager::UnlockWithTag(std::string_view tag) {
-  // Filled in once construction sites exist.
-  (void)tag;
+  std::vector<BuildController*> sites;
+  scene().FindObjectsOfType(sites, true);
+  for (BuildController* site : sites) {
+    BuildableController* buildable = site->GetComponentInParent<BuildableController>(true);
+    if (!buildable || !buildable->gameObject().CompareTag(tag)) continue;
+    buildable->CurrentState(BuildableController::State::Ready);
+    site->BuildComplete(false);
+  }
 }
 
 void CheatsManager::GrantXpToNextLevel() {

@@ -10,8 +10,10 @@ constexpr const char* kHapticsKey = "haptics_enabled";
 
 void HapticsManager::Awake() {
   Singleton::Awake();
-  hapticsEnabled = prefs().GetInt(kHapticsKey, 1) == 1;
+  ReadStoredChoice();
 }
+
+void HapticsManager::ReadStoredChoice() { hapticsEnabled = prefs().GetInt(kHapticsKey, 1) == 1; }
 
 void HapticsManager::HapticsEnabled(bool value) {
   if (value == hapticsEnabled) return;

@@ -22,6 +22,8 @@ class HapticsManager : public Singleton<HapticsManager> {
   void DefaultFeedback();
 
   void Awake() override;  // reads the stored choice
+  // Reads the stored choice again (after the store was wiped by a reset: on, the default).
+  void ReadStoredChoice();
 
  private:
   void Play();

@@ -18,10 +18,13 @@
 #include "platform/ui.h"
 #include "player/PlayerController.h"
 #include "services/CheatsManager.h"
+#include "services/CreativeHelpers.h"
 #include "services/GameManager.h"
 #include "services/GameSettings.h"
 #include "services/HapticsManager.h"
 #include "support/SceneFixture.h"
+#include "world/BuildController.h"
+#include "world/BuildableController.h"
 #include "world/TileController.h"
 
 namespace {
@@ -214,6 +217,99 @@ TEST_F(Cheats, AResetDuringABackgroundSaveGivesExactlyAFirstRun) {
   EXPECT_EQ(Dump(*prefs), firstRun);
   EXPECT_EQ(IdleManager::Instance()->CurrentLevel(), 0);
   EXPECT_LT(UnlockedTiles(), int(Tiles().size()));
+}
+
+TEST_F(Cheats, UnlockByTagCompletesOnlyTheSitesWhoseBuildableCarriesIt) {
+  Start();
+  CheatsManager* panel = Open();
+  std::vector<BuildableController*> buildables = scene->FindObjectsOfType<BuildableController>(true);
+  ASSERT_FALSE(buildables.empty());
+  const auto ready = [&](std::string_view tag) {
+    int n = 0, all = 0;
+    for (BuildableController* b : buildables)
+      if (b->gameObject().CompareTag(tag)) {
+        ++all;
+        n += b->CurrentState() == BuildableController::State::Ready;
+      }
+    return std::pair(n, all);
+  };
+  const auto houses = ready("House");
+  ASSERT_GT(houses.second, 0) << "the island has houses";
+  EXPECT_EQ(houses.first, 0);
+  panel->UnlockWithTag("Nothing");  // a tag no buildable carries
+  EXPECT_EQ(ready("House").first, 0);
+  panel->unlockHousesButton->Press();
+  EXPECT_EQ(ready("House").first, houses.second);
+  for (BuildableController* b : buildables)
+    if (!b->gameObject().CompareTag("House"))
+      EXPECT_EQ(b->CurrentState(), BuildableController::State::Build) << b->gameObject().name();
+  for (BuildController* site : scene->FindObjectsOfType<BuildController>(true))
+    if (site->gameObject().CompareTag("House")) EXPECT_TRUE(site->FullyPaid()) << site->gameObject().name();
+  panel->unlockBuildingsButton->Press();
+  panel->unlockBridgesButton->Press();
+  for (BuildableController* b : buildables)
+    EXPECT_EQ(b->CurrentState(), BuildableController::State::Ready) << b->gameObject().name();
+}
+
+TEST_F(Cheats, AResetAlsoForgetsTheHapticsChoiceOfTheKeptManager) {
+  Start();
+  HapticsManager* haptics = HapticsManager::Instance();
+  ASSERT_NE(haptics, nullptr);
+  haptics->HapticsEnabled(false);
+  Open()->ResetGame();
+  Frames(2);
+  ASSERT_EQ(HapticsManager::Instance(), haptics) << "kept across the load";
+  EXPECT_TRUE(haptics->HapticsEnabled()) << "a first run starts with vibration on";
+}
+
+// The capture aid: every tile open once loading is done, and B completes the
+// configured buildings once.
+TEST_F(Cheats, TheCaptureAidOpensTilesAfterLoadingAndBuildsOnce) {
+  GameSettings::OverrideEnableCheats(false);
+  Start();
+  GameManager::Instance()->SaveImplementation()->SetDirty();
+  Frames(150);  // a save with every tile's record, most of them locked
+  ASSERT_NE(prefs->GetString("save_data").find("\"unlocked\":false"), std::string::npos);
+  scene->Quit();
+  scene = std::make_unique<platform::Scene>(prefs.get());
+  scene->SetRealtimeFollowsFrames(true);
+  CreativeHelpers* helpers = nullptr;
+  HapticsManager::ResetApplicationState();
+  scene->RegisterScene(0, [&](platform::Scene& s) {
+    BuildIslandObjects(s, world);
+    helpers = s.CreateGameObject("Capture")->AddComponent<CreativeHelpers>();
+    for (BuildController* b : s.FindObjectsOfType<BuildController>(true))
+      if (b->gameObject().CompareTag("House")) {
+        helpers->buildings.push_back(&b->gameObject());
+        break;
+      }
+  });
+  scene->LoadScene(0);
+  Frames(2);
+  EXPECT_EQ(UnlockedTiles(), int(Tiles().size())) << "the loaded records did not lock them again";
+  ASSERT_EQ(helpers->builds.size(), 1u);
+  BuildController* site = helpers->builds[0].Get();
+  const auto ready = [](BuildController* b) {
+    return b->GetComponentInParent<BuildableController>(true)->CurrentState() == BuildableController::State::Ready;
+  };
+  ASSERT_FALSE(ready(site));
+  scene->input().QueueKey(platform::Key::B, true);
+  Frames(1);
+  EXPECT_TRUE(helpers->isBuilding);
+  Frames(2);
+  EXPECT_TRUE(ready(site));
+  EXPECT_TRUE(site->FullyPaid());
+  // A second B, even with another building configured, does nothing more.
+  BuildController* other = nullptr;
+  for (BuildController* b : scene->FindObjectsOfType<BuildController>(true))
+    if (b != site && b->gameObject().CompareTag("House")) other = b;
+  ASSERT_NE(other, nullptr) << "a second house";
+  ASSERT_FALSE(ready(other));
+  helpers->builds.push_back(other);
+  scene->input().QueueKey(platform::Key::B, false);
+  scene->input().QueueKey(platform::Key::B, true);
+  Frames(3);
+  EXPECT_FALSE(ready(other));
 }
 
 }  // namespace
