@@ -14,8 +14,7 @@ void CreativeHelpers::Start() {
   for (const auto& ref : buildings) {
     platform::GameObject* root = ref.Get();
     if (!root) continue;
-    for (BuildController* site : root->GetComponentsInChildren<BuildController>(true))
-      builds.push_back(site);
+    for (BuildController* site : root->GetComponentsInChildren<BuildController>(true)) builds.push_back(site);
   }
 }
 

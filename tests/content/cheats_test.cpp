@@ -240,11 +240,16 @@ TEST_F(Cheats, UnlockByTagCompletesOnlyTheSitesWhoseBuildableCarriesIt) {
   EXPECT_EQ(ready("House").first, 0);
   panel->unlockHousesButton->Press();
   EXPECT_EQ(ready("House").first, houses.second);
-  for (BuildableController* b : buildables)
-    if (!b->gameObject().CompareTag("House"))
+  for (BuildableController* b : buildables) {
+    if (!b->gameObject().CompareTag("House")) {
       EXPECT_EQ(b->CurrentState(), BuildableController::State::Build) << b->gameObject().name();
-  for (BuildController* site : scene->FindObjectsOfType<BuildController>(true))
-    if (site->gameObject().CompareTag("House")) EXPECT_TRUE(site->FullyPaid()) << site->gameObject().name();
+    }
+  }
+  for (BuildController* site : scene->FindObjectsOfType<BuildController>(true)) {
+    if (site->gameObject().CompareTag("House")) {
+      EXPECT_TRUE(site->FullyPaid()) << site->gameObject().name();
+    }
+  }
   panel->unlockBuildingsButton->Press();
   panel->unlockBridgesButton->Press();
   for (BuildableController* b : buildables)
@@ -267,8 +272,14 @@ TEST_F(Cheats, AResetAlsoForgetsTheHapticsChoiceOfTheKeptManager) {
 TEST_F(Cheats, TheCaptureAidOpensTilesAfterLoadingAndBuildsOnce) {
   GameSettings::OverrideEnableCheats(false);
   Start();
-  GameManager::Instance()->SaveImplementation()->SetDirty();
+  auto* save = GameManager::Instance()->SaveImplementation();
+  save->SetDirty();
   Frames(150);  // a save with every tile's record, most of them locked
+  // The text comes back from the background thread: wait for it to be stored.
+  for (int i = 0; i < 2000 && (save->IsSaving() || prefs->GetString("save_data").empty()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Frames(1);
+  }
   ASSERT_NE(prefs->GetString("save_data").find("\"unlocked\":false"), std::string::npos);
   scene->Quit();
   scene = std::make_unique<platform::Scene>(prefs.get());
