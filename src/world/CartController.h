@@ -32,9 +32,9 @@ class CartController : public platform::Component {
   static constexpr float kDropSeconds = 1;  // tween clock
 
   // --- configuration (scene) ---
-  float speed = 6;                                          // world units per second; > 0
-  platform::Ref<platform::GameObject> cart;                 // the model, hidden until the line opens
-  platform::Ref<platform::GameObject> playerPosition;       // the seat the rider is attached to
+  float speed = 6;                                              // world units per second; > 0
+  platform::Ref<platform::GameObject> cart;                     // the model, hidden until the line opens
+  platform::Ref<platform::GameObject> playerPosition;           // the seat the rider is attached to
   std::vector<platform::Ref<platform::ParticleSystem>> sparks;  // wheel sparks while moving
 
   RailwayStationController* Station() const { return station_.Get(); }

@@ -125,7 +125,8 @@ void RailwayStationController::OnInteractionBegin() {
   ride_ = platform::Tweens::Float(0, 1, duration,
                                   [cartRef](float value) {
                                     if (CartController* moving = cartRef.Get()) moving->Position(value);
-                                    if (HapticsManager* haptics = HapticsManager::Instance()) haptics->DefaultFeedback();
+                                    if (HapticsManager* haptics = HapticsManager::Instance())
+                                      haptics->DefaultFeedback();
                                   })
               .SetEase(platform::Ease::Linear)
               .OnComplete([self = platform::Ref<RailwayStationController>(this)] {

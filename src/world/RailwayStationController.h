@@ -58,15 +58,15 @@ class RailwayStationController : public InteractionController {
   static constexpr float kGateSeconds = 1;
 
   // --- configuration (scene) ---
-  platform::Ref<platform::BezierSpline> spline;          // authoring spline; play doesn't read it
-  platform::Ref<platform::BezierSpline> railwaySpline;   // the travel spline, rebuilt from `points`
-  int32_t orientation = 0;                               // authoring style, 0..3
+  platform::Ref<platform::BezierSpline> spline;                         // authoring spline; play doesn't read it
+  platform::Ref<platform::BezierSpline> railwaySpline;                  // the travel spline, rebuilt from `points`
+  int32_t orientation = 0;                                              // authoring style, 0..3
   std::vector<platform::Ref<platform::GameObject>> orientationObjects;  // authoring style
-  platform::Ref<platform::GameObject> gatePivot;         // the gate's pivot
-  platform::Ref<CartController> cart;                    // the cart of this station's rides; may be absent
-  platform::Ref<platform::GameObject> cartTrigger;       // the boarding zone, active while the line is open
-  platform::Ref<platform::GameObject> leavePosition;     // where an arriving rider is set down
-  platform::Ref<RailwayStationController> endStation;    // the other end; may be absent
+  platform::Ref<platform::GameObject> gatePivot;                        // the gate's pivot
+  platform::Ref<CartController> cart;                  // the cart of this station's rides; may be absent
+  platform::Ref<platform::GameObject> cartTrigger;     // the boarding zone, active while the line is open
+  platform::Ref<platform::GameObject> leavePosition;   // where an arriving rider is set down
+  platform::Ref<RailwayStationController> endStation;  // the other end; may be absent
   std::vector<platform::Ref<RailwaySegmentController>> segments;
   std::vector<platform::Ref<platform::BezierPoint>> points;  // the track, from here to endStation
   // --- run-time ---

@@ -31,11 +31,11 @@ class WonderUnlockController : public platform::Component, public ISavedEntityLi
   static constexpr const char* kUnlockedKey = "wonder_unlocked";
 
   // --- configuration (scene) ---
-  IdleFramework::Ammount ammount;                          // the requirement; at run time, what is missing
-  bool unlocked = false;                                   // persisted
-  platform::Ref<platform::GameObject> lockedState;         // shown while locked
-  platform::Ref<platform::GameObject> unlockedState;       // shown when unlocked
-  platform::Ref<BuildCurrencyItemController> currency;     // the requirement panel's item
+  IdleFramework::Ammount ammount;                       // the requirement; at run time, what is missing
+  bool unlocked = false;                                // persisted
+  platform::Ref<platform::GameObject> lockedState;      // shown while locked
+  platform::Ref<platform::GameObject> unlockedState;    // shown when unlocked
+  platform::Ref<BuildCurrencyItemController> currency;  // the requirement panel's item
   // --- run-time ---
   float initialAmmount = 0;  // the required amount, taken from `ammount` in Awake
 

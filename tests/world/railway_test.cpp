@@ -137,7 +137,8 @@ class RailwayTest : public testing_support::SceneFixture {
   }
   // Degrees between the gate's rotation and (0, 0, z).
   static float GateOff(const End& e, float z) {
-    const float a = glm::degrees(glm::angle(e.gate->transform().localRotation() * glm::inverse(platform::Euler({0, 0, z}))));
+    const float a =
+        glm::degrees(glm::angle(e.gate->transform().localRotation() * glm::inverse(platform::Euler({0, 0, z}))));
     return std::min(a, 360 - a);
   }
 

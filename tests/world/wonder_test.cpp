@@ -66,9 +66,7 @@ class WonderTest : public testing_support::SceneFixture {
       Frames(2);
     }
   }
-  bool Shown(const char* name) const {
-    return root->transform().Find(name)->gameObject().activeSelf();
-  }
+  bool Shown(const char* name) const { return root->transform().Find(name)->gameObject().activeSelf(); }
   std::string Label() const { return item->label->text(); }
 
   CurrencyController* cash = nullptr;
