@@ -15,6 +15,9 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string Usage() {
   return "usage: oreworks [options]\n"
+         "       oreworks stats [--data-dir DIR]\n"
+         "                        summarise the analytics log (sessions, play time, levels)\n"
+         "options:\n"
          "  --headless            run without a window (no display needed)\n"
          "  --frames N            stop after N frames (headless steps at 1/60 s)\n"
          "  --data-dir DIR        keep progress in DIR/prefs.db instead of the user's data folder\n"
@@ -41,8 +44,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     r.error = std::move(message);
     return r;
   };
-  for (size_t i = 0; i < args.size(); ++i) {
+  size_t first = 0;
+  if (!args.empty() && args[0] == "stats") {
+    o.stats = true;
+    first = 1;
+  }
+  for (size_t i = first; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (o.stats && a != "--data-dir" && a != "--help" && a != "-h")
+      return fail("stats takes only --data-dir, not '" + a + "'");
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) return false;
       out = args[++i];

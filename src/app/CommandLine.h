@@ -9,6 +9,7 @@
 namespace oreworks::app {
 
 struct Options {
+  bool stats = false;  // `oreworks stats`: summarise the analytics log and exit
   bool headless = false;
   std::optional<long> frames;  // stop after N frames
   std::optional<std::filesystem::path> dataDir;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Island.h"
+#include "platform/analytics.h"
 
 namespace oreworks::app {
 
@@ -22,6 +23,8 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options) {
       std::fprintf(stderr, "oreworks: %s\n", result.message.c_str());
       break;
   }
+  // The analytics log lives beside the progress it describes.
+  if (result.prefs) platform::Analytics::SetLogFile(file.parent_path() / platform::AnalyticsLog::kFileName);
   return std::move(result.prefs);
 }
 

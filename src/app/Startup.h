@@ -11,6 +11,7 @@ namespace oreworks::app {
 
 // Opens the player's preference store. Prints a clear message and returns
 // null when it cannot be used (held by another running copy of the game).
+// The analytics log is pointed at the same folder (analytics.jsonl).
 std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options);
 
 // Reads and checks assets/world.json. Prints the file, the place and the

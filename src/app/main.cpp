@@ -9,6 +9,7 @@
 #include "app/DemoScene.h"
 #include "app/HeadlessRunner.h"
 #include "app/Startup.h"
+#include "app/Stats.h"
 #include "app/WindowRunner.h"
 #include "services/GameSettings.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::printf("oreworks %s\n", OREWORKS_VERSION);
     return 0;
   }
+  if (options.stats) return RunStats(options);
   if (options.cheats) oreworks::GameSettings::OverrideEnableCheats(true);
   if (options.headless) return RunHeadless(options);
   if (options.demo) return RunWindowed(options, BuildDemoScene);

@@ -1,5 +1,6 @@
 #include "content/EconomyBuilder.h"
 
+#include "content/LevelAnalytics.h"
 #include "content/Shapes.h"
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
@@ -11,6 +12,7 @@
 #include "platform/sprites.h"
 #include "services/GameManager.h"
 #include "services/HapticsManager.h"
+#include "services/OrvaneEventCall.h"
 
 namespace oreworks {
 
@@ -99,6 +101,8 @@ Economy BuildEconomy(Scene& scene, const WorldData& world) {
   shake->amplitude = 0.06f;
   shake->duration = 0.25f;
   e.game = manager->AddComponent<GameManager>();
+  scene.CreateGameObject("Analytics")->AddComponent<OrvaneEventCall>()->isArcadeIdle = true;
+  scene.CreateGameObject("Level Analytics")->AddComponent<LevelAnalytics>();
   e.game->saveImplementation = save;
   for (size_t i = 0; i < world.currencies.size(); ++i)
     if (world.currencies[i].startingAmmount > 0)

@@ -12,6 +12,8 @@
 //   Game Manager    GameManager, CameraImpulseSource
 //   Save            SaveImplementation (its TaskController beside it)
 //   Haptics         HapticsManager
+//   Analytics       OrvaneEventCall (kept across scene loads; play time on)
+//   Level Analytics LevelAnalytics (reports the level manager's progress)
 // The bootstrap's player and HUD references are filled in by the island
 // builder once those exist.
 #include <string>

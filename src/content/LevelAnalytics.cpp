@@ -1,0 +1,34 @@
+#include "content/LevelAnalytics.h"
+
+#include <string>
+
+#include "economy/IdleManager.h"
+#include "services/OrvaneEventCall.h"
+
+namespace oreworks {
+
+void LevelAnalytics::Start() {
+  Component::Start();
+  auto* levels = IdleFramework::IdleManager::Instance();
+  OrvaneEventCall* reporter = OrvaneEventCall::Instance();
+  if (!levels || !reporter) return;
+  level_ = levels->CurrentLevel();
+  reporter->LevelStarted(level_);
+}
+
+void LevelAnalytics::Update() {
+  Component::Update();
+  auto* levels = IdleFramework::IdleManager::Instance();
+  if (!levels || level_ < 0 || levels->CurrentLevel() <= level_) return;
+  OrvaneEventCall* reporter = OrvaneEventCall::Instance();
+  if (!reporter) return;
+  // One report per level, even when several were gained in one frame.
+  while (level_ < levels->CurrentLevel()) {
+    reporter->LevelCompleted(level_);
+    ++level_;
+    reporter->LevelReached(std::to_string(level_ + 1));
+    reporter->LevelStarted(level_);
+  }
+}
+
+}  // namespace oreworks
