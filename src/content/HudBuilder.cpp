@@ -25,6 +25,9 @@ using namespace platform;
 
 namespace {
 
+constexpr glm::vec4 kArrow{1.0f, 0.78f, 0.15f, 1};
+constexpr glm::vec4 kArrowRim{0.35f, 0.18f, 0.02f, 0.85f};
+
 // --- HUD parts ---------------------------------------------------------------
 
 struct Joystick {
@@ -41,6 +44,24 @@ Joystick BuildJoystick(Scene& s, const WorldData& world, Transform& canvas) {
   RectTransform& knob = Placed(s, "Knob", ring.transform(), {0.5f, 0.5f}, {0, 0}, {size * 0.45f, size * 0.45f});
   AddImage(knob, "joystick_knob", {1, 1, 1, 0.8f});
   return {&root, &ring, &knob};
+}
+
+// The guide's arrow: drawn along +X (the sprite points up, turned a quarter
+// to the right) with its tip a little short of the root, so the guide can
+// turn the root towards its target and bob the middle part along X.
+GameObject* BuildGuideArrow(Scene& s, Transform& canvas) {
+  RectTransform& root = Placed(s, hud::kGuideArrow, canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform& bob = Placed(s, "Bob", root.transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
+  constexpr float kSize = 150;
+  // A dark rim around the arrow keeps it readable on sand, grass and sky alike.
+  RectTransform& rim = Placed(s, "Rim", bob.transform(), {0.5f, 0.5f}, {-kSize * 0.5f, 0}, {kSize + 22, kSize + 22});
+  rim.transform().SetLocalEulerAngles({0, 0, -90});
+  AddImage(rim, "arrow", kArrowRim);
+  RectTransform& shape = Placed(s, "Shape", bob.transform(), {0.5f, 0.5f}, {-kSize * 0.5f, 0}, {kSize, kSize});
+  shape.transform().SetLocalEulerAngles({0, 0, -90});
+  AddImage(shape, "arrow", kArrow);
+  root.gameObject().SetActive(false);
+  return &root.gameObject();
 }
 
 struct LevelArea {
@@ -256,6 +277,8 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   out.joystick = joystick.root;
   out.ring = joystick.ring;
   out.thumbstick = joystick.knob;
+  // Under the HUD's bars and popups, so they stay readable wherever it points.
+  out.guideArrow = BuildGuideArrow(s, canvas);
 
   const LevelArea top = BuildTop(s, canvas);
   auto* manager = canvasObject->AddComponent<IdleFramework::InterfaceManager>();

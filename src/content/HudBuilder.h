@@ -12,6 +12,9 @@
 //   EventSystem
 //   HUD Canvas        Canvas, CanvasScaler, InterfaceManager, TapToFastForward
 //     Joystick        ring and knob (drawn below everything else)
+//     Guide Arrow     the onboarding pointer, placed in screen pixels by the guide; Bob (the
+//                     part that bobs) > Rim, Shape: an arrow drawn along +X, its tip at the
+//                     root. No raycast target: a press on it still steers the joystick
 //     Top             level area (LevelInfo: badge, bar, XP text; LevelUp button), settings button
 //     Currencies      money, then coal, copper ore, iron ore rows
 //     LevelUpPopup    overlay; Content (active only while shown): dim backdrop, panel,
@@ -37,6 +40,7 @@ struct Hud {
   platform::RectTransform* joystick = nullptr;  // the joystick's root element
   platform::RectTransform* ring = nullptr;
   platform::RectTransform* thumbstick = nullptr;
+  platform::GameObject* guideArrow = nullptr;  // the onboarding guide's screen arrow (hidden until it has a step)
 };
 
 // Names of the elements the autoplay bot and the screenshot test look up.
@@ -49,6 +53,7 @@ inline constexpr const char* kSettingsClose = "Settings Close";
 inline constexpr const char* kUpgradeWalking = "Upgrade Walking";  // the buy buttons of the level-up popup
 inline constexpr const char* kUpgradeMining = "Upgrade Mining";
 inline constexpr const char* kUpgradeProwess = "Upgrade Prowess";
+inline constexpr const char* kGuideArrow = "Guide Arrow";
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 }  // namespace hud

@@ -4,6 +4,7 @@
 #include "content/EconomyBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
+#include "content/OnboardingBuilder.h"
 #include "content/PlayerBuilder.h"
 #include "content/SceneryBuilder.h"
 #include "content/SiteBuilder.h"
@@ -31,15 +32,16 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   const std::vector<TileController*> tiles = BuildTiles(s, world, economy, &tilesRoot->transform());
   auto tileAt = [&](TileCoord c) { return tiles[size_t(c.y * world.columns + c.x)]; };
 
+  GuideFeatures features;
+  features.tiles = tiles;
   GameObject* mines = s.CreateGameObject("Mines");
-  std::vector<MineController*> built;
   for (const MineData& m : world.mines)
-    built.push_back(BuildMine(s, world, economy, m, tileAt(m.tile), &mines->transform()));
+    features.mines.push_back(BuildMine(s, world, economy, m, tileAt(m.tile), &mines->transform()));
   GameObject* trade = s.CreateGameObject("Trade Posts");
   for (const TradePostData& p : world.tradePosts)
-    BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform());
+    features.tradePosts.push_back(BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform()));
   GameObject* sites = s.CreateGameObject("Sites");
-  BuildSites(s, world, economy, tiles, built, &sites->transform());
+  BuildSites(s, world, economy, tiles, features.mines, &sites->transform());
   BuildDecorations(s, world, tiles);
 
   PlayerController* player = BuildPlayer(s, world, economy);
@@ -53,6 +55,7 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
 
   economy.game->player = player;
   economy.game->interfaceManager = hud.interfaceManager;
+  BuildOnboarding(s, world, economy, features, hud.guideArrow, player);
 }
 
 void BuildIsland(Scene& scene, const WorldData& world) {

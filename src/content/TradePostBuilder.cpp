@@ -129,8 +129,8 @@ GameObject* BuildSign(Scene& s, Transform* content, size_t rows) {
 
 }  // namespace
 
-void BuildTradePost(Scene& scene, const WorldData& world, const Economy& economy, const TradePostData& post,
-                    TileController* tile, Transform* parent) {
+TradeController* BuildTradePost(Scene& scene, const WorldData& world, const Economy& economy, const TradePostData& post,
+                                TileController* tile, Transform* parent) {
   const glm::vec3 at = world.TileCenter(post.tile) + glm::vec3(post.offset.x, 0, post.offset.y);
   GameObject* root =
       Child(scene, "Trade " + std::to_string(post.tile.x) + "," + std::to_string(post.tile.y), parent, at);
@@ -167,6 +167,7 @@ void BuildTradePost(Scene& scene, const WorldData& world, const Economy& economy
   shape->minScale = 0.9f;
   shape->ring = ring;
   shape->collider = sphere;
+  return trade;
 }
 
 }  // namespace oreworks

@@ -14,6 +14,7 @@
 namespace oreworks {
 
 class TileController;
+inline constexpr const char* kTradeZonePath = "Content/Zone";
 
 // Radius of the trade zone (world units) and where it sits from the post's origin (the stall stands behind it).
 inline constexpr float kTradeZoneRadius = 2.0f;
@@ -22,7 +23,10 @@ inline constexpr float kTradeZoneForward = -2.2f;  // world z from the post's or
 inline constexpr float kStallWidth = 3.4f;
 inline constexpr float kStallDepth = 2.2f;
 
-void BuildTradePost(platform::Scene& scene, const WorldData& world, const Economy& economy, const TradePostData& post,
-                    TileController* tile, platform::Transform* parent);
+class TradeController;
+
+// The post's TradeController; its zone is the child "Content/Zone".
+TradeController* BuildTradePost(platform::Scene& scene, const WorldData& world, const Economy& economy,
+                                const TradePostData& post, TileController* tile, platform::Transform* parent);
 
 }  // namespace oreworks

@@ -165,6 +165,7 @@ class Parser {
     if (root.Has("look")) ParseLook(root.At("look"));
     if (root.Has("decorations")) ParseDecorations(root.At("decorations"));
     if (root.Has("regions")) ParseRegions(root.At("regions"));
+    if (root.Has("onboarding")) ParseOnboarding(root.At("onboarding"));
   }
 
  private:
@@ -503,6 +504,66 @@ class Parser {
       RequireTile(n, "tile", r.tile);
       w_.regions.push_back(r);
     }
+  }
+
+  // {"mine": i} | {"tradePost": i} | {"tile": [c, r]}
+  OnboardingTargetData Target(const Node& n) const {
+    n.RequireObject();
+    OnboardingTargetData t;
+    if (n.Has("mine")) {
+      t.kind = OnboardingTargetData::Kind::Mine;
+      t.index = n.Int("mine", 0, 0, int(w_.mines.size()) - 1);
+    } else if (n.Has("tradePost")) {
+      t.kind = OnboardingTargetData::Kind::TradePost;
+      t.index = n.Int("tradePost", 0, 0, int(w_.tradePosts.size()) - 1);
+    } else if (n.Has("tile")) {
+      t.kind = OnboardingTargetData::Kind::Tile;
+      t.tile = n.Tile("tile");
+      RequireTile(n, "tile", t.tile);
+    } else {
+      n.Fail("expected \"mine\", \"tradePost\" or \"tile\"");
+    }
+    return t;
+  }
+
+  void ParseOnboarding(const Node& n) {
+    OnboardingData& o = w_.onboarding;
+    o.minCompassDistance = n.Number("minCompassDistance", o.minCompassDistance, 0, 1000);
+    const Node steps = n.At("steps");
+    for (size_t i = 0; i < steps.Size(); ++i) {
+      const Node sn = steps.Item(i);
+      OnboardingStepData step;
+      const std::string kind = sn.String("kind");
+      if (kind == "mine") {
+        step.kind = OnboardingStepData::Kind::Mine;
+        step.target = Target(sn);
+        if (step.target.kind != OnboardingTargetData::Kind::Mine) sn.Fail("a mine step names its \"mine\"");
+        step.count = sn.Int("count", 1, 1, 1000);
+      } else if (kind == "currency") {
+        step.kind = OnboardingStepData::Kind::Currency;
+        step.currency = sn.String("currency");
+        RequireCurrency(sn.At("currency"), step.currency);
+        step.ammount = sn.Number("ammount", 0, 1e12f);
+        if (sn.Has("target")) step.target = Target(sn.At("target"));
+      } else if (kind == "unlock") {
+        step.kind = OnboardingStepData::Kind::Unlock;
+        step.target = Target(sn);
+        if (step.target.kind != OnboardingTargetData::Kind::Tile) sn.Fail("an unlock step names its \"tile\"");
+        const TileKindData& k = w_.KindAt(step.target.tile);
+        if (k.unlocked || k.bridge) sn.At("tile").Fail("the tile is not one that can be bought");
+        if (!NextToStart(step.target.tile))
+          sn.At("tile").Fail("the tile must border a starting tile, so a new player can reach it");
+      } else {
+        sn.At("kind").Fail("\"" + kind + "\" is not a guide step (mine, currency, unlock)");
+      }
+      o.steps.push_back(step);
+    }
+  }
+
+  bool NextToStart(TileCoord c) const {
+    for (TileCoord d : {TileCoord{1, 0}, TileCoord{-1, 0}, TileCoord{0, 1}, TileCoord{0, -1}})
+      if (w_.HasTile(c + d) && w_.KindAt(c + d).unlocked) return true;
+    return false;
   }
 
   WorldData& w_;

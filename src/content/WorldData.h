@@ -169,6 +169,28 @@ struct RegionData {
   TileCoord tile{0, 0};
 };
 
+// What a guide step points at (and, for mines, tiles and buildings, what it
+// watches): a mine or trade post by its index in the lists above, or a tile.
+struct OnboardingTargetData {
+  enum class Kind { None, Mine, TradePost, Tile } kind = Kind::None;
+  int index = 0;         // Mine, TradePost
+  TileCoord tile{0, 0};  // Tile
+};
+
+// One step of the first-run guide.
+struct OnboardingStepData {
+  enum class Kind { Mine, Currency, Unlock } kind = Kind::Mine;
+  int count = 1;         // Mine: mining actions wanted
+  std::string currency;  // Currency: id and the amount to hold
+  float ammount = 0;
+  OnboardingTargetData target;  // Mine: the mine; Unlock: the tile; Currency: optional
+};
+
+struct OnboardingData {
+  float minCompassDistance = 9;  // world units: nearer targets hide the compass
+  std::vector<OnboardingStepData> steps;
+};
+
 struct LookData {
   glm::vec4 sky{0.55f, 0.78f, 0.95f, 1};
   glm::vec3 ambient{0.45f, 0.48f, 0.58f};
@@ -206,6 +228,7 @@ struct WorldData {
   LookData look;
   std::vector<DecorationData> decorations;
   std::vector<RegionData> regions;  // in the order a player meets them
+  OnboardingData onboarding;
 
   // --- look-ups over validated data ---
   bool HasTile(TileCoord c) const;                        // inside the grid and not water

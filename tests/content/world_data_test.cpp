@@ -191,6 +191,23 @@ INSTANTIATE_TEST_SUITE_P(
                      j["sites"]["list"][3]["tile"] = Json::array({7, 4});
                    },
                    "/sites/list/3/tile", "tile its bridge opens from"},
+        BrokenCase{"unknown guide step", [](Json& j) { j["onboarding"]["steps"][0]["kind"] = "dance"; },
+                   "/onboarding/steps/0/kind", "\"dance\" is not a guide step"},
+        BrokenCase{"guide at a mine that is not there", [](Json& j) { j["onboarding"]["steps"][0]["mine"] = 99; },
+                   "/onboarding/steps/0/mine", "expected a whole number from 0 to"},
+        BrokenCase{"guide holding an unknown currency",
+                   [](Json& j) { j["onboarding"]["steps"][1]["currency"] = "gold"; }, "/onboarding/steps/1/currency",
+                   "\"gold\" is not one of the currencies"},
+        BrokenCase{"guide buying a starting tile",
+                   [](Json& j) {
+                     j["onboarding"]["steps"][3]["tile"] = Json::array({4, 4});
+                   },
+                   "/onboarding/steps/3/tile", "not one that can be bought"},
+        BrokenCase{"guide buying a tile out of reach",
+                   [](Json& j) {
+                     j["onboarding"]["steps"][3]["tile"] = Json::array({0, 0});
+                   },
+                   "/onboarding/steps/3/tile", "must border a starting tile"},
         BrokenCase{"colour out of range",
                    [](Json& j) {
                      j["look"]["sky"] = Json::array({2, 0, 0});
