@@ -16,30 +16,15 @@ void MineOnboardingAction::Execute() {
     WarnNothingToWatch();
     return;
   }
-  if (listener_ && listeningTo_ == mine) return;
-  StopListening();
-  listeningTo_ = mine;
-  listener_ = mine->onMine.AddListener([self = platform::Ref<MineOnboardingAction>(this)] {
-    if (MineOnboardingAction* action = self.Get()) action->OnMine();
-  });
+  if (mineLink_.Connected() && mineLink_.Owner() == mine) return;
+  mineLink_.Connect(*mine, mine->onMine, [this] { OnMine(); });
 }
 
 void MineOnboardingAction::OnMine() {
   --count;
   if (count > 0) return;
-  StopListening();
+  mineLink_.Disconnect();
   ActionDone();
-}
-
-void MineOnboardingAction::StopListening() {
-  if (MineController* mine = listeningTo_.Get(); mine && listener_) mine->onMine.RemoveListener(listener_);
-  listener_ = 0;
-  listeningTo_.Reset();
-}
-
-void MineOnboardingAction::OnDestroy() {
-  OnboardingAction::OnDestroy();
-  StopListening();
 }
 
 }  // namespace oreworks

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "onboarding/OnboardingAction.h"
+#include "platform/event_link.h"
 
 namespace oreworks {
 
@@ -17,13 +18,10 @@ class MineOnboardingAction : public OnboardingAction {
 
   std::string Name() const override;  // "Mine " + the mine's object name
   void Execute() override;            // listens to the mine's onMine (once, however often called)
-  void OnDestroy() override;          // stops listening
 
  private:
   void OnMine();
-  void StopListening();
-  platform::ListenerId listener_ = 0;
-  platform::Ref<MineController> listeningTo_;
+  platform::EventLink<> mineLink_;
 };
 
 }  // namespace oreworks

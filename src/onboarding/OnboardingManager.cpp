@@ -52,33 +52,17 @@ void OnboardingManager::Start() {
 void OnboardingManager::ExecuteCurrent() {
   OnboardingAction* action = CurrentAction();
   if (!action) return;
-  StopListening();
-  listeningTo_ = action;
-  listener_ = action->onActionDone.AddListener([self = platform::Ref<OnboardingManager>(this)] {
-    if (OnboardingManager* manager = self.Get()) manager->OnActionDone();
-  });
+  actionLink_.Connect(*action, action->onActionDone, [this] { OnActionDone(); });
   action->Execute();
 }
 
 void OnboardingManager::OnActionDone() { NextAction(); }
 
 void OnboardingManager::NextAction() {
-  StopListening();
+  actionLink_.Disconnect();
   ++actionIndex;
   prefs().SetInt(kIndexKey, actionIndex);
   ExecuteCurrent();
-}
-
-void OnboardingManager::StopListening() {
-  if (OnboardingAction* action = listeningTo_.Get(); action && listener_)
-    action->onActionDone.RemoveListener(listener_);
-  listener_ = 0;
-  listeningTo_.Reset();
-}
-
-void OnboardingManager::OnDestroy() {
-  Component::OnDestroy();
-  StopListening();
 }
 
 OnboardingManager::ArrowPlacement OnboardingManager::PlaceArrow(const glm::vec3& target, const glm::vec2& player,

@@ -42,7 +42,7 @@
 
 #include <vector>
 
-#include "platform/event.h"
+#include "platform/event_link.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
@@ -101,21 +101,18 @@ class OnboardingManager : public platform::Component {
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
-  void OnDestroy() override;
 
  private:
   void ExecuteCurrent();
   void OnActionDone();
   void NextAction();
-  void StopListening();
   void Hide();
   void StartBobbing();
   void PointArrow(const platform::Transform& target, const glm::vec3& offset);
   void UpdateCompass(const platform::Transform* target);
 
-  platform::Ref<OnboardingAction> listeningTo_;
-  platform::ListenerId listener_ = 0;
-  bool executed_ = false;  // the first step has been executed (in Start)
+  platform::EventLink<> actionLink_;  // on the current step's onActionDone
+  bool executed_ = false;             // the first step has been executed (in Start)
 };
 
 }  // namespace oreworks
