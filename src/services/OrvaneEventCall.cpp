@@ -128,8 +128,14 @@ void OrvaneEventCall::Start() {
   Component::Start();
   if (duplicate_) return;
   started_ = true;
+  BeginSession();
+}
+
+void OrvaneEventCall::BeginSession() {
   nowDate = Clock().Now();
   sessions = prefs().GetInt(kSessionsKey, 0);
+  timeSinceLastSession = 0;
+  previousDate.reset();
   if (sessions > 0) {
     const std::string* stored = prefs().FindString(kLastSessionDateKey);
     previousDate = stored ? ParseDateText(*stored) : std::nullopt;
@@ -140,7 +146,14 @@ void OrvaneEventCall::Start() {
   }
   GameLaunched();
   SessionStarted();
+  StopAllCoroutines();
   if (isArcadeIdle) StartCoroutine(CountPlaytime());
+}
+
+void OrvaneEventCall::Update() {
+  Component::Update();
+  // GameLaunched stored the flag at start; only wiping the whole store takes it away.
+  if (started_ && !duplicate_ && prefs().GetInt(kFirstLaunchKey, 0) == 0) BeginSession();
 }
 
 platform::Routine OrvaneEventCall::CountPlaytime() {

@@ -26,6 +26,9 @@
 // |                   | later. Otherwise become Instance and survive scene loads.      |
 // | Start             | minutes since the last quit, GameLaunched, SessionStarted, and |
 // |                   | with isArcadeIdle the play-time routine                        |
+// | Update            | the store was wiped during play (the cheat reset): the player   |
+// |                   | starts over, so the launch and a first session are reported as |
+// |                   | at a next start, and play time counts again from 0             |
 // | OnApplicationQuit | "lastSessionDate" <- now, then SessionPlayed                   |
 //
 // The minutes since the last session are measured between UTC instants, so a
@@ -79,10 +82,12 @@ class OrvaneEventCall : public platform::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnApplicationQuit() override;
   void OnDestroy() override;
 
  private:
+  void BeginSession();  // the minutes since the last quit, GameLaunched, SessionStarted, the play-time routine
   platform::Routine CountPlaytime();
   platform::PublisherAnalytics& Publisher() const;
   platform::AnalyticsService& Service() const;

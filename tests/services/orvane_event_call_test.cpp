@@ -236,6 +236,30 @@ TEST_F(OrvaneEventCallTest, DuplicateAfterASceneReloadReportsNothing) {
   EXPECT_EQ(sink.events.size(), 4u);
 }
 
+// Wiping the whole store during play (the cheat reset) starts the player
+// over: the launch and a first session are reported as at a next start, and
+// play time counts from nothing again.
+TEST_F(OrvaneEventCallTest, AWipedStoreStartsOverAsAFirstRun) {
+  prefs->SetFloat("totalPlaytime", 600);
+  prefs->SetInt("first_launch", 1);
+  prefs->SetInt("SessionStarted", 4);
+  Start(true);
+  Frames(30 * 60);
+  sink.events.clear();
+  prefs->DeleteAll();
+  Frames(1);
+  EXPECT_THAT(sink.Names(), ElementsAre("GameLaunched", "Session:1:Started"));
+  EXPECT_EQ(prefs->GetInt("first_launch"), 1);
+  EXPECT_EQ(prefs->GetInt("SessionStarted"), 1);
+  Frames(50 * 60);
+  EXPECT_EQ(sink.events.size(), 2u) << "the minute counts from the wipe";
+  Frames(11 * 60);
+  ASSERT_EQ(sink.events.size(), 3u);
+  EXPECT_EQ(sink.events[2].name.rfind("PlaytimeReached:60", 0), 0u) << sink.events[2].name;
+  Frames(10);
+  EXPECT_EQ(sink.events.size(), 3u) << "nothing more while the store keeps its keys";
+}
+
 TEST(OrvaneDateText, RoundTripsAndRefusesWhatIsNoDate) {
   const DateTime date = DateTime::FromUnixSeconds(1'798'102'800);
   const std::string text = OrvaneEventCall::DateText(date);
