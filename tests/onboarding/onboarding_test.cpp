@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "support/SceneFixture.h"
+#include "world/BuildableController.h"
 
 using IdleFramework::CurrencyController;
 using IdleFramework::IdleManager;
@@ -281,6 +282,20 @@ TEST_F(OnboardingTest, BuildStepAsksItsBuildableWhetherItIsBuilt) {
   Frames(3);
   EXPECT_EQ(guide->actionIndex, 0);
   built = true;
+  Frames(1);
+  EXPECT_EQ(guide->actionIndex, 1);
+}
+
+TEST_F(OnboardingTest, BuildStepWatchesAConstructionSiteUntilItIsReady) {
+  oreworks::BuildableController* site = nullptr;
+  Build([&](platform::Scene& s, platform::Transform& root) {
+    site = s.CreateGameObject("House")->AddComponent<oreworks::BuildableController>();
+    Step<BuildOnboardingAction>(s, root)->controller = site;
+  });
+  EXPECT_EQ(guide->actions[0]->gameObject().name(), "0. Build House");
+  Frames(3);
+  EXPECT_EQ(guide->actionIndex, 0);
+  site->CurrentState(oreworks::BuildableController::State::Ready);
   Frames(1);
   EXPECT_EQ(guide->actionIndex, 1);
 }
