@@ -24,8 +24,12 @@ std::string Usage() {
          "  --seed N              seed the random numbers (reproducible runs)\n"
          "  --autoplay            let the bot play (with --headless: as fast as possible)\n"
          "  --minutes M           autoplay: stop after M simulated minutes\n"
-         "  --report FILE         autoplay: also write the final JSON report to FILE\n"
+         "  --report FILE         autoplay, replay: also write the final JSON report to FILE\n"
          "  --trace               autoplay: print the world state after every frame\n"
+         "  --record FILE         record the run (start state, every frame's input) into FILE\n"
+         "  --replay FILE         replay a recording exactly, in a fresh data folder; with --headless as fast\n"
+         "                        as possible; stops at the first frame whose state differs from the recording\n"
+         "  --until SECONDS       replay: stop after that many simulated seconds\n"
          "  --screenshot FILE     render the frames, write the last one to FILE (PNG), exit\n"
          "  --fps N               frame rate cap of the window (default 60)\n"
          "  --size WxH            window size in pixels (default 540x960)\n"
@@ -95,6 +99,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file");
       o.report = v;
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(v) || v.empty()) return fail(a + " needs a file");
+      (a == "--record" ? o.record : o.replay) = v;
+    } else if (a == "--until") {
+      if (!value(v)) return fail("--until needs a number of seconds");
+      double t = 0;
+      if (!ParseNumber(v, t) || !std::isfinite(t) || t <= 0)
+        return fail("--until: '" + v + "' is not a positive number of seconds");
+      o.until = t;
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.screenshot = v;
@@ -118,6 +131,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.minutes && !o.autoplay) return fail("--minutes goes with --autoplay");
   if (o.trace && !o.autoplay) return fail("--trace goes with --autoplay");
+  if (o.until && !o.replay) return fail("--until goes with --replay");
+  if (o.replay && (o.record || o.autoplay || o.dataDir || o.demo || o.screenshot))
+    return fail(
+        "--replay plays a recording in a fresh data folder; it goes with --headless, --until and --report only");
+  if (o.report && !o.autoplay && !o.replay) return fail("--report goes with --autoplay or --replay");
   return r;
 }
 

@@ -21,7 +21,10 @@ struct Options {
   bool autoplay = false;
   std::optional<double> minutes;  // autoplay: simulated minutes to play
   std::optional<std::filesystem::path> report;
-  bool trace = false;  // autoplay: one state line after every frame
+  bool trace = false;                           // autoplay: one state line after every frame
+  std::optional<std::filesystem::path> record;  // write a recording of the run here
+  std::optional<std::filesystem::path> replay;  // replay this recording
+  std::optional<double> until;                  // replay: simulated seconds to stop at
   std::optional<std::filesystem::path> screenshot;
   int fps = 60;
   std::optional<long> benchFrames;  // report frame times over N frames

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/Autoplay.h"
+#include "app/Replay.h"
 #include "app/Startup.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -36,17 +37,19 @@ void PrintTrace(const AutoplayState& s) {
   std::fflush(stdout);
 }
 
-int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& options) {
+int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& options, SessionRecorder& recorder) {
   const long frames = long(options.minutes.value_or(kDefaultMinutes) * 60 * 60 + 0.5);
   const auto started = std::chrono::steady_clock::now();
   AutoplayBot bot(scene, world);
   for (long f = 1; f <= frames; ++f) {
     bot.BeforeFrame();
     scene.Step(kFrame);
+    recorder.AfterFrame(kFrame);
     bot.AfterFrame();
     if (options.trace) PrintTrace(bot.State());
     if (f % 3600 == 0) PrintProgress(bot.State(), bot.Report());
   }
+  recorder.Finish();
   scene.Quit();
   AutoplayReport report = bot.Report();
   report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -76,15 +79,27 @@ int RunHeadless(const Options& options) {
 
   platform::Scene scene(prefs.get());
   scene.SetRealtimeFollowsFrames(true);
+  SessionRecorder recorder;
+  if (options.record) {
+    std::string error;
+    if (!recorder.Start(scene, *options.record, options.seed, &error)) {
+      std::fprintf(stderr, "oreworks: %s\n", error.c_str());
+      return 1;
+    }
+  }
   BuildGame(scene, world);
   // No window sets the viewport here: the camera renders, as it were, to the
   // headless screen, so world-to-screen points (fly icons) land in UI space.
   const platform::Screen& screen = platform::Screen::Of(scene);
   if (platform::Camera* camera = platform::Camera::main(scene)) camera->SetPixelSize(screen.width, screen.height);
-  if (options.autoplay) return RunAutoplay(scene, *world, options);
+  if (options.autoplay) return RunAutoplay(scene, *world, options, recorder);
 
   const long frames = options.frames.value_or(600);
-  for (long i = 0; i < frames; ++i) scene.Step(kFrame);
+  for (long i = 0; i < frames; ++i) {
+    scene.Step(kFrame);
+    recorder.AfterFrame(kFrame);
+  }
+  recorder.Finish();
   scene.Quit();
   std::printf("oreworks: stepped %ld frames headless\n", frames);
   return 0;

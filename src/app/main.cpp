@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/HeadlessRunner.h"
+#include "app/Replay.h"
 #include "app/Startup.h"
 #include "app/Stats.h"
 #include "app/WindowRunner.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   }
   if (options.stats) return RunStats(options);
   if (options.cheats) oreworks::GameSettings::OverrideEnableCheats(true);
+  if (options.replay) return RunReplay(options);
   if (options.headless) return RunHeadless(options);
   if (options.demo) return RunWindowed(options, BuildDemoScene);
   // The world is read and checked before any window opens: a broken asset stops start-up here.

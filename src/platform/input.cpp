@@ -6,34 +6,35 @@ void Input::BeginFrame() {
   pointerDown_ = pointerUp_ = false;
   for (auto& k : keys_) k.down = k.up = false;
   text_.clear();
-  for (const RawEvent& e : queue_) {
+  if (observer_) observer_(std::span<const InputEvent>(queue_.data(), queue_.size()));
+  for (const InputEvent& e : queue_) {
     switch (e.kind) {
-      case EventKind::Press:
+      case InputEvent::Kind::Press:
         pointerPos_ = e.pos;
         if (!pointerHeld_) pointerDown_ = true;
         pointerHeld_ = true;
         break;
-      case EventKind::Move:
+      case InputEvent::Kind::Move:
         pointerPos_ = e.pos;
         break;
-      case EventKind::Release:
+      case InputEvent::Kind::Release:
         pointerPos_ = e.pos;
         if (pointerHeld_) pointerUp_ = true;
         pointerHeld_ = false;
         break;
-      case EventKind::KeyDown: {
+      case InputEvent::Kind::KeyDown: {
         KeyState& k = keys_[int(e.key)];
         if (!k.held) k.down = true;
         k.held = true;
         break;
       }
-      case EventKind::KeyUp: {
+      case InputEvent::Kind::KeyUp: {
         KeyState& k = keys_[int(e.key)];
         if (k.held) k.up = true;
         k.held = false;
         break;
       }
-      case EventKind::Text:
+      case InputEvent::Kind::Text:
         text_.push_back(e.codepoint);
         break;
     }

@@ -77,6 +77,49 @@ const std::string* Prefs::FindString(std::string_view key) const {
 
 bool Prefs::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+Prefs::Snapshot Prefs::TakeSnapshot() const {
+  Snapshot out;
+  for (const auto& [key, entry] : values_) {
+    Value v;
+    switch (entry.type) {
+      case Type::Deleted:
+        continue;
+      case Type::Int:
+        v.type = Value::Type::Int;
+        v.i = entry.i;
+        break;
+      case Type::Float:
+        v.type = Value::Type::Float;
+        v.f = entry.f;
+        break;
+      case Type::String:
+        v.type = Value::Type::String;
+        v.s = entry.s;
+        break;
+    }
+    out.emplace_back(key, std::move(v));
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+void Prefs::Restore(const Snapshot& snapshot) {
+  DeleteAll();
+  for (const auto& [key, v] : snapshot) {
+    switch (v.type) {
+      case Value::Type::Int:
+        SetInt(key, v.i);
+        break;
+      case Value::Type::Float:
+        SetFloat(key, v.f);
+        break;
+      case Value::Type::String:
+        SetString(key, v.s);
+        break;
+    }
+  }
+}
+
 std::vector<std::string> Prefs::Keys() const {
   std::vector<std::string> keys;
   for (const auto& [key, entry] : values_)
@@ -132,6 +175,7 @@ void Prefs::DeleteAll() {
 }
 
 void Prefs::ForgetChanges() {
+  ++writes_;
   for (Node* node : dirty_) {
     node->second.dirty = false;
     if (node->second.type == Type::Deleted) values_.erase(values_.find(node->first));

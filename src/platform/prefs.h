@@ -76,6 +76,19 @@ class Prefs {
   void SetString(std::string_view key, std::string_view v);
   bool HasKey(std::string_view key) const;  // of any type
   std::vector<std::string> Keys() const;    // every key held, sorted (tools and tests)
+
+  // Every value with its type, sorted by key (a recording keeps the store it
+  // started from); Restore replaces the whole store with such a copy.
+  struct Value {
+    enum class Type : uint8_t { Int, Float, String };
+    Type type = Type::Int;
+    int32_t i = 0;
+    float f = 0;
+    std::string s;
+  };
+  using Snapshot = std::vector<std::pair<std::string, Value>>;
+  Snapshot TakeSnapshot() const;
+  void Restore(const Snapshot& snapshot);
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
@@ -86,6 +99,7 @@ class Prefs {
   // changes stay pending and the next Flush writes them again.
   bool Flush();
   bool HasPendingChanges() const { return deletedAll_ || !dirty_.empty(); }
+  uint64_t WriteCount() const { return writes_; }  // flushes that wrote something, so far
 
   const std::filesystem::path& File() const { return file_; }  // empty for in-memory
 
@@ -117,6 +131,7 @@ class Prefs {
   Map values_;
   std::vector<Node*> dirty_;  // changed keys since the last successful flush, each once
   bool deletedAll_ = false;   // DeleteAll since the last successful flush (written first)
+  uint64_t writes_ = 0;
 };
 
 }  // namespace platform

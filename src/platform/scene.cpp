@@ -1,5 +1,7 @@
 #include "platform/scene.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -348,7 +350,9 @@ void Scene::Step(float dt) {
   time_.frameCount += 1;
   time_.unscaledDeltaTime = dt;
   time_.time += double(dt);
-  if (realtimeFollowsFrames_)
+  if (nextRealtime_ >= 0)
+    time_.realtimeSinceStartup = std::exchange(nextRealtime_, -1);
+  else if (realtimeFollowsFrames_)
     time_.realtimeSinceStartup += double(dt);
   else
     time_.realtimeSinceStartup = WallSeconds() - realtimeStart_;

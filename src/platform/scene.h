@@ -121,6 +121,9 @@ class Scene {
   Prefs& prefs() { return *prefs_; }
   // Headless runs can make the real-time clock follow the frame clock (reproducible tests).
   void SetRealtimeFollowsFrames(bool follow) { realtimeFollowsFrames_ = follow; }
+  bool RealtimeFollowsFrames() const { return realtimeFollowsFrames_; }
+  // The real-time clock of the next Step only, as a replay found it recorded.
+  void SetNextRealtime(double seconds) { nextRealtime_ = seconds; }
 
   // --- look-ups (hierarchy order: roots in creation order, depth first) ---
   template <class T>
@@ -211,6 +214,7 @@ class Scene {
   std::function<void()> pendingBetweenScenes_;  // of the pending load
   bool stepping_ = false;
   bool realtimeFollowsFrames_ = false;
+  double nextRealtime_ = -1;  // < 0: none
   double realtimeStart_ = 0;
   double accumulator_ = 0;
 };

@@ -1,0 +1,103 @@
+#pragma once
+// Recordings: a play session kept as the start state plus every frame's
+// input, so that the session can be replayed exactly (see ARCHITECTURE.md,
+// "Recordings", for the file format).
+//
+// RecordingWriter is handed each frame's input events (from the Input frame
+// observer), the frame time, the real-time clock, the screen and the
+// pause state, and appends one line per event and per frame; every
+// simulated second it adds the game's state digest, and at the end the final
+// digest. The file is flushed whenever the preference store wrote something,
+// so a crash leaves a recording that replays up to the last flushed frame.
+//
+// RecordingReader reads a whole file: the header, every complete frame, the
+// state lines. A truncated last line (a killed run) is dropped.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/StateDigest.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+
+namespace oreworks::app {
+
+inline constexpr int kRecordingFormat = 1;
+inline constexpr int kStateEveryFrames = 60;  // a state line every simulated second at 60 fps
+
+// What a run depends on, written before the first frame.
+struct RecordingHeader {
+  std::string version;                 // the program's version
+  std::string worldHash;               // FNV-1a of the world file's bytes, 16 hex digits
+  std::optional<uint64_t> seed;        // --seed; none: the generator's own start
+  bool realtimeFollowsFrames = false;  // headless runs: real time is frame time
+  int screenWidth = 0, screenHeight = 0;
+  float screenDpi = 0;
+  platform::Prefs::Snapshot prefs;  // the preference store as the run found it
+};
+
+struct RecordedFrame {
+  float dt = 0;
+  double realtime = 0;  // the scene's real-time clock in this frame (ignored when it follows frames)
+  int screenWidth = 0, screenHeight = 0;
+  float screenDpi = 0;
+  bool paused = false;  // the run went to the background before this frame
+  bool resumed = false;  // and came back
+  std::vector<platform::InputEvent> events;
+};
+
+struct RecordedState {
+  long frame = 0;  // 1-based: the digest after that frame
+  StateDigest digest;
+};
+
+struct Recording {
+  RecordingHeader header;
+  std::vector<RecordedFrame> frames;
+  std::vector<RecordedState> states;  // every kStateEveryFrames frames, in order
+  std::optional<RecordedState> end;   // the final digest; none when the run was cut short
+};
+
+// The hash a recording keeps of the world file.
+std::string HashWorldFile(const std::filesystem::path& file);
+
+class RecordingWriter {
+ public:
+  // Opens (truncating) `file`; false with `error` set when it cannot be written.
+  bool Open(const std::filesystem::path& file, const RecordingHeader& header, std::string* error);
+  ~RecordingWriter();
+
+  // The events of the frame about to run (the Input frame observer).
+  void Events(std::span<const platform::InputEvent> events);
+  // Before the frame's Step: a background pause or a return since the last frame.
+  void Pause(bool paused);
+  // After the frame's Step: its time, real time and screen; every
+  // kStateEveryFrames frames also the digest. `flush`: the store wrote this frame.
+  void Frame(float dt, double realtime, int width, int height, float dpi, StateDigest* digestOrNull, bool flush);
+  // The final digest, then the file is closed.
+  void End(const StateDigest& digest);
+  long frames() const { return frames_; }
+
+ private:
+  void Line(const char* text, size_t length);
+  std::FILE* file_ = nullptr;
+  long frames_ = 0;
+  float lastDt_ = -1;
+  int width_ = 0, height_ = 0;
+  float dpi_ = 0;
+  bool realtimeFollowsFrames_ = false;
+  double expectedRealtime_ = 0;
+  char line_[160];
+  std::string stateLine_;  // reused for every state line
+};
+
+// Reads `file`. Nullopt with `error` set ("file: line N: reason") when it is
+// not a recording; a recording cut mid-line keeps its complete frames.
+std::optional<Recording> ReadRecording(const std::filesystem::path& file, std::string* error);
+
+}  // namespace oreworks::app
