@@ -1,11 +1,16 @@
 // Autoplay speed: simulated seconds of play per wall second, from a fresh
 // island (first run, in-memory preferences) through a minute of the bot
 // mining, trading and buying tiles. Goal: at least 300× real time.
+//
+// Beside it, the same minute recorded (BM_AutoplayMinuteRecorded: goal under
+// 2 % slower than the bot alone) and replayed from its recording
+// (BM_ReplayMinute: goal no slower than the bot that played it).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/Replay.h"
 #include "content/Island.h"
 #include "content/WorldData.h"
 #include "platform/log.h"
@@ -53,6 +58,71 @@ void BM_AutoplayMinute(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);
 }
 BENCHMARK(BM_AutoplayMinute)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+struct Island {
+  std::unique_ptr<platform::Prefs> prefs = platform::Prefs::InMemory();
+  std::unique_ptr<platform::Scene> scene;
+  explicit Island(const oreworks::WorldData& world, oreworks::app::SessionRecorder* recorder = nullptr,
+                  const char* file = nullptr, const platform::Prefs::Snapshot* start = nullptr) {
+    if (start) prefs->Restore(*start);
+    platform::Random::Seed(1);
+    scene = std::make_unique<platform::Scene>(prefs.get());
+    scene->SetRealtimeFollowsFrames(true);
+    oreworks::HapticsManager::ResetApplicationState();
+    if (recorder) recorder->Start(*scene, file, 1, nullptr);
+    oreworks::BuildIsland(*scene, world);
+  }
+};
+
+const char* kRecording = "/tmp/oreworks_bench_minute.rec";
+
+void BM_AutoplayMinuteRecorded(benchmark::State& state) {
+  platform::Log::SetPrintLevel(platform::LogLevel::Error);
+  auto world = oreworks::LoadWorldData("world", nullptr);
+  if (!world) return state.SkipWithError("assets/world.json does not load");
+  for (auto _ : state) {
+    state.PauseTiming();
+    oreworks::app::SessionRecorder recorder;
+    auto island = std::make_unique<Island>(*world, &recorder, kRecording);
+    auto bot = std::make_unique<oreworks::app::AutoplayBot>(*island->scene, *world);
+    state.ResumeTiming();
+    for (int i = 0; i < kFramesPerRun; ++i) {
+      bot->BeforeFrame();
+      island->scene->Step(kFrame);
+      recorder.AfterFrame(kFrame);
+      bot->AfterFrame();
+    }
+    recorder.Finish();
+    state.PauseTiming();
+    bot.reset();
+    island.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kFramesPerRun);
+}
+BENCHMARK(BM_AutoplayMinuteRecorded)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Replays the minute the recorded benchmark left behind.
+void BM_ReplayMinute(benchmark::State& state) {
+  platform::Log::SetPrintLevel(platform::LogLevel::Error);
+  auto world = oreworks::LoadWorldData("world", nullptr);
+  if (!world) return state.SkipWithError("assets/world.json does not load");
+  auto recording = oreworks::app::ReadRecording(kRecording, nullptr);
+  if (!recording) return state.SkipWithError("run BM_AutoplayMinuteRecorded first");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto island = std::make_unique<Island>(*world, nullptr, nullptr, &recording->header.prefs);
+    island->scene->input().SetLiveInputBlocked(true);
+    state.ResumeTiming();
+    for (const auto& frame : recording->frames)
+      island->scene->Step(oreworks::app::FeedFrame(*island->scene, frame, true));
+    state.PauseTiming();
+    island.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(recording->frames.size()));
+}
+BENCHMARK(BM_ReplayMinute)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 

@@ -46,7 +46,7 @@ struct RecordedFrame {
   double realtime = 0;  // the scene's real-time clock in this frame (ignored when it follows frames)
   int screenWidth = 0, screenHeight = 0;
   float screenDpi = 0;
-  bool paused = false;  // the run went to the background before this frame
+  bool paused = false;   // the run went to the background before this frame
   bool resumed = false;  // and came back
   std::vector<platform::InputEvent> events;
 };

@@ -132,8 +132,7 @@ int RunReplay(const Options& options) {
     return 2;
   }
   if (rec->header.worldHash != HashWorldFile(WorldFile())) {
-    std::fprintf(stderr,
-                 "oreworks: %s was recorded with another world (%s changed since); it cannot be replayed\n",
+    std::fprintf(stderr, "oreworks: %s was recorded with another world (%s changed since); it cannot be replayed\n",
                  options.replay->c_str(), WorldFile().c_str());
     return 2;
   }

@@ -91,8 +91,7 @@ void DigestInto(platform::Scene& scene, StateDigest& d) {
   }
   scratch.upgrades.clear();
   scene.FindObjectsOfType(scratch.upgrades, true);
-  for (const IdleFramework::UpgradeController* u : scratch.upgrades)
-    w.Set("upgrade.", u->Prefix(), Number(u->Level()));
+  for (const IdleFramework::UpgradeController* u : scratch.upgrades) w.Set("upgrade.", u->Prefix(), Number(u->Level()));
   scratch.tiles.clear();
   scene.FindObjectsOfType(scratch.tiles, true);
   scratch.text.clear();

@@ -84,8 +84,8 @@ class RecordReplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir();
-    const Result made = RunGame("--headless --autoplay --minutes 1 --seed 7 --data-dir " + (dir_->path() / "play").string() +
-                             " --record " + Recording().string());
+    const Result made = RunGame("--headless --autoplay --minutes 1 --seed 7 --data-dir " +
+                                (dir_->path() / "play").string() + " --record " + Recording().string());
     ASSERT_EQ(made.status, 0) << made.output;
   }
   static void TearDownTestSuite() {
@@ -136,7 +136,8 @@ TEST_F(RecordReplay, ARecordingCutMidFrameReplaysUpToItsLastCompleteFrame) {
   while (text[cut] == '\n') ++cut;  // inside a line
   const std::string kept = text.substr(0, cut);
   long complete = 0;
-  for (const std::string& l : Lines(kept.substr(0, kept.rfind('\n') + 1))) complete += l == "f" || l.rfind("f ", 0) == 0;
+  for (const std::string& l : Lines(kept.substr(0, kept.rfind('\n') + 1)))
+    complete += l == "f" || l.rfind("f ", 0) == 0;
   const fs::path cutFile = scratch_.path() / "cut.rec";
   std::ofstream(cutFile, std::ios::binary) << kept;
   const fs::path report = scratch_.path() / "report.json";

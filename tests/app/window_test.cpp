@@ -456,7 +456,8 @@ TEST_F(Program, TerminateSignalQuitsCleanlyAndKeepsWhatTheQuitWrote) {
     std::ifstream(pidFile) >> pid;
   }
   ASSERT_GT(pid, 0) << "the game did not start";
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // let it run some frames
+  // Let it run some frames: start-up under the sanitizers on a busy machine takes a while.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   kill(pid, SIGTERM);
   std::string output;
   char buffer[4096];
