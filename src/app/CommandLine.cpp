@@ -26,8 +26,8 @@ std::string Usage() {
          "  --minutes M           autoplay: stop after M simulated minutes\n"
          "  --report FILE         autoplay, replay: also write the final JSON report to FILE\n"
          "  --trace               autoplay: print the world state after every frame\n"
-         "  --record FILE         record the run (start state, every frame's input) into FILE\n"
-         "  --replay FILE         replay a recording exactly, in a fresh data folder; with --headless as fast\n"
+         "  --record FILE         headless: record the run (start state, every frame's input) into FILE\n"
+         "  --replay FILE         headless: replay a recording exactly, in a fresh data folder, as fast\n"
          "                        as possible; stops at the first frame whose state differs from the recording\n"
          "  --until SECONDS       replay: stop after that many simulated seconds\n"
          "  --screenshot FILE     render the frames, write the last one to FILE (PNG), exit\n"
@@ -132,6 +132,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.minutes && !o.autoplay) return fail("--minutes goes with --autoplay");
   if (o.trace && !o.autoplay) return fail("--trace goes with --autoplay");
   if (o.until && !o.replay) return fail("--until goes with --replay");
+  // The window does not record or replay yet: say so rather than run without it.
+  if ((o.record || o.replay) && !o.headless)
+    return fail(std::string(o.record ? "--record" : "--replay") + " runs headless only for now: add --headless");
   if (o.replay && (o.record || o.autoplay || o.dataDir || o.demo || o.screenshot))
     return fail(
         "--replay plays a recording in a fresh data folder; it goes with --headless, --until and --report only");

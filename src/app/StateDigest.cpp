@@ -6,6 +6,8 @@
 #include "economy/IdleManager.h"
 #include "economy/UpgradeController.h"
 #include "platform/scene.h"
+#include "world/BuildController.h"
+#include "world/BuildableController.h"
 #include "world/TileController.h"
 
 namespace oreworks::app {
@@ -76,6 +78,7 @@ class Writer {
 struct Scratch {
   std::vector<IdleFramework::UpgradeController*> upgrades;
   std::vector<TileController*> tiles;
+  std::vector<BuildController*> sites;
   std::string text;
 };
 
@@ -102,6 +105,15 @@ void DigestInto(platform::Scene& scene, StateDigest& d) {
   }
   w.Set("tiles_unlocked", Number(count));
   w.Set("tiles", scratch.text);
+  // Construction sites in hierarchy order: what each has been paid, and whether it stands.
+  scratch.sites.clear();
+  scene.FindObjectsOfType(scratch.sites, true);
+  for (const BuildController* site : scratch.sites) {
+    const BuildableController* building = site->GetComponentInParent<BuildableController>(true);
+    const bool ready = building && building->CurrentState() == BuildableController::State::Ready;
+    w.Set("site.", site->gameObject().name(), Number(site->paid));
+    w.Set("site_ready.", site->gameObject().name(), ready ? "1" : "0");
+  }
   w.Finish();
   Rehash(d);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // StateDigest: what a play session has reached, as named values and one
 // hash over them: every currency, the level, the XP, every tile, every
-// upgrade (and, as the world grows, every site, storage and worker). Two runs
+// upgrade and every construction site (paid so far, standing or not). Two runs
 // that reach the same digest reached the same game. A replay compares its
 // digest with the recording's every simulated second.
 #include <cstdint>
