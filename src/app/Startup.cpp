@@ -38,6 +38,20 @@ std::shared_ptr<const WorldData> LoadWorld() {
   return std::make_shared<const WorldData>(std::move(*world));
 }
 
+std::unique_ptr<platform::Audio> OpenAudio(bool device) {
+  std::string error;
+  std::optional<platform::SoundBank> bank = platform::LoadSoundBank(&error);
+  if (!bank) {
+    std::fprintf(stderr, "oreworks: the sounds cannot be made: %s\n", error.c_str());
+    return nullptr;
+  }
+  platform::Audio::Config config;
+  config.openDevice = device;
+  std::unique_ptr<platform::Audio> audio = platform::Audio::Open(std::move(*bank), config);
+  platform::Audio::SetCurrent(audio.get());
+  return audio;
+}
+
 void BuildGame(platform::Scene& scene, std::shared_ptr<const WorldData> world) {
   scene.RegisterScene(0, [world](platform::Scene& s) { BuildIslandObjects(s, *world); });
   scene.LoadScene(0);

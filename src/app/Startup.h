@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "content/WorldData.h"
+#include "platform/audio.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 
@@ -17,6 +18,12 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options);
 // Reads and checks assets/world.json. Prints the file, the place and the
 // reason and returns null when it is broken: the game must not start then.
 std::shared_ptr<const WorldData> LoadWorld();
+
+// Reads and checks assets/sounds.json and opens the audio: with the output
+// device when `device`, else silent (headless runs open none). Prints the
+// file, the place and the reason and returns null when the sounds are
+// broken. The audio becomes platform::Audio::Current() while it lives.
+std::unique_ptr<platform::Audio> OpenAudio(bool device);
 
 // Registers the game's scenes (scene 0 is the island of `world`) and loads the first one.
 void BuildGame(platform::Scene& scene, std::shared_ptr<const WorldData> world);

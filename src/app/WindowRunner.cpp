@@ -128,6 +128,9 @@ int RunWindowed(const Options& options, const SceneBuilder& build) {
   std::unique_ptr<platform::Prefs> prefs = OpenPreferences(options);
   if (!prefs) return 1;
   if (options.seed) platform::Random::Seed(*options.seed);
+  // Before the scene, which may play sounds until it is gone.
+  std::unique_ptr<platform::Audio> audio = OpenAudio(true);
+  if (!audio) return 1;
 
   // Declared after the window: the scene (and the renderer it owns) goes first, while the GL context lives.
   platform::Scene scene(prefs.get());
@@ -163,6 +166,8 @@ int RunWindowed(const Options& options, const SceneBuilder& build) {
       background = false;
       scene.Pause(false);
     }
+    // Nothing is heard while the game is in the background or minimised.
+    audio->SetPaused(background || window->minimised());
     if (background || window->minimised()) {
       window->WaitForEvent(100);
       last = Clock::now();

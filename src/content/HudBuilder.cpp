@@ -17,6 +17,7 @@
 #include "ui/LevelUpPopup.h"
 #include "ui/PlayerUpgradeButton.h"
 #include "ui/SettingsPopup.h"
+#include "ui/SoundToggleButton.h"
 #include "ui/UICurrencyController.h"
 
 namespace oreworks {
@@ -234,13 +235,11 @@ LevelUpPopup* BuildLevelUpPopup(Scene& s, const WorldData& world, const Economy&
   return popup;
 }
 
-SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
-  RectTransform* panel = nullptr;
-  auto* popup =
-      BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 560}, "Settings", hud::kSettingsClose, panel);
-  Label(s, "Vibration", panel->transform(), {0, 0.5f}, {70, -20}, {380, 120}, "Vibration", 62, kInk,
-        TextAnchor::MiddleLeft);
-  RectTransform& toggle = Placed(s, "Haptics Toggle", panel->transform(), {1, 0.5f}, {-70, -20}, {260, 130});
+// One row of the settings popup: a caption on the left, an on/off switch on the right.
+template <class Toggle>
+void BuildSwitchRow(Scene& s, Transform& panel, float y, std::string_view caption, std::string_view name) {
+  Label(s, caption, panel, {0, 0.5f}, {70, y}, {380, 120}, caption, 62, kInk, TextAnchor::MiddleLeft);
+  RectTransform& toggle = Placed(s, name, panel, {1, 0.5f}, {-70, y}, {260, 130});
   auto* button = toggle.gameObject().AddComponent<Button>();
   RectTransform& on = Element(s, "On", toggle.transform());
   on.Stretch();
@@ -250,11 +249,19 @@ SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
   Image* offImage = AddImage(off, "button", kGrey, true);
   RectTransform& check = Placed(s, "Check", toggle.transform(), {0.5f, 0.5f}, {0, 0}, {90, 90});
   Image* checkImage = AddImage(check, "check", kWhite);
-  auto* haptics = toggle.gameObject().AddComponent<HapticsToggleButton>();
-  haptics->button = button;
-  haptics->toggleOn = onImage;
-  haptics->toggleOff = offImage;
-  haptics->iconOn = checkImage;
+  auto* sw = toggle.gameObject().AddComponent<Toggle>();
+  sw->button = button;
+  sw->toggleOn = onImage;
+  sw->toggleOff = offImage;
+  sw->iconOn = checkImage;
+}
+
+SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
+  RectTransform* panel = nullptr;
+  auto* popup =
+      BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 720}, "Settings", hud::kSettingsClose, panel);
+  BuildSwitchRow<SoundToggleButton>(s, panel->transform(), 50, "Sound", hud::kSoundToggle);
+  BuildSwitchRow<HapticsToggleButton>(s, panel->transform(), -130, "Vibration", hud::kHapticsToggle);
   return popup;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Builds the screen-space UI: the HUD (level badge with XP bar, the level-up
 // button, the settings button, money and the three ores), the level-up popup
-// with the three player upgrades, the settings popup with the haptics
-// switch, the flying currency icon and the floating joystick.
+// with the three player upgrades, the settings popup with the sound and
+// vibration switches, the flying currency icon and the floating joystick.
 //
 // Canvas units are those of the reference phone (1080 × 1920, the scaler
 // follows the width). Every element sits on the "UI" layer; buttons are at
@@ -19,7 +19,7 @@
 //     Currencies      money, then coal, copper ore, iron ore rows
 //     LevelUpPopup    overlay; Content (active only while shown): dim backdrop, panel,
 //                     three upgrade rows, close button
-//     SettingsPopup   overlay; Content: dim backdrop, panel, haptics switch, close button
+//     SettingsPopup   overlay; Content: dim backdrop, panel, sound and vibration switches, close button
 #include "content/EconomyBuilder.h"
 #include "content/WorldData.h"
 #include "platform/scene.h"
@@ -50,6 +50,8 @@ inline constexpr const char* kLevelUpButton = "LevelUp Button";
 inline constexpr const char* kSettingsButton = "Settings Button";
 inline constexpr const char* kLevelUpClose = "LevelUp Close";
 inline constexpr const char* kSettingsClose = "Settings Close";
+inline constexpr const char* kSoundToggle = "Sound Toggle";  // the switches of the settings popup
+inline constexpr const char* kHapticsToggle = "Haptics Toggle";
 inline constexpr const char* kUpgradeWalking = "Upgrade Walking";  // the buy buttons of the level-up popup
 inline constexpr const char* kUpgradeMining = "Upgrade Mining";
 inline constexpr const char* kUpgradeProwess = "Upgrade Prowess";

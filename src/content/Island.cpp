@@ -8,6 +8,7 @@
 #include "content/PlayerBuilder.h"
 #include "content/SceneryBuilder.h"
 #include "content/SiteBuilder.h"
+#include "content/SoundCues.h"
 #include "content/TileBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "mining/MineController.h"
@@ -56,6 +57,7 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   economy.game->player = player;
   economy.game->interfaceManager = hud.interfaceManager;
   BuildOnboarding(s, world, economy, features, hud.guideArrow, player);
+  BindSounds(s, world, economy, *player, tiles);
 }
 
 void BuildIsland(Scene& scene, const WorldData& world) {

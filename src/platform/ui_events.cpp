@@ -148,6 +148,7 @@ void EventSystem::OnEnable() { scene().GetSystem<UISystem>().AddEventSystem(this
 void EventSystem::OnDisable() {
   if (Selectable* s = pressed_.Get()) s->pressed_ = false;
   pressed_ = nullptr;
+  refused_ = nullptr;
   if (InputField* f = focused_.Get()) f->DeactivateInputField();
   focused_ = nullptr;
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveEventSystem(this);
@@ -193,7 +194,9 @@ void EventSystem::Process(Input& input) {
   if (input.GetPointerDown()) {
     if (Selectable* old = pressed_.Get()) old->pressed_ = false;
     Selectable* target = TargetAt(p);
-    pressed_ = target && target->IsInteractable() ? target : nullptr;
+    const bool usable = target && target->IsInteractable();
+    pressed_ = usable ? target : nullptr;
+    refused_ = target && !usable ? target : nullptr;
     if (Selectable* s = pressed_.Get()) s->pressed_ = true;
     if (InputField* f = focused_.Get(); f && f != target) f->DeactivateInputField();
   }
@@ -201,12 +204,19 @@ void EventSystem::Process(Input& input) {
     Selectable* s = pressed_.Get();
     pressed_ = nullptr;
     if (s) s->pressed_ = false;
-    if (s && s == TargetAt(p) && s->IsInteractable()) {
-      if (auto* button = dynamic_cast<Button*>(s))
+    Selectable* refused = refused_.Get();
+    refused_ = nullptr;
+    Selectable* released = s || refused ? TargetAt(p) : nullptr;
+    if (s && s == released && s->IsInteractable()) {
+      if (auto* button = dynamic_cast<Button*>(s)) {
+        const Ref<Button> clicked(button);
         button->onClick.Invoke();
-      else if (auto* field = dynamic_cast<InputField*>(s))
+        if (Button* b = clicked.Get()) onButtonClicked.Invoke(*b);
+      } else if (auto* field = dynamic_cast<InputField*>(s)) {
         field->ActivateInputField();
+      }
     }
+    if (refused && refused == released && !refused->IsInteractable()) onRefused.Invoke(*refused);
   }
   InputField* field = focused_.Get();
   if (!field) return;

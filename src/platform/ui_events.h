@@ -134,6 +134,10 @@ struct PointerEventData {
 // |                  | pointer and still interactable, is clicked (Button.onClick,    |
 // |                  | InputField focus). The press ends either way.                  |
 // | text / keys      | go to the focused input field.                                 |
+// A tap that a Selectable refuses (pressed and released on it while it is not
+// interactable) raises onRefused; every click of a button also raises
+// onButtonClicked, after the button's own listeners. Feedback (sound)
+// listens to these two.
 class EventSystem : public Component {
  public:
   // The current event system of the scene: the one enabled last among those
@@ -153,6 +157,9 @@ class EventSystem : public Component {
   // The same for this frame's pointer position.
   bool IsPointerOverGameObject() const;
 
+  Event<Button&> onButtonClicked;  // after the button's own onClick
+  Event<Selectable&> onRefused;    // a tap on a Selectable that is not interactable
+
   Selectable* pressed() const { return pressed_.Get(); }
   InputField* focusedField() const { return focused_.Get(); }
   GameObject* currentSelectedGameObject() const;  // the focused field's object
@@ -167,6 +174,7 @@ class EventSystem : public Component {
   void Process(Input& input);
   Selectable* TargetAt(glm::vec2 p) const;
   Ref<Selectable> pressed_;
+  Ref<Selectable> refused_;  // pressed while not interactable; refuses the tap if released on it
   Ref<InputField> focused_;
   mutable std::vector<RaycastResult> scratch_;
   uint64_t enabledAt_ = 0;

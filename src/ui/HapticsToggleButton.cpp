@@ -4,30 +4,12 @@
 
 namespace oreworks {
 
-namespace {
-void Show(const platform::Ref<platform::Image>& image, bool shown) {
-  if (platform::Image* i = image.Get()) i->SetEnabled(shown);
-}
-}  // namespace
-
-void HapticsToggleButton::OnEnable() {
-  ButtonAction::OnEnable();
-  if (HapticsManager* haptics = HapticsManager::Instance()) isOn = haptics->HapticsEnabled();
-  Apply();
+void HapticsToggleButton::Read(bool& on) const {
+  if (HapticsManager* haptics = HapticsManager::Instance()) on = haptics->HapticsEnabled();
 }
 
-void HapticsToggleButton::Execute() {
-  ButtonAction::Execute();
-  isOn = !isOn;
-  if (HapticsManager* haptics = HapticsManager::Instance()) haptics->HapticsEnabled(isOn);
-  Apply();
-}
-
-void HapticsToggleButton::Apply() {
-  Show(toggleOn, isOn);
-  Show(iconOn, isOn);
-  Show(toggleOff, !isOn);
-  Show(iconOff, !isOn);
+void HapticsToggleButton::Write(bool on) {
+  if (HapticsManager* haptics = HapticsManager::Instance()) haptics->HapticsEnabled(on);
 }
 
 }  // namespace oreworks

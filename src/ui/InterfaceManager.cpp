@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/tween.h"
 #include "services/HapticsManager.h"
+#include "services/SoundManager.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/SettingsPopup.h"
 #include "ui/UICurrencyController.h"
@@ -120,15 +121,17 @@ void InterfaceManager::Animate(CurrencyController* currency, float ammount, cons
   last = now;
   const UICurrencyController* display = currency ? FindDisplay(*currency) : nullptr;
   if (!display) return;
-  if (gain)
-    Fly(place, display->transform(), *display);
-  else
-    Fly(display->transform(), place, *display);
+  if (gain) {
+    Fly(place, display->transform(), *display, "coin_gain");
+  } else {
+    Fly(display->transform(), place, *display, nullptr);
+    oreworks::SoundManager::Play("coin_spend");
+  }
   if (oreworks::HapticsManager* haptics = oreworks::HapticsManager::Instance()) haptics->DefaultFeedback();
 }
 
 void InterfaceManager::Fly(const platform::Transform& from, const platform::Transform& to,
-                           const UICurrencyController& display) {
+                           const UICurrencyController& display, const char* landingSound) {
   platform::GameObject* canvas = mainCanvas.Get();
   if (!canvas || !currencyParticleTemplate) return;
   const glm::vec3 start = ScreenPosition(from);
@@ -139,9 +142,12 @@ void InterfaceManager::Fly(const platform::Transform& from, const platform::Tran
     if (const CurrencyController* c = display.Currency()) image->sprite = c->Icon();
   icon->transform().SetPosition(start);
   const platform::Ref<platform::GameObject> flying = icon;
-  platform::Tweens::Move(icon->transform(), end, kFlyDuration).SetEase(platform::Ease::InOutQuad).OnComplete([flying] {
-    if (platform::GameObject* o = flying.Get()) o->scene().Destroy(o);
-  });
+  platform::Tweens::Move(icon->transform(), end, kFlyDuration)
+      .SetEase(platform::Ease::InOutQuad)
+      .OnComplete([flying, landingSound] {
+        if (landingSound) oreworks::SoundManager::Play(landingSound);
+        if (platform::GameObject* o = flying.Get()) o->scene().Destroy(o);
+      });
 }
 
 glm::vec3 InterfaceManager::ScreenPosition(const platform::Transform& place) const {

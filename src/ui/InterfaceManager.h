@@ -37,7 +37,8 @@
 //   pixels on the overlay canvas) or, for a world object, its screen point
 //   through the main camera; the end is fixed when the flight starts; the
 //   icon is destroyed when it lands;
-// - each flight plays the haptics manager's DefaultFeedback.
+// - each flight plays the haptics manager's DefaultFeedback, and a sound:
+//   "coin_spend" as a spend leaves the display, "coin_gain" as a gain lands.
 #include <string>
 #include <vector>
 
@@ -103,7 +104,9 @@ class InterfaceManager : public platform::Component {
   // The shared steps of the two animations: zero amount, throttle, display,
   // icon, flight, haptics.
   void Animate(CurrencyController* currency, float ammount, const platform::Transform& place, bool gain);
-  void Fly(const platform::Transform& from, const platform::Transform& to, const UICurrencyController& display);
+  // `landingSound` (may be null) plays when the icon arrives.
+  void Fly(const platform::Transform& from, const platform::Transform& to, const UICurrencyController& display,
+           const char* landingSound);
   // A UI rectangle's world position as it is; a world object's screen point
   // through the main camera, in the canvas plane (z = 0).
   glm::vec3 ScreenPosition(const platform::Transform& place) const;

@@ -19,7 +19,8 @@
 // popup stops taking taps the moment it begins to hide, so a second tap
 // during the fade can neither press its buttons again nor be swallowed by
 // its backdrop. IsHiding() tells purchases to refuse meanwhile.
-// Show(true) / Hide(true) jump to the end state without hooks or events.
+// An animated show or hide plays "popup_open" or "popup_close" as it begins.
+// Show(true) / Hide(true) jump to the end state without hooks, events or sound.
 // The fade takes kFadeDuration seconds of tween clock (so it runs at the game
 // speed) with the tween library's default ease. Requests are neither queued
 // nor cancelled: each starts its own fade at once, and every fade that
@@ -35,6 +36,7 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "services/SoundManager.h"
 
 namespace oreworks {
 
@@ -72,6 +74,7 @@ class PopupController : public platform::Component {
       group->alpha = alpha;
       return;
     }
+    SoundManager::Play(visible ? "popup_open" : "popup_close");
     if (visible) {
       OnWillShow();
       onShow.Invoke();

@@ -9,6 +9,7 @@
 #include "persistence/SaveData.h"
 #include "persistence/SaveManager.h"
 #include "platform/ui.h"
+#include "services/SoundManager.h"
 #include "world/TileController.h"
 
 namespace oreworks {
@@ -48,6 +49,7 @@ void TileUnlockInteractionTrigger::OnStepInteraction() {
       cost -= payment;
       paidThisStay_ = true;
       SaveManager<SaveData>::SetDirty(this);
+      if (payment > 0) SoundManager::Play("coin_spend");
     }
   }
   if (cost != 0) return;

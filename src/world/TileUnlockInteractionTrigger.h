@@ -7,8 +7,9 @@
 // Step amount, with p = CurrentTimeoutPercent (0 at the start, 1 once steps
 // come every frame), not clamped:  ceil(minSpend + (maxSpend - minSpend) * p)
 // A step pays min(cost, step amount, the currency's CurrentAmmount); a failed
-// removal pays nothing. The payment that brings cost to exactly 0 unlocks
-// the tile, grants unlockXp and ends the interaction. The rise, onUnlock and
+// removal pays nothing; a step that paid something plays "coin_spend". The
+// payment that brings cost to exactly 0 unlocks the tile, grants unlockXp
+// and ends the interaction. The rise, onUnlock and
 // the save request follow in that same frame's Update (the step runs inside
 // the base hook, the check right after it).
 //

@@ -5,6 +5,7 @@
 
 #include "services/GameManager.h"
 #include "services/ObjectExtensions.h"
+#include "services/SoundManager.h"
 #include "ui/InterfaceManager.h"
 #include "world/TradeItemController.h"
 
@@ -25,12 +26,17 @@ float TradeController::CurrentStepTransactions() const {
 void TradeController::OnStepInteraction() {
   TimerInteractionController::OnStepInteraction();
   const float n = CurrentStepTransactions();
+  bool traded = false;
   for (FromToAmmount& recipe : fromToAmmounts) {
     for (int i = 0; float(i) < n; ++i) {
-      if (recipe.CanTransferAmmount()) AnimateTransaction(recipe);
+      if (recipe.CanTransferAmmount()) {
+        AnimateTransaction(recipe);
+        traded = true;
+      }
       recipe.TryTransferAmmount();
     }
   }
+  if (traded) SoundManager::PlayAt("trade_step", transform().position());
 }
 
 void TradeController::AnimateTransaction(const FromToAmmount& recipe) {

@@ -11,7 +11,8 @@
 //      flight of the output, all from/to this post (the HUD throttles them);
 //   2. TryTransferAmmount (nothing once the recipe has run out).
 // So when two recipes share an input, the earlier one takes what it can in
-// each step before the later one gets any.
+// each step before the later one gets any. A step that carried out any
+// transaction plays "trade_step" at the post.
 //
 // The post is interactable (and keeps stepping) while at least one recipe
 // can transfer; the interaction ends in the frame after the last one runs

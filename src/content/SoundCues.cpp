@@ -1,0 +1,43 @@
+#include "content/SoundCues.h"
+
+#include "economy/IdleManager.h"
+#include "mining/MineController.h"
+#include "platform/ui.h"
+#include "player/PlayerController.h"
+#include "services/SoundManager.h"
+#include "world/SeaAmbience.h"
+#include "world/TileController.h"
+#include "world/TileUnlockInteractionTrigger.h"
+
+namespace oreworks {
+
+using namespace platform;
+
+void BindSounds(Scene& scene, const WorldData& world, const Economy& economy, PlayerController& player,
+                const std::vector<TileController*>& tiles) {
+  GameObject* root = scene.CreateGameObject("Sound");
+  root->AddComponent<SoundManager>();
+
+  for (MineController* mine : scene.FindObjectsOfType<MineController>(true))
+    mine->onMine.AddListener([mine] { SoundManager::PlayAt("pickaxe_hit", mine->transform().position()); });
+  for (TileUnlockInteractionTrigger* zone : scene.FindObjectsOfType<TileUnlockInteractionTrigger>(true)) {
+    const TileController* tile = zone->GetComponentInParent<TileController>(true);
+    const Ref<GameObject> place(tile ? &tile->gameObject() : &zone->gameObject());
+    zone->onUnlock.AddListener([place] {
+      if (place) SoundManager::PlayAt("tile_rise", place->transform().position());
+    });
+  }
+  player.onCollectCurrency.AddListener([] { SoundManager::Play("ore_pickup"); });
+  if (economy.levels) economy.levels->onLevelUp.AddListener([] { SoundManager::Play("level_up"); });
+  if (EventSystem* events = scene.FindObjectOfType<EventSystem>(true)) {
+    events->onButtonClicked.AddListener([](Button&) { SoundManager::Play("button_tap"); });
+    events->onRefused.AddListener([](Selectable&) { SoundManager::Play("locked"); });
+  }
+
+  auto* sea = root->AddComponent<SeaAmbience>();
+  sea->tileSize = world.tileSize;
+  sea->focus = &player.gameObject();
+  for (TileController* tile : tiles) sea->tiles.emplace_back(tile);
+}
+
+}  // namespace oreworks
