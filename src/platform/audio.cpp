@@ -254,6 +254,14 @@ void Audio::SetPaused(bool paused) {
   }
 }
 
+float Audio::Pitch(VoiceHandle handle) const {
+  const Voice* v = Live(handle);
+  if (!v) return 0;
+  ALfloat pitch = 0;
+  alGetSourcef(v->source, AL_PITCH, &pitch);
+  return pitch;
+}
+
 int Audio::PlayingVoices(SoundId sound) const {
   int n = 0;
   for (const Voice& v : voices_)

@@ -162,6 +162,7 @@ class Audio {
 
   // Counters for tests and the log.
   int PlayingVoices(SoundId sound = -1) const;  // -1: of every sound
+  float Pitch(VoiceHandle voice) const;         // of a live voice (1: as rendered); 0 otherwise
   long plays() const { return plays_; }         // voices started
   long steals() const { return steals_; }       // voices cut short to make room
 

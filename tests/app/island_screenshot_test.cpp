@@ -25,6 +25,7 @@
 #include "platform/ui.h"
 #include "player/PlayerController.h"
 #include "services/HapticsManager.h"
+#include "services/SoundManager.h"
 #include "support/Paths.h"
 #include "world/BuildController.h"
 
@@ -91,6 +92,7 @@ Layout LayOutIsland(const std::string& saved = "", glm::vec2* walls = nullptr, g
   screen.width = kWidth;
   screen.height = kHeight;
   oreworks::HapticsManager::ResetApplicationState();
+  oreworks::SoundManager::ResetApplicationState();
   oreworks::BuildIsland(scene, *world);
   platform::Camera* camera = platform::Camera::main(scene);
   camera->SetPixelSize(kWidth, kHeight);

@@ -27,6 +27,7 @@
 #include "player/PlayerController.h"
 #include "services/GameManager.h"
 #include "services/HapticsManager.h"
+#include "services/SoundManager.h"
 #include "support/SceneFixture.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
@@ -64,6 +65,7 @@ class Island : public testing_support::SceneFixture {
 
   void Build() {
     HapticsManager::ResetApplicationState();
+    SoundManager::ResetApplicationState();
     BuildIsland(*scene, world);
     Frames(1);
   }

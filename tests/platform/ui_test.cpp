@@ -345,6 +345,30 @@ TEST_F(UiTest, InteractableStateIsCheckedAtPressAndAtRelease) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiTest, EveryClickAndEveryRefusedTapIsAnnouncedForFeedback) {
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* button = ButtonAt(*canvas, "b", {500, 500}, {200, 200}, &clicks);
+  ImageAt(*canvas, "panel", {900, 900}, {100, 100});
+  EventSystem* events = Events();
+  std::vector<std::string> heard;
+  events->onButtonClicked.AddListener(
+      [&](Button& b) { heard.push_back("click " + b.gameObject().name() + " after " + std::to_string(clicks)); });
+  events->onRefused.AddListener([&](Selectable& s) { heard.push_back("refused " + s.gameObject().name()); });
+
+  Tap({500, 500});
+  button->interactable = false;
+  Tap({500, 500});
+  Press({500, 500});
+  Release({900, 900});  // dragged off: neither a tap nor a refusal
+  Tap({900, 900});      // a panel refuses nothing
+  button->interactable = true;
+  Press({500, 500});
+  button->interactable = false;  // became unusable while held: no click, and no refusal either
+  Release({500, 500});
+  EXPECT_EQ(heard, (std::vector<std::string>{"click b after 1", "refused b"}));
+}
+
 TEST_F(UiTest, SmallButtonsGetAFortyEightDpTouchArea) {
   Canvas* canvas = MakeCanvas();
   int clicks = 0;

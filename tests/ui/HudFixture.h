@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "services/GameManager.h"
 #include "services/HapticsManager.h"
+#include "services/SoundManager.h"
 #include "support/SceneFixture.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
@@ -50,16 +51,19 @@ class HudFixture : public testing_support::SceneFixture {
 
   HudFixture() {
     oreworks::HapticsManager::ResetApplicationState();
+    oreworks::SoundManager::ResetApplicationState();
     Build();
   }
   ~HudFixture() override {
     scene.reset();
     oreworks::HapticsManager::ResetApplicationState();
+    oreworks::SoundManager::ResetApplicationState();
   }
 
   void Build() {
     scene.reset();
     oreworks::HapticsManager::ResetApplicationState();
+    oreworks::SoundManager::ResetApplicationState();
     scene = std::make_unique<platform::Scene>(prefs.get());
     scene->SetRealtimeFollowsFrames(true);
     scene->Build([&](platform::Scene& s) {

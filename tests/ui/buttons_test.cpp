@@ -10,6 +10,7 @@
 #include "ui/ButtonStateBehaviour.h"
 #include "ui/HapticsToggleButton.h"
 #include "ui/PlayerUpgradeButton.h"
+#include "ui/SoundToggleButton.h"
 #include "ui/UnlockableButtonBehaviour.h"
 
 using IdleFramework::IncreaseMethod;
@@ -219,12 +220,25 @@ TEST_F(ButtonStateTest, LooksFollowTheButtonsInteractableSwitch) {
   EXPECT_TRUE(state->disabledState->activeSelf());
 }
 
-class HapticsToggleTest : public ui_tests::HudFixture {
+// The two switches of the settings popup, each with the manager that keeps its choice.
+struct HapticsSwitch {
+  using Toggle = oreworks::HapticsToggleButton;
+  static constexpr const char* kKey = "haptics_enabled";
+  static bool Enabled() { return oreworks::HapticsManager::Instance()->HapticsEnabled(); }
+};
+struct SoundSwitch {
+  using Toggle = oreworks::SoundToggleButton;
+  static constexpr const char* kKey = "sound_enabled";
+  static bool Enabled() { return oreworks::SoundManager::Instance()->SoundEnabled(); }
+};
+
+template <class Switch>
+class ToggleTest : public ui_tests::HudFixture {
  protected:
   void Make() {
     scene->Build([&](platform::Scene& s) {
-      GameObject* root = s.CreateGameObject("Haptics", &settingsPopup->transform());
-      toggle = root->AddComponent<oreworks::HapticsToggleButton>();
+      GameObject* root = s.CreateGameObject("Switch", &settingsPopup->transform());
+      toggle = root->AddComponent<typename Switch::Toggle>();
       toggle->button = root->AddComponent<platform::Button>();
       toggle->toggleOn = s.CreateGameObject("On", &root->transform())->AddComponent<platform::Image>();
       toggle->toggleOff = s.CreateGameObject("Off", &root->transform())->AddComponent<platform::Image>();
@@ -240,23 +254,26 @@ class HapticsToggleTest : public ui_tests::HudFixture {
     EXPECT_EQ(toggle->toggleOff->enabled(), !on);
     EXPECT_EQ(toggle->iconOff->enabled(), !on);
   }
-  oreworks::HapticsToggleButton* toggle = nullptr;
+  typename Switch::Toggle* toggle = nullptr;
 };
 
-TEST_F(HapticsToggleTest, ClickSwitchesHapticsOffAndTheChoiceSurvivesARestart) {
-  Make();
-  ExpectShows(true);
-  toggle->button->Press();
-  ExpectShows(false);
-  EXPECT_FALSE(oreworks::HapticsManager::Instance()->HapticsEnabled());
-  EXPECT_EQ(prefs->GetInt("haptics_enabled", 1), 0);
+using Switches = ::testing::Types<HapticsSwitch, SoundSwitch>;
+TYPED_TEST_SUITE(ToggleTest, Switches);
 
-  Build();  // restart with the same preferences
-  Make();
-  ExpectShows(false);
-  toggle->button->Press();
-  ExpectShows(true);
-  EXPECT_EQ(prefs->GetInt("haptics_enabled", 0), 1);
+TYPED_TEST(ToggleTest, ClickSwitchesOffAndTheChoiceSurvivesARestart) {
+  this->Make();
+  this->ExpectShows(true);
+  this->toggle->button->Press();
+  this->ExpectShows(false);
+  EXPECT_FALSE(TypeParam::Enabled());
+  EXPECT_EQ(this->prefs->GetInt(TypeParam::kKey, 1), 0);
+
+  this->Build();  // restart with the same preferences
+  this->Make();
+  this->ExpectShows(false);
+  this->toggle->button->Press();
+  this->ExpectShows(true);
+  EXPECT_EQ(this->prefs->GetInt(TypeParam::kKey, 0), 1);
 }
 
 }  // namespace
