@@ -259,9 +259,9 @@ void BuildSwitchRow(Scene& s, Transform& panel, float y, std::string_view captio
 SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
   RectTransform* panel = nullptr;
   auto* popup =
-      BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 720}, "Settings", hud::kSettingsClose, panel);
-  BuildSwitchRow<SoundToggleButton>(s, panel->transform(), 50, "Sound", hud::kSoundToggle);
-  BuildSwitchRow<HapticsToggleButton>(s, panel->transform(), -130, "Vibration", hud::kHapticsToggle);
+      BuildPopupFrame<SettingsPopup>(s, "SettingsPopup", canvas, {820, 600}, "Settings", hud::kSettingsClose, panel);
+  BuildSwitchRow<SoundToggleButton>(s, panel->transform(), 10, "Sound", hud::kSoundToggle);
+  BuildSwitchRow<HapticsToggleButton>(s, panel->transform(), -160, "Vibration", hud::kHapticsToggle);
   return popup;
 }
 
