@@ -8,6 +8,7 @@ namespace oreworks {
 
 void SoundManager::Awake() {
   Singleton::Awake();
+  if (IsDestroyRequested()) return;  // a copy: the held manager keeps the switch
   soundEnabled = prefs().GetInt(kPrefKey, 1) == 1;
   Apply();
 }

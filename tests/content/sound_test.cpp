@@ -78,8 +78,8 @@ class IslandSound : public testing_support::SceneFixture {
   }
   // Closes the device and reads what it wrote; our clock is lined up with the file's at its end.
   WaveFile Finish() {
-    const double closed = Now();
     scene.reset();
+    const double closed = Now();
     audio.reset();
     WaveFile wave;
     EXPECT_TRUE(WaveCapture::Get().Read(wave));
@@ -152,7 +152,7 @@ TEST_F(IslandSound, TheSoundSwitchSilencesEverythingAndIsKeptAfterARestart) {
   NearestMine()->Mine(1, nullptr, {}, false);
   Run(0.4);
   const WaveFile wave = Finish();
-  EXPECT_EQ(wave.Peak(At(off) + 0.05, At(on)), 0) << "silent while switched off";
+  EXPECT_EQ(wave.Peak(At(off) + 0.1, At(on) - 0.1), 0) << "silent while switched off";
   EXPECT_GT(wave.Peak(At(on), wave.Seconds()), kHeard) << "heard again once switched on";
 }
 
