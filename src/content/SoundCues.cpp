@@ -15,8 +15,11 @@ using namespace platform;
 
 void BindSounds(Scene& scene, const WorldData& world, const Economy& economy, PlayerController& player,
                 const std::vector<TileController*>& tiles) {
-  GameObject* root = scene.CreateGameObject("Sound");
-  root->AddComponent<SoundManager>();
+  // The switch's manager outlives scene loads (a reset reloads the island):
+  // the copy the new island brings removes itself.
+  GameObject* manager = scene.CreateGameObject("Sound");
+  manager->AddComponent<SoundManager>();
+  scene.DontDestroyOnLoad(manager);
 
   for (MineController* mine : scene.FindObjectsOfType<MineController>(true))
     mine->onMine.AddListener([mine] { SoundManager::PlayAt("pickaxe_hit", mine->transform().position()); });
@@ -34,7 +37,7 @@ void BindSounds(Scene& scene, const WorldData& world, const Economy& economy, Pl
     events->onRefused.AddListener([](Selectable&) { SoundManager::Play("locked"); });
   }
 
-  auto* sea = root->AddComponent<SeaAmbience>();
+  auto* sea = scene.CreateGameObject("Sea")->AddComponent<SeaAmbience>();
   sea->tileSize = world.tileSize;
   sea->focus = &player.gameObject();
   for (TileController* tile : tiles) sea->tiles.emplace_back(tile);

@@ -8,7 +8,8 @@
 // | the level manager's onLevelUp           | level_up                      |
 // | the event system's onButtonClicked      | button_tap                    |
 // | the event system's onRefused            | locked                        |
-// and adds the sea's ambience (SeaAmbience) and the sound switch's manager.
+// and adds the sea's ambience (SeaAmbience) and the sound switch's manager
+// (kept across scene loads).
 // The listeners live as long as the objects that raise the events.
 // Sounds of actions without an event of their own (popups, currency flights,
 // trade and payment steps) are played where they happen (SoundManager).
