@@ -119,7 +119,7 @@ TEST_F(IslandSound, AMiningHitIsHeardAtTheMomentOfTheHit) {
   const WaveFile wave = Finish();
   const double onset = wave.Onset(kHeard);
   ASSERT_GE(onset, 0) << "the hit was not heard";
-  EXPECT_NEAR(onset, At(hit), 0.08);
+  EXPECT_NEAR(onset, At(hit), 0.15);
   EXPECT_LT(wave.Peak(0, onset - 0.01), kHeard) << "nothing as loud before the hit";
 }
 

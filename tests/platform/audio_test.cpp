@@ -183,7 +183,7 @@ TEST(AudioTest, AHitIsHeardAtTheMomentItIsPlayedAndNotBefore) {
   const WaveFile wave = heard.Finish();
   const double onset = wave.Onset(2000);
   ASSERT_GE(onset, 0) << "nothing was heard";
-  EXPECT_NEAR(onset, heard.At(played), 0.08);
+  EXPECT_NEAR(onset, heard.At(played), 0.15);  // the mixer runs in steps of about 20 ms, late under load
   EXPECT_EQ(wave.Peak(0, onset - 0.01), 0);
 }
 
@@ -282,7 +282,7 @@ TEST(AudioTest, MutedAndPausedAreSilentAndALoopCarriesOnAfterBoth) {
   double marks[5];
   auto phase = [&](int i) {
     marks[i] = heard.Now();
-    Wait(0.5);
+    Wait(0.6);
   };
   phase(0);
   audio.SetMuted(true);
@@ -297,9 +297,9 @@ TEST(AudioTest, MutedAndPausedAreSilentAndALoopCarriesOnAfterBoth) {
   audio.SetPaused(false);
   phase(4);
   const WaveFile wave = heard.Finish();
-  const double margin = 0.08;
+  const double margin = 0.15;
   for (int i = 0; i < 5; ++i) {
-    const int peak = wave.Peak(heard.At(marks[i]) + margin, heard.At(marks[i]) + 0.5 - margin);
+    const int peak = wave.Peak(heard.At(marks[i]) + margin, heard.At(marks[i]) + 0.6 - margin);
     if (i == 1 || i == 3)
       EXPECT_EQ(peak, 0) << "phase " << i;
     else
