@@ -125,12 +125,13 @@ int RunWindowed(const Options& options, const SceneBuilder& build) {
     return 1;
   }
 
+  // Before the scene, which may play sounds until it is gone; the sounds are
+  // made here, before the store is opened and the first frame runs.
+  std::unique_ptr<platform::Audio> audio = OpenAudio(true);
+  if (!audio) return 1;
   std::unique_ptr<platform::Prefs> prefs = OpenPreferences(options);
   if (!prefs) return 1;
   if (options.seed) platform::Random::Seed(*options.seed);
-  // Before the scene, which may play sounds until it is gone.
-  std::unique_ptr<platform::Audio> audio = OpenAudio(true);
-  if (!audio) return 1;
 
   // Declared after the window: the scene (and the renderer it owns) goes first, while the GL context lives.
   platform::Scene scene(prefs.get());
