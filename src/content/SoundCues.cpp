@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "player/PlayerController.h"
 #include "services/SoundManager.h"
+#include "world/BuildController.h"
 #include "world/SeaAmbience.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
@@ -30,6 +31,12 @@ void BindSounds(Scene& scene, const WorldData& world, const Economy& economy, Pl
       if (place) SoundManager::PlayAt("tile_rise", place->transform().position());
     });
   }
+  // A site heard completing for the first time ever (a loaded site that completes
+  // again in its first frame has granted its experience before).
+  for (BuildController* site : scene.FindObjectsOfType<BuildController>(true))
+    site->onBuildComplete.AddListener([site] {
+      if (!site->xpGranted) SoundManager::PlayAt("build_complete", site->transform().position());
+    });
   player.onCollectCurrency.AddListener([] { SoundManager::Play("ore_pickup"); });
   if (economy.levels) economy.levels->onLevelUp.AddListener([] { SoundManager::Play("level_up"); });
   if (EventSystem* events = scene.FindObjectOfType<EventSystem>(true)) {

@@ -5,6 +5,7 @@
 // | a mine's onMine (player or worker hit)  | pickaxe_hit at the mine       |
 // | the player's onCollectCurrency          | ore_pickup (combo pitch)      |
 // | a tile unlock zone's onUnlock           | tile_rise at the tile         |
+// | a site's first onBuildComplete          | build_complete at the site    |
 // | the level manager's onLevelUp           | level_up                      |
 // | the event system's onButtonClicked      | button_tap                    |
 // | the event system's onRefused            | locked                        |
@@ -12,7 +13,8 @@
 // (kept across scene loads).
 // The listeners live as long as the objects that raise the events.
 // Sounds of actions without an event of their own (popups, currency flights,
-// trade and payment steps) are played where they happen (SoundManager).
+// trade and payment steps, a build stage landing) are played where they
+// happen (SoundManager).
 #include <vector>
 
 #include "content/EconomyBuilder.h"

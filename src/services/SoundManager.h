@@ -22,8 +22,9 @@
 // | button_tap         | a button is clicked                                  |
 // | locked             | a tap on a button that cannot be used                |
 // | sea                | the loop of the sea near the island's edge           |
-// | worker_hired, construction_stage, build_complete, cart_ride,              |
-// | wonder_unlocked    | ready for the features that play them                |
+// | construction_stage | a build stage lands (at the stage)                   |
+// | build_complete     | a construction site completes for the first time     |
+// | worker_hired, cart_ride, wonder_unlocked: ready for the features to come  |
 // Reach the switch through Singleton: SoundManager::Instance(), which may be null.
 #include <glm/vec3.hpp>
 

@@ -4,6 +4,7 @@
 
 #include "platform/tween.h"
 #include "services/GameManager.h"
+#include "services/SoundManager.h"
 #include "world/BuildAnimator.h"
 
 namespace oreworks {
@@ -17,6 +18,7 @@ void Smoke(platform::Scene& scene, const platform::Prefab& smoke, const glm::vec
 
 void Impact(const platform::Transform& at) {
   if (GameManager* game = GameManager::Instance()) game->ImpactFeedback(ImpactFeedbackType::Building, at);
+  SoundManager::PlayAt("construction_stage", at.position());
 }
 
 }  // namespace
