@@ -13,8 +13,8 @@
 // (kept across scene loads).
 // The listeners live as long as the objects that raise the events.
 // Sounds of actions without an event of their own (popups, currency flights,
-// trade and payment steps, a build stage landing) are played where they
-// happen (SoundManager).
+// trade and payment steps, a build stage landing, a cart's ride, the wonder
+// unlocking) are played where they happen (SoundManager).
 #include <vector>
 
 #include "content/EconomyBuilder.h"

@@ -24,7 +24,9 @@
 // | sea                | the loop of the sea near the island's edge           |
 // | construction_stage | a build stage lands (at the stage)                   |
 // | build_complete     | a construction site completes for the first time     |
-// | worker_hired, cart_ride, wonder_unlocked: ready for the features to come  |
+// | cart_ride          | the loop of a cart while it moves                    |
+// | wonder_unlocked    | the wonder unlocks during play                       |
+// | worker_hired       | ready for the feature to come                        |
 // Reach the switch through Singleton: SoundManager::Instance(), which may be null.
 #include <glm/vec3.hpp>
 

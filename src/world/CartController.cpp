@@ -28,6 +28,13 @@ void CartController::Position(float value) {
 void CartController::IsMoving(bool value) {
   if (value == isMoving_) return;
   isMoving_ = value;
+  // The rumble of the ride plays exactly while the cart moves.
+  if (platform::Audio* audio = platform::Audio::Current()) {
+    if (isMoving_)
+      rideSound_ = audio->Play("cart_ride");
+    else
+      audio->Stop(rideSound_);
+  }
   for (const auto& ref : sparks) {
     platform::ParticleSystem* fx = ref.Get();
     if (!fx) continue;
@@ -36,6 +43,11 @@ void CartController::IsMoving(bool value) {
     else
       fx->Stop();
   }
+}
+
+void CartController::OnDisable() {
+  Component::OnDisable();
+  if (platform::Audio* audio = platform::Audio::Current()) audio->Stop(rideSound_);
 }
 
 void CartController::Spawn() {

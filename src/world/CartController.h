@@ -12,12 +12,14 @@
 // | Spawn()             | model shown at local (0, 2, 0), drops to Y 0; placed       |
 // | Position(v) differs | stored, placed (an equal value moves nothing)              |
 // | Station(s) differs  | stored, placed                                             |
-// | IsMoving(v) differs | stored; every spark plays when moving, stops otherwise     |
+// | IsMoving(v) differs | stored; every spark and the "cart_ride" loop play when     |
+// |                     | moving, stop otherwise                                     |
 // | Place()             | only with a station whose travel spline has a point        |
 // The station places its cart again once its travel spline is built, so the
 // cart never rests off the rails.
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/scene.h"
@@ -48,11 +50,13 @@ class CartController : public platform::Component {
   void Place();  // onto the station's travel spline at Position
 
   void Awake() override;
+  void OnDisable() override;  // the ride's sound stops with the cart
 
  private:
   platform::Ref<RailwayStationController> station_;
   float position_ = 0;
   bool isMoving_ = false;
+  platform::VoiceHandle rideSound_;  // the "cart_ride" loop while moving
 };
 
 }  // namespace oreworks

@@ -6,6 +6,7 @@
 #include "persistence/SaveData.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SavedEntityData.h"
+#include "services/SoundManager.h"
 #include "world/BuildCurrencyItemController.h"
 
 namespace oreworks {
@@ -28,6 +29,7 @@ void WonderUnlockController::Update() {
   if (missing > 0) return;
   unlocked = true;
   SaveManager<SaveData>::SetDirty(this);
+  SoundManager::Play("wonder_unlocked");
   Apply();
 }
 

@@ -10,7 +10,8 @@
 // | Awake                 | panel item <- &ammount; initialAmmount <- its amount;      |
 // |                       | registers for saving; applied                              |
 // | each frame, locked    | missing = clamp(initial - held, 0, initial) into ammount;  |
-// |                       | 0: unlocked for good, save marked dirty, applied           |
+// |                       | 0: unlocked for good, save marked dirty, "wonder_unlocked" |
+// |                       | plays, applied                                             |
 // | unlocked              | nothing more: the panel stops counting                     |
 // | saved / loaded        | "wonder_unlocked" (bool); loading applies at once          |
 // Applying: `lockedState` is active exactly while locked, `unlockedState`
