@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include "app/Autoplay.h"
+#include "app/QuitSignals.h"
 #include "app/Replay.h"
 #include "app/Startup.h"
 #include "platform/camera.h"
 #include "platform/log.h"
+#include "platform/notices.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -37,11 +39,12 @@ void PrintTrace(const AutoplayState& s) {
   std::fflush(stdout);
 }
 
-int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& options, SessionRecorder& recorder) {
+int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& options, SessionRecorder& recorder,
+                const QuitSignals& signals) {
   const long frames = long(options.minutes.value_or(kDefaultMinutes) * 60 * 60 + 0.5);
   const auto started = std::chrono::steady_clock::now();
   AutoplayBot bot(scene, world);
-  for (long f = 1; f <= frames; ++f) {
+  for (long f = 1; f <= frames && !signals.raised(); ++f) {
     bot.BeforeFrame();
     scene.Step(kFrame);
     recorder.AfterFrame(kFrame);
@@ -69,9 +72,12 @@ int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& o
 }  // namespace
 
 int RunHeadless(const Options& options) {
+  // From the very start: SIGTERM or SIGINT end the run with the orderly quit.
+  const QuitSignals signals;
   std::shared_ptr<const WorldData> world = LoadWorld();
   if (!world) return 1;
-  auto prefs = OpenPreferences(options);
+  std::string notice;
+  auto prefs = OpenPreferences(options, &notice);
   if (!prefs) return 1;
   if (options.seed) platform::Random::Seed(*options.seed);
   // The bot's output is the report; the game's own info lines would drown it.
@@ -81,6 +87,7 @@ int RunHeadless(const Options& options) {
   if (!audio) return 1;
 
   platform::Scene scene(prefs.get());
+  scene.GetSystem<platform::Notices>().Post(notice);
   scene.SetRealtimeFollowsFrames(true);
   SessionRecorder recorder;
   if (options.record) {
@@ -95,17 +102,23 @@ int RunHeadless(const Options& options) {
   // headless screen, so world-to-screen points (fly icons) land in UI space.
   const platform::Screen& screen = platform::Screen::Of(scene);
   if (platform::Camera* camera = platform::Camera::main(scene)) camera->SetPixelSize(screen.width, screen.height);
-  if (options.autoplay) return RunAutoplay(scene, *world, options, recorder);
+  if (options.autoplay) {
+    const int status = RunAutoplay(scene, *world, options, recorder, signals);
+    const int stored = FinalStatus(*prefs);
+    return status != 0 ? status : stored;
+  }
 
   const long frames = options.frames.value_or(600);
-  for (long i = 0; i < frames; ++i) {
+  long stepped = 0;
+  while (stepped < frames && !signals.raised()) {
     scene.Step(kFrame);
     recorder.AfterFrame(kFrame);
+    ++stepped;
   }
   recorder.Finish();
   scene.Quit();
-  std::printf("oreworks: stepped %ld frames headless\n", frames);
-  return 0;
+  std::printf("oreworks: stepped %ld frames headless\n", stepped);
+  return FinalStatus(*prefs);
 }
 
 }  // namespace oreworks::app

@@ -9,7 +9,10 @@
 // |                            | 10): one progress line per simulated minute, then the     |
 // |                            | JSON report on stdout (and in --report FILE)              |
 // | ... --trace                | also one "trace" line after every frame, flushed at once  |
-// Quitting runs the quit hooks (the world is saved) and flushes the preferences.
+// | SIGTERM or SIGINT          | the run stops after the frame in flight, then quits as    |
+// |                            | at its end (the report covers the frames played)          |
+// Quitting runs the quit hooks (the world is saved) and flushes the
+// preferences; the exit status is 1 when some progress could not be stored.
 #include "app/CommandLine.h"
 
 namespace oreworks::app {

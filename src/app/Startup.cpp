@@ -8,7 +8,7 @@
 
 namespace oreworks::app {
 
-std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options) {
+std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options, std::string* notice) {
   auto file = platform::Prefs::DefaultFile(options.dataDir);
   platform::Prefs::OpenResult result = platform::Prefs::Open(file);
   switch (result.error) {
@@ -18,14 +18,27 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options) {
       std::fprintf(stderr, "oreworks: %s\n", result.message.c_str());
       return nullptr;
     case platform::Prefs::OpenError::Unreadable:
-      // Either the damaged file was kept aside and a fresh store opened (the
-      // player is told), or the file cannot be used at all (no store: exit 1).
+    case platform::Prefs::OpenError::Foreign:
+    case platform::Prefs::OpenError::Unwritable:
+      // The damaged or foreign file was kept aside and a fresh store opened,
+      // or the store opened but cannot be written (the window shows it too),
+      // or the file cannot be used at all (no store: exit 1).
       std::fprintf(stderr, "oreworks: %s\n", result.message.c_str());
+      if (notice && result.prefs && result.error != platform::Prefs::OpenError::Unwritable)
+        *notice = "Saved progress could not be read: it was kept as " + result.movedAside.string() +
+                  " and the game starts fresh";
       break;
   }
   // The analytics log lives beside the progress it describes.
   if (result.prefs) platform::Analytics::SetLogFile(file.parent_path() / platform::AnalyticsLog::kFileName);
   return std::move(result.prefs);
+}
+
+int FinalStatus(const platform::Prefs& prefs) {
+  if (!prefs.HasPendingChanges()) return 0;
+  std::fprintf(stderr, "oreworks: the last progress was not stored: %s\n",
+               prefs.Problem().empty() ? "the preference file could not be written" : prefs.Problem().c_str());
+  return 1;
 }
 
 std::shared_ptr<const WorldData> LoadWorld() {

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up steps shared by the windowed and the headless game.
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "content/WorldData.h"
@@ -13,7 +14,13 @@ namespace oreworks::app {
 // Opens the player's preference store. Prints a clear message and returns
 // null when it cannot be used (held by another running copy of the game).
 // The analytics log is pointed at the same folder (analytics.jsonl).
-std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options);
+// When a damaged or foreign file was kept aside, `notice` gets the line for
+// the window.
+std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options, std::string* notice = nullptr);
+
+// The exit status after the quit's flush: 1 (with the reason on stderr) when
+// some progress could not be stored, else 0.
+int FinalStatus(const platform::Prefs& prefs);
 
 // Reads and checks assets/world.json. Prints the file, the place and the
 // reason and returns null when it is broken: the game must not start then.

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
+#include "app/QuitSignals.h"
 #include "app/Startup.h"
 #include "app/Window.h"
 #include "platform/camera.h"
+#include "platform/notices.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/text.h"
@@ -28,31 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr float kMaxFrameTime = 0.1f;  // seconds: a stall never turns into one huge step
 constexpr float kFixedFrameTime = 1.f / 60.f;
 constexpr long kDefaultScreenshotFrames = 30;
-
-volatile std::sig_atomic_t g_quitSignal = 0;
-extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
-
-// SIGINT and SIGTERM end the loop like closing the window does, for as long as it lives.
-class QuitSignals {
- public:
-  QuitSignals() {
-    g_quitSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-  }
-  ~QuitSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-  bool raised() const { return g_quitSignal != 0; }
-
- private:
-  struct sigaction oldInt_ {
-  }, oldTerm_{};
-};
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -129,12 +105,14 @@ int RunWindowed(const Options& options, const SceneBuilder& build) {
   // made here, before the store is opened and the first frame runs.
   std::unique_ptr<platform::Audio> audio = OpenAudio(true);
   if (!audio) return 1;
-  std::unique_ptr<platform::Prefs> prefs = OpenPreferences(options);
+  std::string notice;
+  std::unique_ptr<platform::Prefs> prefs = OpenPreferences(options, &notice);
   if (!prefs) return 1;
   if (options.seed) platform::Random::Seed(*options.seed);
 
   // Declared after the window: the scene (and the renderer it owns) goes first, while the GL context lives.
   platform::Scene scene(prefs.get());
+  scene.GetSystem<platform::Notices>().Post(notice);
   platform::RenderSystem& rendering = scene.GetSystem<platform::RenderSystem>();
   rendering.Attach(std::move(renderer));
   const platform::Renderer& drawn = *rendering.renderer();
@@ -203,7 +181,8 @@ int RunWindowed(const Options& options, const SceneBuilder& build) {
 
   scene.Quit();
   if (bench) PrintFrameTimes(frameMs, drawn.width(), drawn.height(), firstFrameMs);
-  return exitCode;
+  const int stored = FinalStatus(*prefs);
+  return exitCode != 0 ? exitCode : stored;
 }
 
 }  // namespace oreworks::app

@@ -7,7 +7,7 @@
 // | each frame                          | input -> Scene::Step(real frame time, at most  |
 // |                                     | 0.1 s) -> draw -> swap; capped at --fps         |
 // | window closed, SIGINT, SIGTERM      | Scene::Quit (OnApplicationQuit, prefs flushed), |
-// |                                     | exit 0                                          |
+// |                                     | exit 0 (1 if some progress was not stored)      |
 // | app goes to the background          | Scene::Pause(true) (prefs flushed), no frames   |
 // |                                     | until it returns (Scene::Pause(false))         |
 // | window minimised                    | no stepping, no drawing, until restored         |

@@ -15,6 +15,7 @@
 #include "ui/HapticsToggleButton.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
+#include "ui/NoticeBanner.h"
 #include "ui/PlayerUpgradeButton.h"
 #include "ui/SettingsPopup.h"
 #include "ui/SoundToggleButton.h"
@@ -265,6 +266,24 @@ SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
   return popup;
 }
 
+// Over everything, below the level area: what the player must know about their progress.
+void BuildNoticeBanner(Scene& s, Transform& canvas) {
+  RectTransform& root = Placed(s, "Notice", canvas, {0.5f, 1}, {0, -250}, {1040, 170});
+  auto* banner = root.gameObject().AddComponent<IdleFramework::NoticeBanner>();
+  RectTransform& bar = Element(s, "Notice Bar", root.transform());
+  bar.Stretch();
+  AddImage(bar, "panel", kClose);
+  RectTransform& text = Element(s, "Notice Text", bar.transform());
+  text.Stretch(30, 14, 30, 14);
+  Text* label = AddText(text, "", 40, kWhite);
+  label->wrap = true;
+  label->overflow = TextOverflow::Shrink;
+  label->minFontSize = 22;
+  banner->bar = &bar.gameObject();
+  banner->label = label;
+  bar.gameObject().SetActive(false);
+}
+
 }  // namespace
 
 Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
@@ -319,6 +338,7 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   // Popups last: they draw over the HUD.
   manager->levelUpPopup = BuildLevelUpPopup(s, world, economy, canvas);
   manager->settingsPopup = BuildSettingsPopup(s, canvas);
+  BuildNoticeBanner(s, canvas);
   return out;
 }
 

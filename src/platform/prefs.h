@@ -5,9 +5,12 @@
 // SQLite file in one transaction. Reads never touch the file.
 //
 // The scene calls Flush at the end of every frame and at quit, so a crash or
-// a killed process loses at most the writes of the frame in flight.
+// a killed process loses at most the writes of the frame in flight. A power
+// cut loses at most what was written since the log was last synced: commits
+// run with synchronous=NORMAL, and one commit in every kSyncEveryWrites (or
+// after kSyncSeconds) syncs the log, so about 4 s at most.
 //
-// File (WAL journal, synchronous=NORMAL), one table:
+// File (WAL journal), one table:
 //   CREATE TABLE prefs(key    TEXT PRIMARY KEY NOT NULL,
 //                      type   INTEGER NOT NULL, -- 0 int, 1 float, 2 text
 //                      ivalue INTEGER,          -- the int, or the float's IEEE-754 bit pattern
@@ -16,9 +19,30 @@
 // and may store an integral REAL as an integer (losing -0.0); the pattern
 // reads back bit-exact. Rows of an unknown type are skipped with a warning.
 //
-// Locking: Open takes an exclusive flock on "<file>.lock" for the store's
-// lifetime; the kernel drops it when the process dies, even by SIGKILL, so a
-// stale lock never blocks the next start.
+// Which files are ours: a missing or empty file (a new store), or an SQLite
+// database holding exactly this `prefs` table (other tables beside it are
+// left alone). A database without it, or with a `prefs` table of other
+// columns, belongs to something else: it is kept aside like a damaged file.
+// A database with no schema at all holds nothing and is used as new.
+//
+// Keeping aside: the file and its -wal, -shm and -journal go, byte for byte
+// as they were before SQLite opened them, to "<file>.broken-YYYYmmdd-HHMMSS"
+// (the logs with their suffixes after it); the connection is closed without
+// a checkpoint, so a foreign log is never replayed into the player's file.
+//
+// Writable: Open ends with a write transaction (a row written and removed),
+// so a read-only file or folder, a full disk or a log that cannot be made
+// shows at start: the store still opens with every value loaded, error is
+// Unwritable and Problem() names the cause. A full disk at a flush gets one
+// more try after the log is checkpointed and truncated.
+//
+// Locking: Open takes an exclusive flock on the database file itself for the
+// store's lifetime (so neither a deleted side file nor a hard link elsewhere
+// lets a second copy in); the kernel drops it when the process dies, even by
+// SIGKILL. Where the file system has no advisory locks (a browser's), the
+// store opens unlocked. The lock's descriptor is closed only after SQLite's
+// connection: closing any descriptor of the file would drop SQLite's own
+// POSIX locks on it.
 //
 // Threads: main thread only (the scene's thread). Not thread-safe.
 #include <cstdint>
@@ -38,6 +62,11 @@ class Prefs {
     None,        // opened as it was
     Locked,      // held by another running copy of the game; prefs is null
     Unreadable,  // damaged (moved aside, fresh store opened) or cannot be opened at all (prefs null)
+    Foreign,     // a database of something else (moved aside, fresh store opened)
+    Unwritable,  // opened and loaded, but it cannot be written: see Problem()
+  };
+  struct OpenOptions {
+    const char* vfs = nullptr;  // an SQLite VFS by name (tests); null: the default
   };
 
   struct OpenResult {
@@ -53,7 +82,8 @@ class Prefs {
   // A file that is not a database, or a corrupt one, is renamed to
   // "<file>.broken-YYYYmmdd-HHMMSS" (with its -wal beside it), a fresh store is
   // opened and error = Unreadable with movedAside set. Never throws.
-  static OpenResult Open(const std::filesystem::path& file);
+  static OpenResult Open(const std::filesystem::path& file, const OpenOptions& options);
+  static OpenResult Open(const std::filesystem::path& file) { return Open(file, OpenOptions{}); }
   // dataDir/prefs.db when given, else $XDG_DATA_HOME/oreworks/prefs.db, else
   // $HOME/.local/share/oreworks/prefs.db.
   static std::filesystem::path DefaultFile(const std::optional<std::filesystem::path>& dataDir);
@@ -100,6 +130,15 @@ class Prefs {
   bool Flush();
   bool HasPendingChanges() const { return deletedAll_ || !dirty_.empty(); }
   uint64_t WriteCount() const { return writes_; }  // flushes that wrote something, so far
+  // For the player, empty while writes succeed: "Progress cannot be saved: "
+  // and the cause ("the disk is full", "the file is read-only: PATH", "the
+  // folder is read-only: DIR", else SQLite's reason and the file). Set by an
+  // unwritable store at Open and by a failed flush; cleared by the next
+  // successful one.
+  const std::string& Problem() const { return problem_; }
+
+  static constexpr int kSyncEveryWrites = 240;  // commits between two that sync the log
+  static constexpr double kSyncSeconds = 4;     // or real seconds since the last synced commit
 
   const std::filesystem::path& File() const { return file_; }  // empty for in-memory
 
@@ -132,6 +171,7 @@ class Prefs {
   std::vector<Node*> dirty_;  // changed keys since the last successful flush, each once
   bool deletedAll_ = false;   // DeleteAll since the last successful flush (written first)
   uint64_t writes_ = 0;
+  std::string problem_;       // see Problem()
 };
 
 }  // namespace platform
