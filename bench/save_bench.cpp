@@ -141,6 +141,26 @@ void BM_SaveSerialise_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSerialise_Baseline)->Unit(benchmark::kMicrosecond);
 
+// Reading a stored document of 13,000 / 65,000 / 130,000 records at start:
+// time per record must stay flat as the count grows.
+void BM_SaveRead(benchmark::State& state) {
+  oreworks::SaveData document;
+  for (long i = 0; i < state.range(0); ++i) {
+    auto record = std::make_unique<oreworks::SavedEntityData>();
+    record->SetValue("unlocked", true);
+    record->SetValue("build_paid", float(i));
+    document.entities.InsertOrAssign(oreworks::NewGuid(), std::move(record));
+  }
+  const std::string text = oreworks::SaveManager<oreworks::SaveData>::ToJson(&document);
+  for (auto _ : state) {
+    auto read = oreworks::SaveManager<oreworks::SaveData>::FromJson(text);
+    benchmark::DoNotOptimize(read.get());
+  }
+  state.counters["bytes"] = double(text.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveRead)->Arg(13000)->Arg(65000)->Arg(130000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@ class CheatsSaveImplementation : public SaveManager<CheatsSaveData> {
   void OnSaveData(CheatsSaveData&) override {}
   void OnLoadData(CheatsSaveData&) override {}
   void OnFixData(CheatsSaveData&) override {}
+  bool KeepsBackup() const override { return false; }  // only read: no backup, nothing written back
 };
 
 }  // namespace oreworks

@@ -24,7 +24,11 @@
 // value. A record that is null is treated as missing: fixing the document
 // gives a live entity a new empty record in its place, and one that no
 // entity claims is dropped at the next save. Anything else (not JSON, wrong
-// member kinds) makes the whole text unreadable.
+// member kinds) makes the whole text unreadable, and so does a text longer
+// than kSaveDocumentMaxBytes or nested deeper than kSaveDocumentMaxDepth
+// (the document itself is four levels deep; ignored members may nest, up to
+// that bound). Reading takes time in proportion to the text.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +37,9 @@
 #include "persistence/SavedEntityData.h"
 
 namespace oreworks {
+
+inline constexpr size_t kSaveDocumentMaxBytes = size_t{64} << 20;  // about 700,000 records
+inline constexpr size_t kSaveDocumentMaxDepth = 64;
 
 struct SaveData {
   // Records by entity id. A record is held by pointer so that saved entities

@@ -46,9 +46,14 @@
 // flight and changed only on the main thread while none is (the quit save and
 // destruction wait for an in-flight serialisation first).
 //
-// A stored text that cannot be read is not lost: it is kept under SaveKey +
-// "_unreadable" (replacing an older one), an error naming the key is logged
-// and the game starts from an empty document.
+// Backup: the stored text, whenever it loads cleanly at start, is copied to
+// SaveKey + "_backup". A stored text that cannot be read is not lost: it is
+// kept under SaveKey + "_unreadable" (older unreadable texts move to
+// "_unreadable_2" ... "_unreadable_5", the oldest dropped; the same text is
+// kept once), an error naming the key is logged, the player gets a notice
+// (platform::Notices) and the game goes on from the backup, losing what was
+// played since the start that wrote it, or else from an empty document. The
+// document loaded then is saved at the first check.
 #include <cassert>
 #include <cstdint>
 #include <exception>
@@ -62,6 +67,7 @@
 #include "persistence/SavedEntity.h"
 #include "persistence/TaskController.h"
 #include "platform/log.h"
+#include "platform/notices.h"
 #include "platform/prefs.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -86,6 +92,9 @@ class SaveManager : public SaveManagerBase {
  public:
   static constexpr int kExecutionOrder = -500;
   static constexpr float kSaveInterval = 2;  // seconds of the engine's frame clock between checks
+  static constexpr const char* kBackupSuffix = "_backup";
+  static constexpr const char* kUnreadableSuffix = "_unreadable";
+  static constexpr int kKeptUnreadable = 5;
 
   // The preference key of the document.
   virtual std::string_view SaveKey() const { return "save_data"; }
@@ -135,11 +144,17 @@ class SaveManager : public SaveManagerBase {
   virtual void OnSaveData(T& document) = 0;  // fill the document from the live objects
   virtual void OnLoadData(T& document) = 0;  // hand the loaded document to the live objects
   virtual void OnFixData(T& document) = 0;   // complete the document before loading and saving
+  // Whether the document keeps a backup and replaces an unreadable text
+  // (see above). A document the game only reads says no.
+  virtual bool KeepsBackup() const { return true; }
 
  private:
   platform::Routine AutoSave();
   // Main thread, when the background part of save `sequence` has ended.
   void FinishSave(uint64_t sequence, bool serialised, const std::string& text);
+  // Keeps an unreadable stored text under SaveKey + "_unreadable", the older
+  // ones moving to "_unreadable_2" ... "_unreadable_<kKeptUnreadable>".
+  void KeepUnreadable(const std::string& key, const std::string& text);
   void SaveNow();               // gather, serialise and store at once
   void WaitForSerialisation();  // until the in-flight background part has ended
 
@@ -187,15 +202,37 @@ void SaveManager<T>::LoadData() {
   bool unreadable = false;
   std::shared_ptr<T> document = FromJson(text, &unreadable);
   if (unreadable) {
-    prefs().SetString(key + "_unreadable", text);
+    KeepUnreadable(key, text);
+    if (KeepsBackup()) document = FromJson(prefs().GetString(key + kBackupSuffix, ""));
     platform::Log::Error("[SaveManager::LoadData] " + key +
                          " holds a text that is not a readable save document; it is kept under " + key +
-                         "_unreadable and the game starts from an empty document");
+                         kUnreadableSuffix + " and the game " +
+                         (document ? "goes on from " + key + kBackupSuffix + ", the copy of its last clean load"
+                                   : std::string("starts from an empty document")));
+    scene().template GetSystem<platform::Notices>().Post(
+        document ? "Saved progress could not be read: it was restored from the copy kept at an earlier start"
+                 : "Saved progress could not be read: it was kept aside and the island starts anew");
+  } else if (!text.empty() && KeepsBackup()) {
+    prefs().SetString(key + kBackupSuffix, text);  // the last text that loaded cleanly
   }
   FixData(document);
   OnLoadData(*document);
   savedData = std::move(document);
   loaded_ = true;
+  // The text that could not be read is kept aside: what was loaded replaces
+  // it at the first check, so the player is told once.
+  if (unreadable && KeepsBackup()) isDirty = true;
+}
+
+template <class T>
+void SaveManager<T>::KeepUnreadable(const std::string& key, const std::string& text) {
+  const std::string newest = key + kUnreadableSuffix;
+  if (prefs().GetString(newest, "") == text) return;  // the same text, already kept
+  // Older ones move down: newest, _2, _3 ... up to kKeptUnreadable texts.
+  auto name = [&](int n) { return n == 1 ? newest : newest + "_" + std::to_string(n); };
+  for (int n = kKeptUnreadable; n > 1; --n)
+    if (const std::string* older = prefs().FindString(name(n - 1))) prefs().SetString(name(n), *older);
+  prefs().SetString(newest, text);
 }
 
 template <class T>

@@ -186,6 +186,35 @@ TEST(SaveDocumentText, UnreadableTexts) {
   for (const char* text : texts) EXPECT_FALSE(Read(text)) << text;
 }
 
+TEST(SaveDocumentText, NestingAndSizeAreBoundedAndRepeatedMembersCountOnceWithTheirLastValue) {
+  const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  // 100,000 nested lists are refused without recursing (they used to overflow the stack).
+  EXPECT_FALSE(Read(R"({"other":)" + nested(100000) + "}"));
+  EXPECT_FALSE(Read(nested(100000)));
+  EXPECT_FALSE(Read(R"({"entities":{"G":{"other":)" + nested(100000) + "}}}"));
+  // Members the game ignores may nest within the bound.
+  const size_t room = oreworks::kSaveDocumentMaxDepth - 1;  // below the document object
+  EXPECT_TRUE(Read(R"({"other":)" + nested(room) + R"(,"entities":{"G":{"x":)" + nested(room - 2) + "}}}"));
+  EXPECT_FALSE(Read(R"({"other":)" + nested(room + 1) + "}"));
+  EXPECT_FALSE(Read(R"({"entities":{"G":{"x":)" + nested(room - 1) + "}}}"));
+  const std::string empty = R"({"entities":{}})";
+  std::string huge(oreworks::kSaveDocumentMaxBytes + 1, ' ');
+  huge.replace(0, empty.size(), empty);
+  EXPECT_FALSE(Read(huge));
+
+  auto doc = Read(R"({"entities":{"A":{"data":{"k":1,"j":2,"k":3}},"B":{"data":{"x":1}},"A":{"data":{"k":4}}},)"
+                  R"("entities":{"C":{"id":"a","id":null,"data":{"x":true},"data":{"y":2.5}}}})");
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->entities.size(), 1u) << "the last \"entities\" counts";
+  const SavedEntityData& c = **doc->entities.Find("C");
+  EXPECT_FALSE(c.id.has_value());
+  EXPECT_FALSE(c.data.Contains("x"));
+  EXPECT_EQ(c.GetValue("y", 0.f), 2.5f);
+  doc = Read(R"({"entities":{"A":{"data":{"k":1,"j":2,"k":3}},"B":{},"A":{"data":{"k":4}}}})");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(Write(*doc), R"({"entities":{"A":{"id":null,"data":{"k":4}},"B":{"id":null,"data":{}}}})");
+}
+
 TEST(SaveDocumentText, FloatsReadBackBitForBit) {
   const float values[] = {0.1f,    1.f / 3.f,    123456.789f, 16777216.f,    FLT_MAX,        -FLT_MAX,
                           FLT_MIN, FLT_TRUE_MIN, -0.f,        7.038531e-26f, -7.038531e-26f, 33.333332f};

@@ -13,6 +13,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/SavedEntityImplementation.h"
 #include "platform/log.h"
+#include "platform/notices.h"
 #include "platform/threads.h"
 #include "platform/tween.h"
 #include "services/GameManager.h"
@@ -361,6 +362,34 @@ TEST_F(SaveManagerTest, UnreadableStoredTextIsKeptAsideAndTheGameStartsEmpty) {
     EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":6.0})"));
     EXPECT_EQ(Stored("save_data_unreadable"), text);
   }
+}
+
+TEST_F(SaveManagerTest, AnUnreadableTextFallsBackToTheLastCleanLoadAndEveryUnreadableTextIsKept) {
+  prefs->SetString("save_data", DocumentWith(kGuidA, R"({"value":4.0})"));
+  BuildWorld();  // a clean load: its text becomes the backup
+  EXPECT_EQ(listener->value, 4.f);
+  EXPECT_EQ(Stored("save_data_backup"), DocumentWith(kGuidA, R"({"value":4.0})"));
+
+  const std::string bad[] = {DocumentWith(kGuidA, R"({"value":qalse})"), DocumentWith(kGuidA, R"({"value":[})")};
+  for (size_t n = 0; n < std::size(bad); ++n) {
+    SCOPED_TRACE(n);
+    scene.reset();
+    prefs->SetString("save_data", bad[n]);
+    scene = std::make_unique<platform::Scene>(prefs.get());
+    scene->SetRealtimeFollowsFrames(true);
+    frame = 0;
+    LogCapture log;
+    BuildWorld();
+    EXPECT_EQ(listener->value, 4.f) << "restored from the backup";
+    EXPECT_EQ(log.Count(LogLevel::Error, "save_data_backup"), 1);
+    const platform::Notices& notices = scene->GetSystem<platform::Notices>();
+    EXPECT_EQ(notices.Serial(), 1u);
+    EXPECT_NE(notices.Latest().find("restored"), std::string::npos) << notices.Latest();
+    EXPECT_EQ(Stored("save_data_unreadable"), bad[n]);
+    StepTo(121);  // the restored document replaces the unreadable text at the next check
+    EXPECT_EQ(Stored(), DocumentWith(kGuidA, R"({"value":4.0})"));
+  }
+  EXPECT_EQ(Stored("save_data_unreadable_2"), bad[0]) << "a second unreadable text does not replace the first";
 }
 
 TEST_F(SaveManagerTest, ANullRecordIsTreatedAsMissing) {

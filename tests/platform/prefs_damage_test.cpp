@@ -115,8 +115,9 @@ TEST_F(PrefsDamage, ADatabaseOfSomethingElseIsKeptAsideAndTheGameStartsFresh) {
     const char* sql;
   } cases[] = {
       {"other tables", "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES(1, 'mine');"},
-      {"a prefs table of other columns", "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);"
-                                         "INSERT INTO prefs VALUES('player_level', '17');"},
+      {"a prefs table of other columns",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);"
+       "INSERT INTO prefs VALUES('player_level', '17');"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

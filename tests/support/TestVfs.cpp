@@ -67,9 +67,7 @@ int FileControl(sqlite3_file* f, int op, void* arg) {
   return Of(f)->real()->pMethods->xFileControl(Of(f)->real(), op, arg);
 }
 int SectorSize(sqlite3_file* f) { return Of(f)->real()->pMethods->xSectorSize(Of(f)->real()); }
-int DeviceCharacteristics(sqlite3_file* f) {
-  return Of(f)->real()->pMethods->xDeviceCharacteristics(Of(f)->real());
-}
+int DeviceCharacteristics(sqlite3_file* f) { return Of(f)->real()->pMethods->xDeviceCharacteristics(Of(f)->real()); }
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
   return Of(f)->real()->pMethods->xShmMap(Of(f)->real(), region, size, extend, out);
 }
@@ -77,9 +75,7 @@ int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
   return Of(f)->real()->pMethods->xShmLock(Of(f)->real(), offset, n, flags);
 }
 void ShmBarrier(sqlite3_file* f) { Of(f)->real()->pMethods->xShmBarrier(Of(f)->real()); }
-int ShmUnmap(sqlite3_file* f, int deleteFlag) {
-  return Of(f)->real()->pMethods->xShmUnmap(Of(f)->real(), deleteFlag);
-}
+int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Of(f)->real()->pMethods->xShmUnmap(Of(f)->real(), deleteFlag); }
 int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
   *out = nullptr;  // no memory-mapped pages: every read goes through Read
   (void)f, (void)offset, (void)amount;
@@ -91,9 +87,25 @@ int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
 }
 
 const sqlite3_io_methods kMethods = {
-    3,           Close,     Read,          Write,       Truncate,       Sync,       FileSize,   Lock,
-    Unlock,      CheckReservedLock,        FileControl, SectorSize,     DeviceCharacteristics, ShmMap,
-    ShmLock,     ShmBarrier, ShmUnmap,     Fetch,       Unfetch,
+    3,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
+    Unfetch,
 };
 
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
