@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
@@ -119,7 +120,8 @@ AutoplayState AutoplayBot::State() const {
   s.frames = frames_;
   s.simulatedSeconds = double(frames_) * kFrame;
   if (IdleManager* levels = IdleManager::Instance()) {
-    s.level = levels->CurrentLevel() + 1;
+    // Shown level; a stored level at the int limit must not overflow.
+    s.level = int(std::min<int64_t>(int64_t(levels->CurrentLevel()) + 1, std::numeric_limits<int>::max()));
     s.xp = levels->CurrentXp();
     s.xpNeeded = levels->CurrentLevelXp();
   }

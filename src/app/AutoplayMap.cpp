@@ -122,7 +122,15 @@ void AutoplayMap::Rebuild() {
 }
 
 glm::ivec2 AutoplayMap::CellOf(glm::vec2 p) const {
-  return {int(std::floor((p.x - origin_.x) / kCell)), int(std::floor((p.y - origin_.y) / kCell))};
+  // Clamped to one cell beyond each edge: a point far off the map (the
+  // player fallen into the sea, or NaN) stays off it, and the float never
+  // turns into an int it does not fit.
+  const auto axis = [](float cells, int size) {
+    if (!(cells >= -1.f)) return -1;
+    if (cells >= float(size)) return size;
+    return int(std::floor(cells));
+  };
+  return {axis((p.x - origin_.x) / kCell, width_), axis((p.y - origin_.y) / kCell, height_)};
 }
 
 glm::vec2 AutoplayMap::CenterOf(glm::ivec2 c) const { return origin_ + (glm::vec2(c) + 0.5f) * kCell; }

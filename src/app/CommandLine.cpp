@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace oreworks::app {
 namespace {
+constexpr long kMaxFrames = 1'000'000'000;  // about 190 days at 60 frames a second
+constexpr double kMaxMinutes = 100'000;     // about 70 days of simulated play
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
@@ -80,7 +84,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--frames" || a == "--bench-frames") {
       if (!value(v)) return fail(a + " needs a number of frames");
       long n = 0;
-      if (!ParseNumber(v, n) || n < 0) return fail(a + ": '" + v + "' is not a whole number of frames");
+      if (!ParseNumber(v, n) || n < 1 || n > kMaxFrames)
+        return fail(a + ": '" + v + "' is not a whole number of frames from 1 to " + std::to_string(kMaxFrames));
       (a == "--frames" ? o.frames : o.benchFrames) = n;
     } else if (a == "--data-dir") {
       if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
@@ -95,6 +100,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       double m = 0;
       if (!ParseNumber(v, m) || !std::isfinite(m) || m <= 0)
         return fail("--minutes: '" + v + "' is not a positive number");
+      if (m * 60 * 60 < 0.5) return fail("--minutes: '" + v + "' is shorter than one frame (1/60 s)");
+      if (m > kMaxMinutes)
+        return fail("--minutes: '" + v + "' is more than " + std::to_string(long(kMaxMinutes)) + " minutes");
       o.minutes = m;
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file");

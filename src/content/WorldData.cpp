@@ -39,6 +39,12 @@ class Node {
     if (!json_.is_array()) Fail("expected a list");
     return json_.size();
   }
+  // The list's size, refused beyond what the engine can run.
+  size_t Size(size_t max, const char* what) const {
+    const size_t n = Size();
+    if (n > max) Fail("at most " + std::to_string(max) + " " + what + ", got " + std::to_string(n));
+    return n;
+  }
   void RequireObject() const {
     if (!json_.is_object()) Fail("expected an object");
   }
@@ -127,6 +133,16 @@ class Node {
 
 const Json kEmptyList = Json::array();
 
+// What the engine runs smoothly on a phone; beyond it start-up time and
+// memory grow past use (a 256 x 256 map took 7 s and 770 MB to start).
+constexpr int kMaxMapSide = 64;  // tiles per row and rows
+constexpr size_t kMaxMines = 600;
+constexpr size_t kMaxTradePosts = 100;
+constexpr size_t kMaxRecipes = 16;  // per trade post, and inputs per recipe
+constexpr size_t kMaxCurrencies = 16;
+constexpr size_t kMaxDecorations = 4000;
+constexpr int kMaxQuantityPerHit = 20;  // ore pieces per hit before the prowess modifier
+
 IdleFramework::IncreaseMethod Method(const Node& n, const char* key, IdleFramework::IncreaseMethod def) {
   if (!n.Has(key)) return def;
   const std::string v = n.String(key);
@@ -171,7 +187,7 @@ class Parser {
  private:
   void ParseCurrencies(const Node& list) {
     std::set<std::string> ids;
-    for (size_t i = 0; i < list.Size(); ++i) {
+    for (size_t i = 0; i < list.Size(kMaxCurrencies, "currencies"); ++i) {
       const Node n = list.Item(i);
       CurrencyData c;
       c.id = n.String("id");
@@ -222,14 +238,14 @@ class Parser {
 
     const Node map = t.At("map");
     w_.rows = int(map.Size());
-    if (w_.rows < 1 || w_.rows > 256) map.Fail("expected 1 to 256 rows");
+    if (w_.rows < 1 || w_.rows > kMaxMapSide) map.Fail("expected 1 to " + std::to_string(kMaxMapSide) + " rows");
     for (size_t r = 0; r < map.Size(); ++r) {
       const Node row = map.Item(r);
       const std::string line = row.String();
       if (r == 0) w_.columns = int(line.size());
-      if (int(line.size()) != w_.columns || w_.columns < 1 || w_.columns > 256)
+      if (int(line.size()) != w_.columns || w_.columns < 1 || w_.columns > kMaxMapSide)
         row.Fail("every row must have the same length as the first (" + std::to_string(w_.columns) +
-                 " characters, at most 256)");
+                 " characters, at most " + std::to_string(kMaxMapSide) + ")");
       for (size_t c = 0; c < line.size(); ++c)
         if (line[c] != ' ' && !w_.legend.count(line[c]))
           row.Fail(std::string("the character '") + line[c] + "' at column " + std::to_string(c) +
@@ -254,7 +270,7 @@ class Parser {
       o.currency = n.String("currency");
       RequireCurrency(n.At("currency"), o.currency);
       o.hits = n.Int("hits", 3, 1, 1000);
-      o.quantityPerHit = n.Int("quantityPerHit", 1, 0, 1000);
+      o.quantityPerHit = n.Int("quantityPerHit", 1, 0, kMaxQuantityPerHit);
       o.ammountPerRock = n.Number("ammountPerRock", 1, 0, 1e9f);
       o.xpPerHit = n.Number("xpPerHit", 10, 0, 1e9f);
       o.respawnTime = n.Number("respawnTime", 5, 0, 3600);
@@ -271,7 +287,7 @@ class Parser {
   }
 
   void ParseMines(const Node& list) {
-    for (size_t i = 0; i < list.Size(); ++i) {
+    for (size_t i = 0; i < list.Size(kMaxMines, "mines"); ++i) {
       const Node n = list.Item(i);
       MineData m;
       m.ore = OreFromName(n.At("ore"));
@@ -300,7 +316,7 @@ class Parser {
   }
 
   void ParseTradePosts(const Node& list) {
-    for (size_t i = 0; i < list.Size(); ++i) {
+    for (size_t i = 0; i < list.Size(kMaxTradePosts, "trade posts"); ++i) {
       const Node n = list.Item(i);
       TradePostData p;
       p.tile = n.Tile("tile");
@@ -309,11 +325,11 @@ class Parser {
       p.minTransactions = n.Number("minTransactions", 1, 1, 1000);
       p.maxTransactions = n.Number("maxTransactions", 10, p.minTransactions, 1000);
       const Node recipes = n.At("recipes");
-      for (size_t r = 0; r < recipes.Size(); ++r) {
+      for (size_t r = 0; r < recipes.Size(kMaxRecipes, "recipes"); ++r) {
         const Node rn = recipes.Item(r);
         RecipeData recipe;
         const Node from = rn.At("from");
-        for (size_t f = 0; f < from.Size(); ++f) recipe.from.push_back(Amount(from.Item(f)));
+        for (size_t f = 0; f < from.Size(kMaxRecipes, "inputs"); ++f) recipe.from.push_back(Amount(from.Item(f)));
         if (recipe.from.empty()) from.Fail("a recipe needs at least one input");
         recipe.to = Amount(rn.At("to"));
         p.recipes.push_back(recipe);
@@ -324,7 +340,7 @@ class Parser {
   }
 
   void ParseBridges(const Node& list) {
-    for (size_t i = 0; i < list.Size(); ++i) {
+    for (size_t i = 0; i < list.Size(size_t(kMaxMapSide * kMaxMapSide), "bridges"); ++i) {
       const Node n = list.Item(i);
       BridgeData b;
       b.tile = n.Tile("tile");
@@ -478,7 +494,7 @@ class Parser {
 
   void ParseDecorations(const Node& list) {
     static const std::set<std::string> kinds{"tree", "pine", "bush", "stone", "flowers"};
-    for (size_t i = 0; i < list.Size(); ++i) {
+    for (size_t i = 0; i < list.Size(kMaxDecorations, "decorations"); ++i) {
       const Node n = list.Item(i);
       DecorationData d;
       d.kind = n.String("kind");

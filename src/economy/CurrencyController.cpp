@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "economy/StoredValues.h"
 #include "platform/prefs.h"
 
 namespace IdleFramework {
@@ -12,9 +14,14 @@ constexpr std::string_view kAmmountSuffix = "_ammount";
 }
 
 void CurrencyController::AddAmmount(float value) {
-  // A broken step, cheat or setting must not turn the stored amount into NaN.
+  // A broken step, cheat or setting must not turn the stored amount into NaN,
+  // and a sum beyond the float range saturates at the largest float.
   if (!std::isfinite(value)) return;
-  Ammount(ammount + value);
+  const float sum = ammount + value;
+  if (std::isfinite(sum))
+    Ammount(sum);
+  else if (sum > 0)
+    Ammount(std::numeric_limits<float>::max());
   SaveState();
 }
 
@@ -35,7 +42,7 @@ bool CurrencyController::TryRemoveAmmount(float value) {
 
 void CurrencyController::LoadState() {
   if (ammount != -1) return;
-  ammount = prefs().GetFloat(key_.Of(prefix, kAmmountSuffix), 0);
+  ammount = StoredFloat(prefs(), key_.Of(prefix, kAmmountSuffix), 0, 0, std::numeric_limits<float>::max());
 }
 
 void CurrencyController::SaveState() { prefs().SetFloat(key_.Of(prefix, kAmmountSuffix), ammount); }

@@ -32,9 +32,10 @@ class CurrencyController : public IdleEntityController {
   void Ammount(float value) { SetProperty(ammount, value); }
   float CurrentAmmount() const { return currentAmmount_; }  // amount at the last validation
 
-  // Amount + value, then stored. No bound either way: a negative value can
-  // take the amount below 0. A value that is not finite (NaN, infinite)
-  // changes and stores nothing.
+  // Amount + value, then stored. No bound below: a negative value can take
+  // the amount below 0. A value that is not finite (NaN, infinite) changes
+  // and stores nothing; a sum beyond the float range stays at the largest
+  // float.
   void AddAmmount(float value);
   // Amount ← value, then stored.
   void SetAmmount(float value);
@@ -44,8 +45,9 @@ class CurrencyController : public IdleEntityController {
   // Tests the raw amount, not the validated one.
   bool TryRemoveAmmount(float value);
 
-  // When `ammount` is -1: takes the stored amount (0 when absent) without
-  // marking dirty. A scene value other than -1 is kept and the stored one ignored.
+  // When `ammount` is -1: takes the stored amount (0 when absent, or when it
+  // is not finite or negative: see StoredValues.h) without marking dirty. A scene value other than -1 is kept and the
+  // stored one ignored.
   void LoadState();
   void SaveState();  // stores `ammount` under prefix + "_ammount"
 

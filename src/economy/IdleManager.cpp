@@ -1,10 +1,12 @@
 #include "economy/IdleManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "economy/CurrencyController.h"
 #include "economy/LevelModifierController.h"
 #include "economy/ProductController.h"
+#include "economy/StoredValues.h"
 #include "economy/UpgradeModifierController.h"
 #include "platform/prefs.h"
 #include "platform/tween.h"
@@ -117,8 +119,8 @@ void IdleManager::Awake() {
     return;
   }
   g_instance = this;
-  level = prefs().GetInt(key_.Of(prefix, kLevelSuffix), 0);
-  xp = prefs().GetFloat(key_.Of(prefix, kXpSuffix), 0);
+  level = StoredInt(prefs(), key_.Of(prefix, kLevelSuffix), 0, 0, maxLevel > 0 ? maxLevel : kMaxStoredLevel);
+  xp = StoredFloat(prefs(), key_.Of(prefix, kXpSuffix), 0, 0, std::numeric_limits<float>::max());
   levelLocked = false;
 }
 

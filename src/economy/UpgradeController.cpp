@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/IdleManager.h"
+#include "economy/StoredValues.h"
 #include "economy/UpgradeModifierController.h"
 #include "platform/prefs.h"
 
@@ -40,7 +41,8 @@ float UpgradeController::GetPriceAtLevel(int atLevel) const {
 
 void UpgradeController::LoadState() {
   if (level != -1) return;
-  level = prefs().GetInt(key_.Of(prefix, kLevelSuffix), 0);
+  // Never below 0 nor beyond a positive maxLevel (or kMaxStoredLevel without one).
+  level = StoredInt(prefs(), key_.Of(prefix, kLevelSuffix), 0, 0, maxLevel > 0 ? maxLevel : kMaxStoredLevel);
 }
 
 void UpgradeController::SaveState() { prefs().SetInt(key_.Of(prefix, kLevelSuffix), level); }

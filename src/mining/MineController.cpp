@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
@@ -118,15 +119,22 @@ void MineController::Mine(int hits, const IdleFramework::ModifierController* mod
 
   float q = float(quantityPerHit);
   if (modifier) q = modifier->Apply(q);
-  const float pieces = q * float(n);
-  if (pieces > 0) SpawnOre(int(std::ceil(pieces)), onCollect);
+  // In double: a huge modifier must neither overflow the count nor spawn
+  // thousands of pieces. Beyond kMaxOrePiecesPerHit the pieces carry more
+  // each, so the hit still credits all it earned.
+  const double pieces = std::ceil(double(q) * double(n));
+  if (pieces > 0) {
+    const int count = pieces > kMaxOrePiecesPerHit ? kMaxOrePiecesPerHit : int(pieces);
+    const double each = double(ammountPerRock) * pieces / double(count);
+    SpawnOre(count, float(std::min(each, double(std::numeric_limits<float>::max()))), onCollect);
+  }
 
   KnockOffRocks(n);
   onMine.Invoke();
   if (currentHits == 0) Respawn(false);
 }
 
-void MineController::SpawnOre(int count, const CollectCallback& onCollect) {
+void MineController::SpawnOre(int count, float ammountEach, const CollectCallback& onCollect) {
   const glm::vec3 base = transform().position() + glm::vec3(0, kOreSpawnHeight, 0);
   for (int i = 0; i < count; ++i) {
     const glm::vec3 at = base + platform::Random::InsideUnitSphere();
@@ -135,7 +143,7 @@ void MineController::SpawnOre(int count, const CollectCallback& onCollect) {
     if (!ore) continue;
     ore->OreType(oreType);
     ore->currency = currency;
-    ore->ammount = ammountPerRock;
+    ore->ammount = ammountEach;
     if (auto* body = object->GetComponent<platform::Rigidbody>())
       body->AddForce(glm::vec3(0, kOreImpulse, 0), platform::ForceMode::Impulse);
     if (onCollect) onCollect(*ore);

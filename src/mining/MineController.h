@@ -52,6 +52,7 @@ class MineController : public InteractionController {
  public:
   using CollectCallback = std::function<void(OreController&)>;
 
+  static constexpr int kMaxOrePiecesPerHit = 30;       // pieces one hit throws out at most
   static constexpr float kSpawnOvershootScale = 1.3f;  // pop-up: scale 0 -> 1.3 ...
   static constexpr float kSpawnGrowDuration = 0.6f;    // ... over 0.6 s,
   static constexpr float kSpawnSettleDuration = 0.3f;  // then -> 1 over 0.3 s (tween clock)
@@ -101,7 +102,8 @@ class MineController : public InteractionController {
 
   // One mining action with damage `hits` (the hitter's; the field of the
   // same name is the mine's own). `modifier` (may be null) turns
-  // quantityPerHit into the ore count per hit; `onCollect` (may be empty) is
+  // quantityPerHit into the ore count per hit (at most kMaxOrePiecesPerHit
+  // pieces, which then carry the rest of the ore); `onCollect` (may be empty) is
   // called for each ore piece spawned; `addXp` grants xpPerHit once,
   // whatever the damage. A damage below 0 counts as 0. A mine without hits
   // left ignores it.
@@ -118,7 +120,7 @@ class MineController : public InteractionController {
   void Respawn(bool immediate);
   void PrepareRocks();
   void KnockOffRocks(int times);
-  void SpawnOre(int count, const CollectCallback& onCollect);
+  void SpawnOre(int count, float ammountEach, const CollectCallback& onCollect);
   const platform::Prefab* FindTemplate(std::string_view name) const;
 
   float exhaustedTime_ = -1;  // frame-clock seconds since exhaustion; negative: no spawn pending

@@ -12,6 +12,8 @@ using oreworks::app::ParseCommandLine;
 TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
   auto r = ParseCommandLine({"--headless", "--frames", "120", "--data-dir", "/tmp/x", "--seed", "7"});
   ASSERT_EQ(r.error, "");
+  EXPECT_EQ(ParseCommandLine({"--autoplay", "--minutes", "0.0003"}).error, "") << "one frame is enough";
+  EXPECT_EQ(ParseCommandLine({"--autoplay", "--minutes", "100000"}).error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 120);
   EXPECT_EQ(r.options.dataDir->string(), "/tmp/x");
@@ -33,6 +35,15 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
       {{"--size", "10x10"}, "is not WIDTHxHEIGHT"},
       {{"--minutes", "3"}, "--minutes goes with --autoplay"},
       {{"--autoplay", "--minutes", "nan"}, "is not a positive number"},
+      {{"--autoplay", "--minutes", "inf"}, "is not a positive number"},
+      {{"--autoplay", "--minutes", "-1"}, "is not a positive number"},
+      {{"--autoplay", "--minutes", "0"}, "is not a positive number"},
+      {{"--autoplay", "--minutes", "1e300"}, "is more than 100000 minutes"},
+      {{"--autoplay", "--minutes", "1e-9"}, "is shorter than one frame"},
+      {{"--frames", "0"}, "from 1 to 1000000000"},
+      {{"--frames", "9223372036854775807"}, "from 1 to 1000000000"},
+      {{"--frames", "99999999999999999999"}, "from 1 to 1000000000"},
+      {{"--bench-frames", "1000000001"}, "from 1 to 1000000000"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);

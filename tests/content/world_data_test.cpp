@@ -212,7 +212,26 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Json& j) {
                      j["look"]["sky"] = Json::array({2, 0, 0});
                    },
-                   "/look/sky/0", "from 0 to 1"}),
+                   "/look/sky/0", "from 0 to 1"},
+        // Worlds the engine cannot run (a 256 x 256 map took 7 s and 770 MB to start).
+        BrokenCase{"map too wide",
+                   [](Json& j) {
+                     for (auto& row : j["tiles"]["map"]) row = std::string(65, 'a');
+                   },
+                   "/tiles/map/0", "at most 64"},
+        BrokenCase{"map too tall",
+                   [](Json& j) {
+                     while (j["tiles"]["map"].size() < 65) j["tiles"]["map"].push_back(j["tiles"]["map"][0]);
+                   },
+                   "/tiles/map", "expected 1 to 64 rows"},
+        BrokenCase{"too many mines",
+                   [](Json& j) {
+                     const Json mine = j["mines"][0];
+                     while (j["mines"].size() < 5500) j["mines"].push_back(mine);
+                   },
+                   "/mines", "at most 600 mines, got 5500"},
+        BrokenCase{"too many ore pieces per hit", [](Json& j) { j["ores"][0]["quantityPerHit"] = 1000; },
+                   "/ores/0/quantityPerHit", "from 0 to 20"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)
