@@ -132,6 +132,15 @@ class SaveManager : public SaveManagerBase {
   // manager of the nearest SavedEntity<T> for a save now (SaveData), after
   // marking it dirty. Ignored like SetDirty.
   static void RequestSave(platform::Component* component);
+  // For listeners whose change goes with values kept outside the document
+  // (a tile bought with money): marks dirty and saves at once, so that the
+  // document is stored in the same preference flush (one transaction) as
+  // those values. Ignored as SetDirty is, and before LoadData.
+  static void SaveAtOnce(platform::Component* component);
+  void SaveAtOnce() {
+    SetDirty();
+    SaveNow();
+  }
 
   void Awake() override;
   void Start() override;
@@ -390,6 +399,13 @@ void SaveManager<T>::RequestSave(platform::Component* component) {
     manager->SetDirty();
     manager->SaveData();
   }
+}
+
+template <class T>
+void SaveManager<T>::SaveAtOnce(platform::Component* component) {
+  if (!component || !dynamic_cast<ISavedEntityListener*>(component)) return;
+  if (auto* entity = component->GetComponentInParent<SavedEntity<T>>(true))
+    if (SaveManager<T>* manager = entity->SaveManager()) manager->SaveAtOnce();
 }
 
 }  // namespace oreworks

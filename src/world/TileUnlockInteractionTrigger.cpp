@@ -84,7 +84,10 @@ void TileUnlockInteractionTrigger::Update() {
       SetTileState(false);
       onUnlock.Invoke();
     }
-    SaveManager<SaveData>::SetDirty(this);
+    // At once: the payment and the experience went to the preference store
+    // this frame; the tile's record goes with them in the same flush, so no
+    // kill or power cut finds the money paid and the tile missing.
+    SaveManager<SaveData>::SaveAtOnce(this);
   }
   SetActiveIfDifferent(tileContainer.Get(), unlocked);
   SetActiveIfDifferent(costContainer.Get(), Reachable() && !t->Unlocked());

@@ -17,7 +17,8 @@
 // | check                                       | effect                                      |
 // |---------------------------------------------|---------------------------------------------|
 // | tile's Unlocked differs from `unlocked`     | take it; became true: rise + onUnlock;      |
-// |                                             | either way the save is marked dirty         |
+// |                                             | either way the document is saved at once,   |
+// |                                             | stored with this frame's payment            |
 // | `unlocked`                                  | tileContainer active exactly then           |
 // | reachable (a neighbour unlocked and active  | costContainer active exactly when reachable |
 // | in hierarchy) and the tile locked           | and locked                                  |

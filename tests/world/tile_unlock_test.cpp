@@ -261,6 +261,23 @@ TEST_F(TileUnlockTest, AFailedPaymentLeavesThePriceAsItWas) {
   EXPECT_FALSE(locked.tile->Unlocked());
 }
 
+// A kill right after the paying frame must not find the money paid and the
+// tile missing: the frame that unlocks it stores its record with the payment.
+TEST_F(TileUnlockTest, TheFrameThatBuysATileStoresItsRecordWithThePayment) {
+  Run(1000);
+  locked.trigger->Interact();
+  int frames = 0;
+  while (!locked.tile->Unlocked() && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(locked.tile->Unlocked());
+  EXPECT_EQ(prefs->GetFloat("money_ammount", -1), 750.f) << "the payment is stored";
+  EXPECT_NE(prefs->GetString("save_data").find(std::string(kGuidLocked) + R"(":{"id":null,"data":{"unlocked":true)"),
+            std::string::npos)
+      << "and so is the tile: " << prefs->GetString("save_data");
+}
+
 TEST_F(TileUnlockTest, PriceIsShownOnlyWhileLockedWithAnUnlockedActiveNeighbour) {
   Run(0);
   start->unlocked = false;
