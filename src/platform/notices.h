@@ -13,6 +13,7 @@ namespace platform {
 
 class Notices : public SceneSystem {
  public:
+  static constexpr SystemSlot kSlot = SystemSlot::Notices;
   explicit Notices(Scene&) {}
 
   // Replaces the notice shown; an empty text is ignored.

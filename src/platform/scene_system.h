@@ -39,6 +39,7 @@ enum class SystemSlot : uint8_t {
   Particles,   // LateSystems, after the cameras
   Lighting,    // no frame work: render settings and lights, read by the renderer
   Renderer,    // Render, after the UI layout
+  Notices,     // no frame work: lines for the player, read by the HUD's banner
   Count,
 };
 inline constexpr size_t kSystemSlotCount = size_t(SystemSlot::Count);
