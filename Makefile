@@ -1,8 +1,10 @@
 # The two commands of the README:
 #   make play   install what is missing, build, start the game
 #   make test   install what is missing, build, run every test
-# (normal build, then the same suite under ASan+UBSan, then the threaded
-# tests under ThreadSanitizer)
+# (format check, normal build, then the same suite under ASan+UBSan, the
+# threaded tests under ThreadSanitizer, then each fuzz target for
+# FUZZ_SECONDS)
+#   make fuzz   the fuzz targets only, for longer (FUZZ_LONG_SECONDS each)
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -11,7 +13,11 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/oreworks-ccache
 
-.PHONY: play test deps build build-asan build-tsan test-normal test-asan test-tsan bench clean format format-check
+.PHONY: play test deps build build-asan build-tsan build-fuzz test-normal test-asan test-tsan test-fuzz fuzz bench clean \
+  format format-check
+
+FUZZ_SECONDS ?= 30
+FUZZ_LONG_SECONDS ?= 1800
 
 deps:
 	@scripts/install-deps
@@ -35,6 +41,11 @@ build-tsan: deps
 	  -DOREWORKS_TSAN=ON -DOREWORKS_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target all_tests
 
+# The libFuzzer targets of fuzz/, built with clang on their own.
+build-fuzz: deps
+	@test -f $(BUILD)/fuzz/build.ninja || CXX=clang++-14 cmake -S fuzz -B $(BUILD)/fuzz -G Ninja >/dev/null
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+
 test-normal: build
 	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS)
 
@@ -45,6 +56,12 @@ test-asan: build-asan
 test-tsan: build-tsan
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan --output-on-failure -j $(JOBS)
 
+test-fuzz: build-fuzz
+	scripts/run-fuzz $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+fuzz: build-fuzz
+	scripts/run-fuzz $(BUILD)/fuzz $(FUZZ_LONG_SECONDS)
+
 # Every C++ file the repository tracks, as clang-format sees it.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' 2>/dev/null)
 
@@ -54,7 +71,7 @@ format: deps
 format-check: deps
 	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format-check: $(words $(FORMAT_FILES)) files formatted"
 
-test: format-check test-normal test-asan test-tsan
+test: format-check test-normal test-asan test-tsan test-fuzz
 
 bench: build
 	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done

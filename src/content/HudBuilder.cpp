@@ -266,9 +266,10 @@ SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
   return popup;
 }
 
-// Over everything, below the level area: what the player must know about their progress.
+// Over everything, along the bottom edge (clear of the level area and the
+// amounts at the top): what the player must know about their progress.
 void BuildNoticeBanner(Scene& s, Transform& canvas) {
-  RectTransform& root = Placed(s, "Notice", canvas, {0.5f, 1}, {0, -250}, {1040, 170});
+  RectTransform& root = Placed(s, "Notice", canvas, {0.5f, 0}, {0, 40}, {1040, 150});
   auto* banner = root.gameObject().AddComponent<IdleFramework::NoticeBanner>();
   RectTransform& bar = Element(s, "Notice Bar", root.transform());
   bar.Stretch();

@@ -372,8 +372,10 @@ struct Prefs::Store {
     const bool readOnly = primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN ||
                           errorErrno == EACCES || errorErrno == EPERM || errorErrno == EROFS;
     if (readOnly || primary == SQLITE_IOERR) {
-      if (!Writable(file)) return "the file is read-only: " + file.string();
+      // The folder first: on a read-only folder (or file system) the file is
+      // usually read-only too, and the folder is what must change.
       if (!Writable(folder)) return "the folder is read-only: " + folder.string();
+      if (!Writable(file)) return "the file is read-only: " + file.string();
       for (std::string_view suffix : kSideFiles)
         if (IsRegularFile(WithSuffix(file, suffix)) && !Writable(WithSuffix(file, suffix)))
           return "the file is read-only: " + WithSuffix(file, suffix).string();

@@ -1,11 +1,14 @@
 // The game played end to end by the autoplay bot, as a child process on a
 // real preference database: progress over ten simulated minutes, a resumed
-// run on the same folder, and a run killed with SIGKILL at a random moment.
+// run on the same folder, a run killed with SIGKILL at a random moment, and
+// fifty kills in a row, each run resuming what the last one left.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -146,6 +149,59 @@ bool ParseTrace(const std::string& line, TraceLine& out) {
                      &out.tiles) == 3;
 }
 
+std::string IntegrityCheck(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// Runs the bot with --trace until its simulated time reaches `killAt`, then
+// kills it with SIGKILL. The trace lines it printed; empty if it ended first.
+std::vector<TraceLine> RunUntilKilled(const fs::path& dir, double killAt) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  const pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    freopen("/dev/null", "w", stderr);
+    const std::string program = testing_support::ProgramPath();
+    const std::string data = dir.string();
+    execl(program.c_str(), program.c_str(), "--headless", "--autoplay", "--trace", "--minutes", "60", "--data-dir",
+          data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* stream = fdopen(out[0], "r");
+  std::vector<TraceLine> trace;
+  char buffer[512];
+  bool killed = false;
+  while (std::fgets(buffer, sizeof buffer, stream)) {
+    TraceLine line;
+    if (!ParseTrace(buffer, line)) continue;
+    trace.push_back(line);
+    if (!killed && line.t >= killAt) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+  }
+  std::fclose(stream);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!killed || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) trace.clear();
+  return trace;
+}
+
 TEST(Autoplay, KilledAtARandomMomentLeavesADatabaseThatResumesLosingAtMostTwoSeconds) {
   TempDir dir;
   std::random_device device;
@@ -211,6 +267,37 @@ TEST(Autoplay, KilledAtARandomMomentLeavesADatabaseThatResumesLosingAtMostTwoSec
   EXPECT_EQ(start["tiles_unlocked"].get<int>(), db.tiles);
   EXPECT_FLOAT_EQ(start["money"].get<float>(), db.money);
   EXPECT_EQ(start["level"].get<int>(), db.level);
+}
+
+// SIGKILL at 50 random moments of play, each run resuming what the last one
+// left: the file passes the integrity check every time, the next run starts
+// from it, and it holds everything reached 2 s before the kill.
+TEST(Autoplay, FiftyKillsAtRandomMomentsEachLeaveAnIntactFileThatResumesLosingAtMostTwoSeconds) {
+  TempDir dir;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  int tiles = 0, level = 1;  // what the file held before each run
+  for (int kill = 0; kill < 50; ++kill) {
+    const double killAt = std::uniform_real_distribution<double>(0.3, 6)(rng);  // simulated seconds
+    SCOPED_TRACE("kill " + std::to_string(kill) + " at t=" + std::to_string(killAt));
+    const std::vector<TraceLine> trace = RunUntilKilled(dir.path(), killAt);
+    ASSERT_FALSE(trace.empty()) << "the run was killed while playing";
+    EXPECT_EQ(trace.front().tiles, tiles) << "the run resumed from the file";
+    EXPECT_EQ(trace.front().level, level);
+    const TraceLine last = trace.back();
+    TraceLine before = trace.front();
+    for (const TraceLine& l : trace)
+      if (l.t <= last.t - 2.0) before = l;
+    ASSERT_EQ(IntegrityCheck(platform::Prefs::DefaultFile(dir.path())), "ok");
+    const Stored db = ReadDatabase(dir.path());
+    ASSERT_TRUE(db.opened) << db.message;
+    EXPECT_GE(std::max(db.tiles, 0), before.tiles);
+    EXPECT_GE(db.level, before.level);
+    EXPECT_LE(db.tiles, last.tiles + 1);
+    tiles = std::max(db.tiles, 0);  // no document yet: nothing bought
+    level = db.level;
+  }
 }
 
 }  // namespace
