@@ -171,7 +171,7 @@ class Prefs {
   std::vector<Node*> dirty_;  // changed keys since the last successful flush, each once
   bool deletedAll_ = false;   // DeleteAll since the last successful flush (written first)
   uint64_t writes_ = 0;
-  std::string problem_;       // see Problem()
+  std::string problem_;  // see Problem()
 };
 
 }  // namespace platform
