@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/assert.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -28,9 +29,15 @@ class Component : public Object {
  public:
   ~Component() override;
 
-  GameObject& gameObject() const { return *gameObject_; }
+  GameObject& gameObject() const {
+    OREWORKS_ASSERT(gameObject_, "a component used before AddComponent attached it");
+    return *gameObject_;
+  }
   Transform& transform() const;
-  Scene& scene() const { return *scene_; }
+  Scene& scene() const {
+    OREWORKS_ASSERT(scene_, "a component used before AddComponent attached it");
+    return *scene_;
+  }
   const Time& time() const;
   Input& input() const;
   Prefs& prefs() const;

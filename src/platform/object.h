@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/assert.h"
+
 namespace platform {
 
 struct ObjectId {
@@ -81,8 +83,13 @@ class Ref {
   Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   T* Get() const { return static_cast<T*>(ObjectRegistry::Find(id_)); }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Member access needs a live target: test the handle (or use Get) where it may be null.
+  T* operator->() const {
+    T* object = Get();
+    OREWORKS_ASSERT(object, "a Ref used through -> or * is null: never set, or its object was destroyed");
+    return object;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& other) const { return id_ == other.id_; }
   bool operator==(const T* other) const { return Get() == other; }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/assert.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/routine_runner.h"
@@ -345,6 +346,8 @@ void Scene::RunHook() {
 }
 
 void Scene::Step(float dt) {
+  OREWORKS_ASSERT(!stepping_, "Scene::Step called from inside a frame of the same scene");
+  OREWORKS_ASSERT(dt >= 0, "Scene::Step with a negative frame time");
   g_current = this;
   stepping_ = true;
   time_.frameCount += 1;
@@ -443,8 +446,17 @@ void Scene::AddSystem(SystemSlot slot, const std::type_info& type, std::unique_p
 }
 
 // --------------------------------------------------------------- destroy --
+namespace {
+[[maybe_unused]] const Scene* OwnerSceneOf(const Object& object) {
+  if (auto* go = dynamic_cast<const GameObject*>(&object)) return &go->scene();
+  if (auto* c = dynamic_cast<const Component*>(&object)) return &c->scene();
+  return nullptr;
+}
+}  // namespace
+
 void Scene::Destroy(Object* object, float delay) {
   if (!object || object->IsDestroying()) return;
+  OREWORKS_ASSERT(OwnerSceneOf(*object) == this, "Destroy of an object that belongs to another scene");
   object->destroyRequested_ = true;
   // A plain Destroy is due at the end of this frame, whatever the clock says.
   const double at = delay > 0 ? time_.time + double(delay) : -1.0;
@@ -457,6 +469,7 @@ void Scene::Destroy(Object* object, float delay) {
 
 void Scene::DestroyImmediate(Object* object) {
   if (!object || object->IsDestroying()) return;
+  OREWORKS_ASSERT(OwnerSceneOf(*object) == this, "DestroyImmediate of an object that belongs to another scene");
   if (auto* go = dynamic_cast<GameObject*>(object))
     DestroyNow(go);
   else if (auto* c = dynamic_cast<Component*>(object))
@@ -529,7 +542,7 @@ void Scene::DestroyNow(GameObject* object) {
       }
     go->components_.clear();
     size_t idx = go->sceneIndex_;
-    assert(objects_[idx].get() == go);
+    OREWORKS_ASSERT(objects_[idx].get() == go, "the scene lost track of an object it owns");
     std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
     if (idx != objects_.size() - 1) {
       objects_[idx] = std::move(objects_.back());

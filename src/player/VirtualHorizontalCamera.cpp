@@ -1,5 +1,6 @@
 #include "player/VirtualHorizontalCamera.h"
 
+#include "platform/assert.h"
 #include "platform/camera.h"
 #include "player/HorizontalCamera.h"
 
@@ -17,7 +18,15 @@ void VirtualHorizontalCamera::OrthographicSize(float value) {
   RefreshCamera();
 }
 
-void VirtualHorizontalCamera::RefreshCamera() { Adjust(camera->aspect()); }
+void VirtualHorizontalCamera::RefreshCamera() {
+  if (!Ready()) return;
+  Adjust(camera.Get()->aspect());
+}
+
+bool VirtualHorizontalCamera::Ready() const {
+  OREWORKS_ASSERT(camera && virtualCamera, "VirtualHorizontalCamera needs its camera and its virtual camera set");
+  return camera && virtualCamera;
+}
 
 void VirtualHorizontalCamera::Adjust(float aspect) {
   lastAspect = aspect;
@@ -33,7 +42,8 @@ void VirtualHorizontalCamera::OnEnable() {
 
 void VirtualHorizontalCamera::Update() {
   Component::Update();
-  const float aspect = camera->aspect();
+  if (!Ready()) return;
+  const float aspect = camera.Get()->aspect();
   if (aspect != lastAspect) Adjust(aspect);
 }
 

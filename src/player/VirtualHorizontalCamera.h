@@ -33,6 +33,7 @@ class VirtualHorizontalCamera : public platform::Component {
   void Update() override;    // adjusts when the aspect ratio changed
 
  private:
+  bool Ready() const;  // both references set (a missing one is a mistake: asserted in debug builds)
   void Adjust(float aspect);
 };
 

@@ -57,9 +57,7 @@ class Island : public testing_support::SceneFixture {
   // A fresh scene on the same preferences (a restart), then the island.
   void Restart() {
     scene->Quit();
-    scene.reset();
-    scene = std::make_unique<platform::Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
+    SceneFixture::Restart();
     Build();
   }
 

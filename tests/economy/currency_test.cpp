@@ -46,11 +46,7 @@ class CurrencyTest : public SceneFixture {
   static void CountInvalidations(IdleEntityController& entity, int& counter) {
     entity.onInvalidate.AddListener([&counter] { ++counter; });
   }
-  void Restart() {
-    scene.reset();
-    prefs->DeleteAll();
-    scene = std::make_unique<Scene>(prefs.get());
-  }
+  void Restart() { SceneFixture::Restart(ClearPrefs::Yes); }
 };
 
 TEST_F(CurrencyTest, LoadsTheStoredAmountOnlyForTheSentinel) {

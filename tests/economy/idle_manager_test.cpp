@@ -54,11 +54,6 @@ class IdleManagerTest : public SceneFixture {
     modifier->modifierIncrease = 0;
     return modifier;
   }
-  void Restart() {
-    scene.reset();
-    scene = std::make_unique<Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
-  }
 
   IdleManager* manager = nullptr;
   LevelModifierController* need = nullptr;

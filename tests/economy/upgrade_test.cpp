@@ -50,10 +50,6 @@ class UpgradeTest : public SceneFixture {
     });
     return m;
   }
-  void Restart() {
-    scene.reset();
-    scene = std::make_unique<Scene>(prefs.get());
-  }
 
   IdleManager* manager = nullptr;
   CurrencyController* money = nullptr;

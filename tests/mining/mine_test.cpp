@@ -47,10 +47,7 @@ float CopperRockHeight(int) { return 0.5f; }
 class MineTest : public testing_support::SceneFixture {
  protected:
   void Build(const std::function<void(MineController&)>& configure = {}) {
-    scene.reset();
-    prefs->DeleteAll();  // XP starts from 0 in every build
-    scene = std::make_unique<Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
+    Restart(ClearPrefs::Yes);  // XP starts from 0 in every build
     fxPositions.clear();
     scene->Build([&](Scene& s) {
       auto* manager = s.CreateGameObject("Level")->AddComponent<IdleManager>();

@@ -101,10 +101,7 @@ class SaveManagerTest : public SceneFixture {
   }
   // A new application run on fresh preferences.
   void Restart() {
-    scene.reset();
-    prefs = platform::Prefs::InMemory();
-    scene = std::make_unique<platform::Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
+    SceneFixture::Restart(ClearPrefs::Yes);
     frame = 0;
   }
   std::string Stored(const char* key = "save_data") const { return prefs->GetString(key, "<none>"); }

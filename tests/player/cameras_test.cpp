@@ -79,6 +79,24 @@ TEST_F(HorizontalCameraTest, TheVirtualVersionSetsTheLens) {
   EXPECT_FLOAT_EQ(virtualCamera->lens.orthographicSize, 0);
 }
 
+// Its two references are required: a missing one is a mistake of the code
+// that built it, stopped in debug builds; release builds leave the lens alone.
+TEST_F(HorizontalCameraTest, TheVirtualVersionWithoutItsCameraIsAMistake) {
+  auto* virtualCamera = Create("CM vcam")->AddComponent<platform::VirtualCamera>();
+  platform::GameObject* holder = Create("Lens fitter");
+  holder->SetActive(false);
+  holder->AddComponent<VirtualHorizontalCamera>()->virtualCamera = virtualCamera;
+#ifdef NDEBUG
+  virtualCamera->lens.orthographicSize = 7;
+  holder->SetActive(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(virtualCamera->lens.orthographicSize, 7);
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(holder->SetActive(true), "needs its camera and its virtual camera");
+#endif
+}
+
 class LookAtTest : public testing_support::SceneFixture {};
 
 TEST_F(LookAtTest, FacesTheMainCameraByDefaultThenAppliesItsOwnRotation) {

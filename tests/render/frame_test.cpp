@@ -99,7 +99,7 @@ TEST_F(FrameTest, NoCameraDrawsNothingAndNoSunMeansNoShadows) {
   EXPECT_TRUE(frame.opaque.empty());
   EXPECT_FALSE(frame.shadows);
 
-  scene = std::make_unique<Scene>(prefs.get());
+  Restart();
   MakeCamera({0, 0, -10}, {0, 0, 0});
   MakeMesh("cube", {0, 0, 0});
   Gather();

@@ -34,10 +34,10 @@ class GameManagerTest : public SceneFixture {
 
   // One application run: the bootstrap with a save manager, money and coal
   // currencies and a starting grant of 100 money and 5 coal.
+  // A run's end destroys its haptics manager; the next run is a new process.
+  void OnRestart() override { HapticsManager::ResetApplicationState(); }
   void Run() {
-    scene.reset();  // a run's end destroys its haptics manager; the next run is a new process
-    HapticsManager::ResetApplicationState();
-    scene = std::make_unique<platform::Scene>(prefs.get());
+    Restart();
     scene->Build([&](platform::Scene& s) {
       platform::GameObject* bootstrap = s.CreateGameObject("Game");
       game = bootstrap->AddComponent<GameManager>();

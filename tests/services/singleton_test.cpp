@@ -33,6 +33,8 @@ class SingletonTest : public SceneFixture {
     Mortal::ResetApplicationState();
     HapticsManager::ResetApplicationState();
   }
+  // The next start is a new process: no haptics manager has quit in it yet.
+  void OnRestart() override { HapticsManager::ResetApplicationState(); }
 };
 }  // namespace
 
@@ -151,9 +153,7 @@ TEST_F(SingletonTest, HapticsSwitchIsStoredAndSilencesEveryPulse) {
   EXPECT_EQ(platform::Haptics::PulseCount(), 3);
 
   // The next start reads the choice.
-  scene.reset();
-  HapticsManager::ResetApplicationState();
-  scene = std::make_unique<platform::Scene>(prefs.get());
+  Restart();
   EXPECT_FALSE(HapticsManager::Instance()->HapticsEnabled());
   HapticsManager::Instance()->HapticsEnabled(true);
   EXPECT_EQ(prefs->GetInt("haptics_enabled", -1), 1);

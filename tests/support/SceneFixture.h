@@ -28,6 +28,21 @@ class SceneFixture : public ::testing::Test {
     }
     return -1;
   }
+  // A new run of the program: the old scene is torn down first (its
+  // OnDestroy hooks see it whole), then a fresh scene opens the same store,
+  // so a test sees what a restart keeps. ClearPrefs::Yes empties the store
+  // in between (a fresh install). OnRestart runs between the two, for
+  // process-wide state a fixture resets like a new process would.
+  enum class ClearPrefs { No, Yes };
+  void Restart(ClearPrefs clear = ClearPrefs::No) {
+    scene.reset();
+    if (clear == ClearPrefs::Yes) prefs->DeleteAll();
+    OnRestart();
+    scene = std::make_unique<platform::Scene>(prefs.get());
+    scene->SetRealtimeFollowsFrames(true);
+  }
+  virtual void OnRestart() {}
+
   platform::GameObject* Create(const char* name = "Object", platform::Transform* parent = nullptr) {
     return scene->CreateGameObject(name, parent);
   }

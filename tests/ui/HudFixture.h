@@ -60,12 +60,13 @@ class HudFixture : public testing_support::SceneFixture {
     oreworks::SoundManager::ResetApplicationState();
   }
 
-  void Build() {
-    scene.reset();
+  void OnRestart() override {
     oreworks::HapticsManager::ResetApplicationState();
     oreworks::SoundManager::ResetApplicationState();
-    scene = std::make_unique<platform::Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
+  }
+
+  void Build() {
+    Restart();
     scene->Build([&](platform::Scene& s) {
       manager = s.CreateGameObject("Level")->AddComponent<IdleFramework::IdleManager>();
       auto* need = s.CreateGameObject("Need")->AddComponent<IdleFramework::LevelModifierController>();

@@ -23,9 +23,7 @@ constexpr const char* kGuidBridge = "3c5e7a9b-1d2f-4b6c-8e0a-9b7d5f3e1c2a";
 class BridgeTest : public testing_support::SceneFixture {
  protected:
   void Run() {
-    scene.reset();
-    scene = std::make_unique<Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
+    Restart();
     scene->Build([&](Scene& s) {
       auto* game = s.CreateGameObject("Game")->AddComponent<oreworks::GameManager>();
       save = s.CreateGameObject("Save")->AddComponent<oreworks::SaveImplementation>();

@@ -51,9 +51,7 @@ struct TileRig {
 class TileUnlockTest : public testing_support::SceneFixture {
  protected:
   void Run(float money, float price = 250) {
-    scene.reset();
-    scene = std::make_unique<Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
+    Restart();
     locked = side = TileRig{};
     scene->Build([&](Scene& s) {
       manager = s.CreateGameObject("Level")->AddComponent<IdleManager>();

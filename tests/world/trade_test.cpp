@@ -185,8 +185,7 @@ TEST_F(TradeTest, EarlierRecipeTakesSharedStockFirst) {
     EXPECT_EQ(money->Ammount(), c.money) << c.coalHeld;
     EXPECT_EQ(iron->Ammount(), c.iron) << c.coalHeld;
     EXPECT_EQ(coal->Ammount(), 0) << c.coalHeld;
-    scene = std::make_unique<Scene>(prefs.get());
-    prefs->DeleteAll();
+    Restart(ClearPrefs::Yes);
   }
 }
 
@@ -270,8 +269,7 @@ TEST_F(TradeTest, TransferThatARemovalCannotCoverChangesNothing) {
     EXPECT_EQ(recipe.TryTransferAmmount(), c.done) << c.what;
     EXPECT_EQ(coal->Ammount(), c.coalAfter) << c.what;
     EXPECT_EQ(money->Ammount(), c.done ? 5 : 0) << c.what;
-    scene = std::make_unique<Scene>(prefs.get());
-    prefs->DeleteAll();
+    Restart(ClearPrefs::Yes);
   }
 }
 
