@@ -71,118 +71,195 @@ bool WriteScreenshot(const platform::Renderer& renderer, const std::filesystem::
   return true;
 }
 
+// How this run steps and when it ends, decided once from the command line.
+struct RunPolicy {
+  bool fixedStep = false;  // 1/60 s per frame whatever the clock says (screenshots, benchmarks)
+  bool paced = true;       // sleep to the --fps cap between frames
+  bool vsync = true;
+  long frameLimit = -1;                               // quit after this many frames; -1: when the window closes
+  const std::filesystem::path* screenshot = nullptr;  // write the last frame here
+  bool measure = false;                               // keep frame times and print them at the end (--bench-frames)
+  Clock::duration period{};                           // one frame at the --fps cap
+
+  static RunPolicy For(const Options& options) {
+    RunPolicy p;
+    const bool bench = options.benchFrames.has_value();
+    p.screenshot = options.screenshot ? &*options.screenshot : nullptr;
+    p.fixedStep = p.screenshot || bench;
+    p.paced = !p.fixedStep;
+    p.vsync = !bench;
+    p.measure = bench;
+    if (p.screenshot)
+      p.frameLimit = std::max(1L, options.frames.value_or(kDefaultScreenshotFrames));
+    else if (bench)
+      p.frameLimit = std::max(1L, *options.benchFrames);
+    else if (options.frames)
+      p.frameLimit = *options.frames;
+    p.period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
+    return p;
+  }
+};
+
+// The game in a window, from start-up to shutdown. Frame() is one pass of
+// the loop, so a host that owns the loop can call it.
+class WindowedRun {
+ public:
+  // Opens the window, the renderer, the preferences and the scene, and builds
+  // it. Null when any of them cannot start (the reason is printed).
+  static std::unique_ptr<WindowedRun> Start(const Options& options, const SceneBuilder& build,
+                                            Clock::time_point started, const QuitSignals& signals) {
+    std::unique_ptr<WindowedRun> run(new WindowedRun(RunPolicy::For(options), started, signals));
+    return run->Open(options, build) ? std::move(run) : nullptr;
+  }
+
+  // Poll events, step, present, pace. False once the run is over.
+  bool Frame() {
+    if (!PollEvents()) return false;
+    if (asleep_) return true;
+    Step();
+    if (policy_.screenshot && frame_ == policy_.frameLimit) {
+      if (!WriteScreenshot(*drawn_, *policy_.screenshot)) exitCode_ = 1;
+      return false;
+    }
+    Present();
+    Pace();
+    return policy_.frameLimit < 0 || frame_ < policy_.frameLimit;
+  }
+
+  // OnApplicationQuit and the last preference flush; the exit code (1 when
+  // the screenshot failed or progress could not be stored).
+  int Shutdown() {
+    scene_->Quit();
+    if (policy_.measure) PrintFrameTimes(frameMs_, drawn_->width(), drawn_->height(), firstFrameMs_);
+    const int stored = FinalStatus(*prefs_);
+    return exitCode_ != 0 ? exitCode_ : stored;
+  }
+
+ private:
+  WindowedRun(RunPolicy policy, Clock::time_point started, const QuitSignals& signals)
+      : policy_(policy), started_(started), signals_(signals) {}
+
+  bool Open(const Options& options, const SceneBuilder& build) {
+    WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.vsync = policy_.vsync;
+    std::string error;
+    window_ = Window::Open(config, &error);
+    if (!window_) return Fail(error);
+    if (!platform::GlyphAtlas::Shared().EnsureLoaded(&error)) return Fail(error);
+    auto renderer = std::make_unique<platform::Renderer>();
+    if (!renderer->Init(window_->api(), &error)) return Fail("the renderer cannot start: " + error);
+    // Before the scene, which may play sounds until it is gone; the sounds are
+    // made here, before the store is opened and the first frame runs.
+    audio_ = OpenAudio(true);
+    if (!audio_) return false;
+    std::string notice;
+    prefs_ = OpenPreferences(options, &notice);
+    if (!prefs_) return false;
+    if (options.seed) platform::Random::Seed(*options.seed);
+
+    scene_ = std::make_unique<platform::Scene>(prefs_.get());
+    scene_->GetSystem<platform::Notices>().Post(notice);
+    platform::RenderSystem& rendering = scene_->GetSystem<platform::RenderSystem>();
+    rendering.Attach(std::move(renderer));
+    drawn_ = rendering.renderer();
+    FitToWindow(*scene_, *window_);
+    build(*scene_);
+    if (policy_.measure) frameMs_.reserve(size_t(policy_.frameLimit));
+    last_ = Clock::now();
+    nextFrame_ = last_ + policy_.period;
+    return true;
+  }
+
+  static bool Fail(const std::string& error) {
+    std::fprintf(stderr, "oreworks: %s\n", error.c_str());
+    return false;
+  }
+
+  // The window's events: input reaches the scene; quitting, the background
+  // and minimising are handled here. False when the run should end.
+  bool PollEvents() {
+    WindowEvents events;
+    window_->PollEvents(scene_->input(), events);
+    if (events.quit || signals_.raised()) return false;
+    if (events.enteredBackground && !background_) {
+      background_ = true;
+      scene_->Pause(true);
+    }
+    if (events.enteredForeground && background_) {
+      background_ = false;
+      scene_->Pause(false);
+    }
+    asleep_ = background_ || window_->minimised();
+    // Nothing is heard while the game is in the background or minimised.
+    audio_->SetPaused(asleep_);
+    if (asleep_) {
+      window_->WaitForEvent(100);
+      last_ = Clock::now();
+    }
+    return true;
+  }
+
+  void Step() {
+    begin_ = Clock::now();
+    const float dt =
+        policy_.fixedStep ? kFixedFrameTime : std::clamp(float(Seconds(begin_ - last_)), 0.f, kMaxFrameTime);
+    last_ = begin_;
+    FitToWindow(*scene_, *window_);
+    UpdateTextInput(*scene_, *window_);
+    scene_->Step(dt);
+    ++frame_;
+  }
+
+  void Present() {
+    const glm::ivec2 size = window_->DrawableSize();
+    drawn_->Present(size.x, size.y);
+    window_->Swap();
+  }
+
+  void Pace() {
+    const Clock::time_point end = Clock::now();
+    if (frame_ == 1) firstFrameMs_ = Seconds(end - started_) * 1000;
+    if (policy_.measure) frameMs_.push_back(Seconds(end - begin_) * 1000);
+    if (!policy_.paced) return;
+    if (nextFrame_ > end)
+      std::this_thread::sleep_until(nextFrame_);
+    else if (end - nextFrame_ > policy_.period)
+      nextFrame_ = end;  // fell behind: do not rush to catch up
+    nextFrame_ += policy_.period;
+  }
+
+  const RunPolicy policy_;
+  const Clock::time_point started_;
+  const QuitSignals& signals_;
+  // Members are destroyed in reverse: the scene (and the renderer it owns)
+  // goes before the window, while the GL context lives.
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<platform::Audio> audio_;
+  std::unique_ptr<platform::Prefs> prefs_;
+  std::unique_ptr<platform::Scene> scene_;
+  const platform::Renderer* drawn_ = nullptr;
+  long frame_ = 0;
+  bool background_ = false;
+  bool asleep_ = false;
+  int exitCode_ = 0;
+  Clock::time_point last_, begin_, nextFrame_;
+  std::vector<double> frameMs_;
+  double firstFrameMs_ = 0;
+};
+
 }  // namespace
 
+// Start-up, the loop, shutdown.
 int RunWindowed(const Options& options, const SceneBuilder& build) {
   const Clock::time_point started = Clock::now();
   // From the very start: a signal during start-up still ends in an orderly quit.
   const QuitSignals signals;
-  const bool screenshot = options.screenshot.has_value();
-  const bool bench = options.benchFrames.has_value();
-  const bool fixedStep = screenshot || bench;
-
-  WindowConfig config;
-  config.width = options.width;
-  config.height = options.height;
-  config.vsync = !bench;
-  std::string error;
-  std::unique_ptr<Window> window = Window::Open(config, &error);
-  if (!window) {
-    std::fprintf(stderr, "oreworks: %s\n", error.c_str());
-    return 1;
-  }
-  if (!platform::GlyphAtlas::Shared().EnsureLoaded(&error)) {
-    std::fprintf(stderr, "oreworks: %s\n", error.c_str());
-    return 1;
-  }
-  auto renderer = std::make_unique<platform::Renderer>();
-  if (!renderer->Init(window->api(), &error)) {
-    std::fprintf(stderr, "oreworks: the renderer cannot start: %s\n", error.c_str());
-    return 1;
-  }
-
-  // Before the scene, which may play sounds until it is gone; the sounds are
-  // made here, before the store is opened and the first frame runs.
-  std::unique_ptr<platform::Audio> audio = OpenAudio(true);
-  if (!audio) return 1;
-  std::string notice;
-  std::unique_ptr<platform::Prefs> prefs = OpenPreferences(options, &notice);
-  if (!prefs) return 1;
-  if (options.seed) platform::Random::Seed(*options.seed);
-
-  // Declared after the window: the scene (and the renderer it owns) goes first, while the GL context lives.
-  platform::Scene scene(prefs.get());
-  scene.GetSystem<platform::Notices>().Post(notice);
-  platform::RenderSystem& rendering = scene.GetSystem<platform::RenderSystem>();
-  rendering.Attach(std::move(renderer));
-  const platform::Renderer& drawn = *rendering.renderer();
-  FitToWindow(scene, *window);
-  build(scene);
-
-  long frameLimit = -1;
-  if (screenshot) frameLimit = std::max(1L, options.frames.value_or(kDefaultScreenshotFrames));
-  if (bench) frameLimit = std::max(1L, *options.benchFrames);
-  if (!screenshot && !bench && options.frames) frameLimit = *options.frames;
-  std::vector<double> frameMs;
-  if (bench) frameMs.reserve(size_t(frameLimit));
-  double firstFrameMs = 0;
-
-  const Clock::duration period =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
-  Clock::time_point last = Clock::now();
-  Clock::time_point nextFrame = last + period;
-  bool background = false;
-  int exitCode = 0;
-  for (long frame = 0; frameLimit < 0 || frame < frameLimit;) {
-    WindowEvents events;
-    window->PollEvents(scene.input(), events);
-    if (events.quit || signals.raised()) break;
-    if (events.enteredBackground && !background) {
-      background = true;
-      scene.Pause(true);
-    }
-    if (events.enteredForeground && background) {
-      background = false;
-      scene.Pause(false);
-    }
-    // Nothing is heard while the game is in the background or minimised.
-    audio->SetPaused(background || window->minimised());
-    if (background || window->minimised()) {
-      window->WaitForEvent(100);
-      last = Clock::now();
-      continue;
-    }
-
-    const Clock::time_point begin = Clock::now();
-    const float dt = fixedStep ? kFixedFrameTime : std::clamp(float(Seconds(begin - last)), 0.f, kMaxFrameTime);
-    last = begin;
-    FitToWindow(scene, *window);
-    UpdateTextInput(scene, *window);
-    scene.Step(dt);
-    ++frame;
-    if (screenshot && frame == frameLimit) {
-      if (!WriteScreenshot(drawn, *options.screenshot)) exitCode = 1;
-      break;
-    }
-    const glm::ivec2 size = window->DrawableSize();
-    drawn.Present(size.x, size.y);
-    window->Swap();
-
-    const Clock::time_point end = Clock::now();
-    if (frame == 1) firstFrameMs = Seconds(end - started) * 1000;
-    if (bench) frameMs.push_back(Seconds(end - begin) * 1000);
-    if (fixedStep) continue;
-    if (nextFrame > end)
-      std::this_thread::sleep_until(nextFrame);
-    else if (end - nextFrame > period)
-      nextFrame = end;  // fell behind: do not rush to catch up
-    nextFrame += period;
-  }
-
-  scene.Quit();
-  if (bench) PrintFrameTimes(frameMs, drawn.width(), drawn.height(), firstFrameMs);
-  const int stored = FinalStatus(*prefs);
-  return exitCode != 0 ? exitCode : stored;
+  std::unique_ptr<WindowedRun> run = WindowedRun::Start(options, build, started, signals);
+  if (!run) return 1;
+  while (run->Frame()) continue;
+  return run->Shutdown();
 }
 
 }  // namespace oreworks::app

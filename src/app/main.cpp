@@ -1,4 +1,7 @@
-// Oreworks: start-up, the frame loop and shutdown, top to bottom.
+// Oreworks: reads the command line and picks the run. Each run reads start-up,
+// the frame loop and shutdown top to bottom: RunHeadless (HeadlessRunner.cpp)
+// and RunWindowed (WindowRunner.cpp, whose loop body is WindowedRun::Frame:
+// poll events, step, present, pace).
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -158,12 +158,8 @@ MineController* BuildMine(Scene& scene, const WorldData& world, const Economy& e
 
   auto* mine = root->AddComponent<MineController>();
   mine->interactionType = InteractionType::Mine;
-  mine->hits = ore.hits;
-  mine->quantityPerHit = ore.quantityPerHit;
-  mine->ammountPerRock = ore.ammountPerRock;
-  mine->xpPerHit = ore.xpPerHit;
+  static_cast<MineSettings&>(*mine) = ore.mine;
   mine->currency = economy.Currency(ore.currency);
-  mine->respawnTime = ore.respawnTime;
   mine->oreType = data.ore;
   mine->content = rocks;
   for (const OreData& o : world.ores) mine->templates.push_back(MineInstancePrefab(o));

@@ -269,12 +269,13 @@ class Parser {
         if (seen.type == o.type) n.At("ore").Fail("the ore " + std::string(OreTypeName(o.type)) + " is defined twice");
       o.currency = n.String("currency");
       RequireCurrency(n.At("currency"), o.currency);
-      o.hits = n.Int("hits", 3, 1, 1000);
-      o.quantityPerHit = n.Int("quantityPerHit", 1, 0, kMaxQuantityPerHit);
-      o.ammountPerRock = n.Number("ammountPerRock", 1, 0, 1e9f);
-      o.xpPerHit = n.Number("xpPerHit", 10, 0, 1e9f);
-      o.respawnTime = n.Number("respawnTime", 5, 0, 3600);
-      o.rockPieces = n.Int("rockPieces", 6, 1, 64);
+      MineSettings& m = o.mine;  // defaults: the mine's own
+      m.hits = n.Int("hits", m.hits, 1, 1000);
+      m.quantityPerHit = n.Int("quantityPerHit", m.quantityPerHit, 0, kMaxQuantityPerHit);
+      m.ammountPerRock = n.Number("ammountPerRock", m.ammountPerRock, 0, 1e9f);
+      m.xpPerHit = n.Number("xpPerHit", m.xpPerHit, 0, 1e9f);
+      m.respawnTime = n.Number("respawnTime", m.respawnTime, 0, 3600);
+      o.rockPieces = n.Int("rockPieces", o.rockPieces, 1, 64);
       o.rockColor = n.Color("rockColor", o.rockColor);
       o.oreColor = n.Color("oreColor", o.oreColor);
       w_.ores.push_back(o);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "economy/IncreaseMethod.h"
+#include "mining/MineSettings.h"
 #include "mining/OreType.h"
 #include "platform/resources.h"
 
@@ -53,11 +54,7 @@ struct TileKindData {
 struct OreData {
   OreType type = OreType::Coal;
   std::string currency;                      // currency id credited by its pieces
-  int hits = 3;                              // hits a fresh mine takes
-  int quantityPerHit = 1;                    // ore pieces per hit before the prowess modifier
-  float ammountPerRock = 1;                  // currency per ore piece
-  float xpPerHit = 10;                       // experience per mining action
-  float respawnTime = 5;                     // seconds until an exhausted mine grows back
+  MineSettings mine;                         // what each of its mines is configured with
   int rockPieces = 6;                        // rock pieces of one mine instance
   glm::vec4 rockColor{0.5f, 0.5f, 0.5f, 1};  // the stone
   glm::vec4 oreColor{0.2f, 0.2f, 0.2f, 1};   // the ore veins and the thrown pieces

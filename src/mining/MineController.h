@@ -34,6 +34,7 @@
 
 #include "interaction/InteractionController.h"
 #include "mining/MineEvent.h"
+#include "mining/MineSettings.h"
 #include "mining/OreType.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -48,7 +49,7 @@ namespace oreworks {
 class OreController;
 class TileFeatureController;
 
-class MineController : public InteractionController {
+class MineController : public InteractionController, public MineSettings {
  public:
   using CollectCallback = std::function<void(OreController&)>;
 
@@ -64,12 +65,8 @@ class MineController : public InteractionController {
   static constexpr float kRockDestroyDelay = 1;        // frame-clock seconds after the shrink until removal
 
   // --- configuration (scene) ---
-  int hits = 3;                                               // hits a fresh mine takes
-  int quantityPerHit = 1;                                     // ore pieces per hit, before the hitter's modifier
-  float ammountPerRock = 1.0f;                                // currency amount carried by each ore piece
-  float xpPerHit = 10.0f;                                     // experience for each mining action by the player
+  // hits, quantityPerHit, ammountPerRock, xpPerHit and respawnTime: MineSettings.
   platform::Ref<IdleFramework::CurrencyController> currency;  // the ore's currency
-  float respawnTime = 0;  // seconds: wait after exhaustion, and idle time before a 1-hit mine regrows
   oreworks::OreType oreType = oreworks::OreType::Coal;
   // Parent of the live instance.
   platform::Ref<platform::GameObject> content;

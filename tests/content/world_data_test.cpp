@@ -53,6 +53,27 @@ TEST(WorldData, ShippedIslandIsAtLeastNineByNineWithEveryOreAndAStartArea) {
   EXPECT_EQ(int(ids.size()), tiles);
 }
 
+// A mine value the file leaves out is the mine's own default, and the
+// values the file gives reach the mine as written.
+TEST(WorldData, AnOreWithoutMineValuesGetsTheMinesDefaults) {
+  Json json = ShippedJson();
+  Json& coal = json["ores"][0];
+  for (const char* key : {"hits", "quantityPerHit", "ammountPerRock", "xpPerHit", "respawnTime"}) coal.erase(key);
+  std::string error;
+  std::optional<WorldData> world = oreworks::ParseWorldData(json, "world", &error);
+  ASSERT_TRUE(world) << error;
+  const oreworks::MineSettings defaults;
+  const oreworks::MineSettings& left = world->ores[0].mine;
+  EXPECT_EQ(left.hits, defaults.hits);
+  EXPECT_EQ(left.quantityPerHit, defaults.quantityPerHit);
+  EXPECT_EQ(left.ammountPerRock, defaults.ammountPerRock);
+  EXPECT_EQ(left.xpPerHit, defaults.xpPerHit);
+  EXPECT_EQ(left.respawnTime, defaults.respawnTime);
+  const Json& copper = json["ores"][1];
+  EXPECT_EQ(world->ores[1].mine.hits, copper["hits"].get<int>());
+  EXPECT_EQ(world->ores[1].mine.respawnTime, copper["respawnTime"].get<float>());
+}
+
 TEST(WorldData, PricesGrowFromTheStartOutwards) {
   std::optional<WorldData> world = oreworks::LoadWorldData("world", nullptr);
   ASSERT_TRUE(world);
