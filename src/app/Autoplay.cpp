@@ -74,6 +74,10 @@ struct AutoplayBot::Listeners {
 AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
     : scene_(scene), world_(world), map_(scene, world), listeners_(std::make_unique<Listeners>()) {
   player_ = scene.FindObjectOfType<PlayerController>();
+  // Every currency but money is something to mine or trade, whatever the world defines.
+  for (const CurrencyData& c : world.currencies)
+    if (c.id != "money") ores_.push_back(c.id);
+  saved_.assign(ores_.size(), 0);
   for (auto* t : scene.FindObjectsOfType<TileUnlockInteractionTrigger>(true)) unlocks_.push_back(t);
   for (auto* m : scene.FindObjectsOfType<MineController>(true)) mines_.push_back(m);
   for (auto* t : scene.FindObjectsOfType<TradeController>(true)) trades_.push_back(t);
@@ -126,9 +130,7 @@ AutoplayState AutoplayBot::State() const {
     s.xpNeeded = levels->CurrentLevelXp();
   }
   s.money = Held("money");
-  s.coal = Held("coal");
-  s.copper = Held("copper_ore");
-  s.iron = Held("iron_ore");
+  for (const CurrencyData& c : world_.currencies) s.held.push_back({c.id, c.title, Held(c.id)});
   s.tilesTotal = map_.UnlockedTiles();
   s.tilesUnlocked = s.tilesTotal - world_.StartTileCount();
   for (const auto& b : buildables_) s.buildingsCompleted += b && b->IsReady();
@@ -150,18 +152,16 @@ AutoplayReport AutoplayBot::Report() const {
 
 namespace {
 Json StateJson(const AutoplayState& s) {
-  return Json{{"simulated_seconds", s.simulatedSeconds},
-              {"frames", s.frames},
-              {"level", s.level},
-              {"xp", s.xp},
-              {"xp_needed", s.xpNeeded},
-              {"money", s.money},
-              {"coal", s.coal},
-              {"copper_ore", s.copper},
-              {"iron_ore", s.iron},
-              {"tiles_unlocked", s.tilesUnlocked},
-              {"tiles_total", s.tilesTotal},
-              {"buildings_completed", s.buildingsCompleted}};
+  Json j{{"simulated_seconds", s.simulatedSeconds},
+         {"frames", s.frames},
+         {"level", s.level},
+         {"xp", s.xp},
+         {"xp_needed", s.xpNeeded},
+         {"tiles_unlocked", s.tilesUnlocked},
+         {"tiles_total", s.tilesTotal},
+         {"buildings_completed", s.buildingsCompleted}};
+  for (const AutoplayState::Held& h : s.held) j[h.id] = h.amount;  // one key per currency id
+  return j;
 }
 }  // namespace
 
@@ -194,18 +194,15 @@ float AutoplayBot::OreValue(const std::string& currency) const {
   return 0;
 }
 
-namespace {
-int OreIndex(const std::string& currency) {
-  if (currency == "coal") return 0;
-  if (currency == "copper_ore") return 1;
-  if (currency == "iron_ore") return 2;
+int AutoplayBot::OreIndex(const std::string& currency) const {
+  for (size_t i = 0; i < ores_.size(); ++i)
+    if (ores_[i] == currency) return int(i);
   return -1;
 }
-}  // namespace
 
 float AutoplayBot::SavedFor(const std::string& currency) const {
   const int i = OreIndex(currency);
-  return i < 0 ? 0 : saved_[i];
+  return i < 0 ? 0 : saved_[size_t(i)];
 }
 
 void AutoplayBot::RefreshSaved() {
@@ -215,7 +212,7 @@ void AutoplayBot::RefreshSaved() {
     TileUnlockInteractionTrigger* t = ref.Get();
     if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy() || !t->Currency()) continue;
     const int i = OreIndex(t->Currency()->Id());
-    if (i >= 0) saved_[i] = std::max(saved_[i], t->cost);
+    if (i >= 0) saved_[size_t(i)] = std::max(saved_[size_t(i)], t->cost);
   }
   for (const auto& ref : sites_) {
     BuildController* site = ref.Get();
@@ -225,7 +222,7 @@ void AutoplayBot::RefreshSaved() {
     for (const auto& entry : site->Costs()) {
       if (!entry.currency || entry.ammount <= 0) continue;
       if (const int i = OreIndex(entry.currency->Id()); i >= 0) {
-        saved_[i] = std::max(saved_[i], entry.ammount);
+        saved_[size_t(i)] = std::max(saved_[size_t(i)], entry.ammount);
         oreHeld = oreHeld && entry.currency->CurrentAmmount() >= entry.ammount;
       } else if (entry.currency->Id() == "money") {
         money = entry.ammount;
@@ -354,7 +351,7 @@ bool AutoplayBot::ChooseSite(Plan& plan) const {
 bool AutoplayBot::ChooseTrade(Plan& plan) const {
   if (world_.tradePosts.empty()) return false;
   float value = 0;
-  for (const char* ore : {"coal", "copper_ore", "iron_ore"}) {
+  for (const std::string& ore : ores_) {
     const float spare = Held(ore) - SavedFor(ore);
     if (spare > 0) value += spare * OreValue(ore);
   }
@@ -446,7 +443,7 @@ bool AutoplayBot::StillWorking() const {
     }
     case Goal::Trade: {
       if (arrivedTime_ >= 0 && now - arrivedTime_ > 20) return false;
-      for (const char* ore : {"coal", "copper_ore", "iron_ore"})
+      for (const std::string& ore : ores_)
         if (Held(ore) - SavedFor(ore) > 0 && OreValue(ore) > 0) return true;
       return false;
     }

@@ -49,7 +49,14 @@ struct AutoplayState {
   int level = 0;  // shown level (internal level + 1)
   float xp = 0;
   float xpNeeded = 0;
-  float money = 0, coal = 0, copper = 0, iron = 0;
+  float money = 0;  // the main currency (also first in `held`)
+  // Every currency of the world, in the world's order.
+  struct Held {
+    std::string id;
+    std::string title;
+    float amount = 0;
+  };
+  std::vector<Held> held;
   int tilesTotal = 0;          // unlocked tiles, starting tiles included
   int tilesUnlocked = 0;       // tiles bought (total minus the starting tiles)
   int buildingsCompleted = 0;  // construction sites whose building stands (Ready)
@@ -110,7 +117,9 @@ class AutoplayBot {
   glm::vec2 PlayerXZ() const;
   float Held(const std::string& currency) const;
   float OreValue(const std::string& currency) const;  // money one unit sells for, 0 when none
-  float SavedFor(const std::string& currency) const;  // amount kept for an ore-priced tile at the frontier
+  float SavedFor(const std::string& currency) const;
+  int OreIndex(const std::string& currency)
+      const;  // its place in ores_, -1 when it is none  // amount kept for an ore-priced tile at the frontier
   void RefreshSaved();
   void LookForOre();
 
@@ -127,10 +136,11 @@ class AutoplayBot {
   platform::Ref<platform::GameObject> levelUpButton_;
   platform::Ref<platform::GameObject> closeButton_;
   platform::Ref<platform::GameObject> upgradeButtons_[3];  // mining speed, prowess, walking speed: the order of turns
-  float saved_[3] = {0, 0, 0};  // SavedFor of coal, copper ore, iron ore, refreshed each frame
-  float siteMoney_ = 0;         // money kept for an open site whose ore is already held (0: none)
-  bool oreInFlight_ = false;    // an uncollected ore piece near the bot (looked up every few frames)
-  double exhaustedTime_ = -1;   // simulated seconds when the aimed-at mine was seen exhausted
+  std::vector<std::string> ores_;  // every currency but money, in the world's order
+  std::vector<float> saved_;       // SavedFor of each of ores_, refreshed each frame
+  float siteMoney_ = 0;            // money kept for an open site whose ore is already held (0: none)
+  bool oreInFlight_ = false;       // an uncollected ore piece near the bot (looked up every few frames)
+  double exhaustedTime_ = -1;      // simulated seconds when the aimed-at mine was seen exhausted
   Plan plan_;
   std::vector<glm::vec2> path_;
   size_t pathIndex_ = 0;

@@ -1,8 +1,10 @@
 #include "app/HeadlessRunner.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/QuitSignals.h"
@@ -23,19 +25,35 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 constexpr double kDefaultMinutes = 10;
 
+// "Copper ore" reads "copper ore" inside a line.
+std::string InLine(std::string title) {
+  if (!title.empty()) title[0] = char(std::tolower(static_cast<unsigned char>(title[0])));
+  return title;
+}
+
 void PrintProgress(const AutoplayState& s, const AutoplayReport& r) {
+  std::string held;
+  char amount[64];
+  for (const AutoplayState::Held& h : s.held) {
+    std::snprintf(amount, sizeof amount, " %.0f, ", double(h.amount));
+    held += InLine(h.title) + amount;
+  }
   std::printf(
-      "autoplay: minute %d: level %d (xp %.0f/%.0f), money %.0f, coal %.0f, copper ore %.0f, iron ore %.0f, "
-      "tiles bought %d, buildings %d, ore collected %ld, upgrades %d\n",
-      int(s.simulatedSeconds / 60 + 0.5), s.level, double(s.xp), double(s.xpNeeded), double(s.money), double(s.coal),
-      double(s.copper), double(s.iron), s.tilesUnlocked, s.buildingsCompleted, r.oreCollected, r.upgradesBought);
+      "autoplay: minute %d: level %d (xp %.0f/%.0f), %stiles bought %d, buildings %d, ore collected %ld, upgrades %d\n",
+      int(s.simulatedSeconds / 60 + 0.5), s.level, double(s.xp), double(s.xpNeeded), held.c_str(), s.tilesUnlocked,
+      s.buildingsCompleted, r.oreCollected, r.upgradesBought);
   std::fflush(stdout);
 }
 
 void PrintTrace(const AutoplayState& s) {
-  std::printf("trace t=%.4f level=%d xp=%g money=%g coal=%g copper_ore=%g iron_ore=%g tiles=%d buildings=%d\n",
-              s.simulatedSeconds, s.level, double(s.xp), double(s.money), double(s.coal), double(s.copper),
-              double(s.iron), s.tilesUnlocked, s.buildingsCompleted);
+  std::string held;
+  char amount[64];
+  for (const AutoplayState::Held& h : s.held) {
+    std::snprintf(amount, sizeof amount, "=%g ", double(h.amount));
+    held += h.id + amount;
+  }
+  std::printf("trace t=%.4f level=%d xp=%g %stiles=%d buildings=%d\n", s.simulatedSeconds, s.level, double(s.xp),
+              held.c_str(), s.tilesUnlocked, s.buildingsCompleted);
   std::fflush(stdout);
 }
 

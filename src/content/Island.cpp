@@ -5,6 +5,7 @@
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
 #include "content/OnboardingBuilder.h"
+#include "content/OreIcons.h"
 #include "content/PlayerBuilder.h"
 #include "content/SceneryBuilder.h"
 #include "content/SiteBuilder.h"
@@ -23,6 +24,7 @@ namespace oreworks {
 using namespace platform;
 
 void BuildIslandObjects(Scene& s, const WorldData& world) {
+  RegisterOreIcons();  // before the HUD and the signs look them up
   SetUpMineCollisions(s);
   SetUpPlayerCollisions(s);
   BuildSky(s, world);

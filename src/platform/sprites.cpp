@@ -14,36 +14,30 @@
 #include "platform/log.h"
 
 namespace platform {
-namespace {
 
-// Icons are drawn from signed distance functions in pixel units (negative
-// inside), which gives anti-aliased edges for free: coverage = 0.5 - d.
-using Vec2 = glm::vec2;
-using Color = glm::vec4;  // straight RGBA 0..1
+// ---------------------------------------------------------------- shapes --
+namespace IconShapes {
 
-constexpr int kAtlasSize = 512;
-constexpr int kCell = 128;
+float Circle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
 
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
-
-float RoundedBox(Vec2 p, Vec2 c, Vec2 half, float r) {
-  const Vec2 q = glm::abs(p - c) - half + Vec2(r);
-  return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.f) - r;
+float RoundedBox(glm::vec2 p, glm::vec2 c, glm::vec2 half, float r) {
+  const glm::vec2 q = glm::abs(p - c) - half + glm::vec2(r);
+  return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.f) - r;
 }
 
-float Segment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
-  const Vec2 pa = p - a, ba = b - a;
+float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float halfWidth) {
+  const glm::vec2 pa = p - a, ba = b - a;
   const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
   return glm::length(pa - ba * h) - halfWidth;
 }
 
 // Signed distance to a simple polygon (any winding).
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
+float Polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
   float d = glm::dot(p - v[0], p - v[0]);
   float sign = 1;
   for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-    const Vec2 e = v[j] - v[i], w = p - v[i];
-    const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
+    const glm::vec2 e = v[j] - v[i], w = p - v[i];
+    const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
     d = std::min(d, glm::dot(b, b));
     const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
@@ -51,54 +45,56 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
   return sign * std::sqrt(d);
 }
 
-std::vector<Vec2> RegularPolygon(Vec2 c, float r, int n, float startDegrees) {
-  std::vector<Vec2> v;
+std::vector<glm::vec2> RegularPolygon(glm::vec2 c, float r, int n, float startDegrees) {
+  std::vector<glm::vec2> v;
   for (int i = 0; i < n; ++i) {
     const float a = glm::radians(startDegrees + 360.f * float(i) / float(n));
-    v.push_back(c + r * Vec2(std::cos(a), std::sin(a)));
+    v.push_back(c + r * glm::vec2(std::cos(a), std::sin(a)));
   }
   return v;
 }
 
-std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points) {
-  std::vector<Vec2> v;
+std::vector<glm::vec2> Star(glm::vec2 c, float outer, float inner, int points) {
+  std::vector<glm::vec2> v;
   for (int i = 0; i < points * 2; ++i) {
     const float a = glm::radians(90.f + 180.f * float(i) / float(points));
     const float r = i % 2 ? inner : outer;
-    v.push_back(c + r * Vec2(std::cos(a), std::sin(a)));
+    v.push_back(c + r * glm::vec2(std::cos(a), std::sin(a)));
   }
   return v;
 }
 
-// A canvas over one atlas region; layers are composited "over".
-class Painter {
- public:
-  Painter(std::vector<Color>& image, int x, int y, int w, int h) : image_(image), x0_(x), y0_(y), w_(w), h_(h) {}
-
-  // Paints `color` where `sdf` is negative; `opacity` scales the coverage.
-  void Fill(const std::function<float(Vec2)>& sdf, Color color) {
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        const Vec2 p(float(x) + 0.5f, float(y) + 0.5f);
-        const float coverage = std::clamp(0.5f - sdf(p), 0.f, 1.f);
-        if (coverage <= 0) continue;
-        Color& dst = image_[size_t(y0_ + y) * kAtlasSize + size_t(x0_ + x)];
-        const float a = color.a * coverage;
-        const float outA = a + dst.a * (1 - a);
-        if (outA <= 0) continue;
-        const glm::vec3 rgb = (glm::vec3(color) * a + glm::vec3(dst) * dst.a * (1 - a)) / outA;
-        dst = Color(rgb, outA);
-      }
-  }
-
- private:
-  std::vector<Color>& image_;
-  int x0_, y0_, w_, h_;
-};
-
-Color Hex(uint32_t rgb, float a = 1) {
+glm::vec4 Hex(uint32_t rgb, float a) {
   return {float((rgb >> 16) & 0xFF) / 255.f, float((rgb >> 8) & 0xFF) / 255.f, float(rgb & 0xFF) / 255.f, a};
 }
+
+}  // namespace IconShapes
+
+// --------------------------------------------------------------- painter --
+void IconPainter::Fill(const Shape& sdf, glm::vec4 color) {
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      const glm::vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+      const float coverage = std::clamp(0.5f - sdf(p), 0.f, 1.f);
+      if (coverage <= 0) continue;
+      glm::vec4& dst = image_[size_t(y0_ + y) * size_t(stride_) + size_t(x0_ + x)];
+      const float a = color.a * coverage;
+      const float outA = a + dst.a * (1 - a);
+      if (outA <= 0) continue;
+      const glm::vec3 rgb = (glm::vec3(color) * a + glm::vec3(dst) * dst.a * (1 - a)) / outA;
+      dst = glm::vec4(rgb, outA);
+    }
+}
+
+namespace {
+
+using namespace IconShapes;
+using Vec2 = glm::vec2;
+using Color = glm::vec4;  // straight RGBA 0..1
+using Painter = IconPainter;
+
+constexpr int kAtlasWidth = 512;
+constexpr int kCell = kIconCell;
 
 const Vec2 kCenter(kCell * 0.5f, kCell * 0.5f);
 
@@ -108,35 +104,6 @@ void DrawCoin(Painter& p) {
   p.Fill([](Vec2 q) { return Circle(q, kCenter + Vec2(-6, 6), 34); }, Hex(0xFFD45A));
   // A raised bar across the face, like a minted mark.
   p.Fill([](Vec2 q) { return RoundedBox(q, kCenter, {8, 26}, 6); }, Hex(0xC98E16));
-}
-
-void DrawCoal(Painter& p) {
-  // A round, lumpy nugget.
-  static const std::vector<Vec2> lump = {{64, 118}, {92, 110}, {114, 86}, {116, 58}, {100, 28},
-                                         {70, 12},  {40, 18},  {16, 40},  {12, 70},  {30, 100}};
-  static const std::vector<Vec2> facet = {{40, 96}, {64, 108}, {84, 98}, {70, 80}, {46, 78}};
-  p.Fill([](Vec2 q) { return Polygon(q, lump) - 4; }, Hex(0x26262B));
-  p.Fill([](Vec2 q) { return Polygon(q, facet) - 2; }, Hex(0x55555E));
-  p.Fill([](Vec2 q) { return Circle(q, {88, 52}, 7); }, Hex(0x3C3C44));
-}
-
-void DrawCopperOre(Painter& p) {
-  // A triangle.
-  static const std::vector<Vec2> body = RegularPolygon(kCenter + Vec2(0, -8), 62, 3, 90);
-  static const std::vector<Vec2> facet = {{64, 104}, {40, 60}, {64, 52}};
-  p.Fill([](Vec2 q) { return Polygon(q, body) + 2; }, Hex(0xB0541F));
-  p.Fill([](Vec2 q) { return Polygon(q, facet) + 1; }, Hex(0xE8894A));
-  p.Fill([](Vec2 q) { return Circle(q, {80, 40}, 8); }, Hex(0xF3A66E));
-}
-
-void DrawIronOre(Painter& p) {
-  // A diamond (a square on its corner).
-  static const std::vector<Vec2> body = RegularPolygon(kCenter, 58, 4, 90);
-  static const std::vector<Vec2> facet = {{64, 116}, {38, 90}, {64, 78}, {90, 90}};
-  p.Fill([](Vec2 q) { return Polygon(q, body) + 1; }, Hex(0x76808C));
-  p.Fill([](Vec2 q) { return Polygon(q, facet); }, Hex(0xB4BEC9));
-  p.Fill([](Vec2 q) { return Circle(q, {46, 50}, 7); }, Hex(0x9A5A3A));
-  p.Fill([](Vec2 q) { return Circle(q, {82, 40}, 5); }, Hex(0x9A5A3A));
 }
 
 void DrawStar(Painter& p) {
@@ -216,29 +183,43 @@ void DrawArrow(Painter& p) {
 }
 
 struct IconDef {
-  std::string_view name;
+  std::string name;
   int width, height;
   float border;  // 9-slice border on every side, pixels
-  void (*draw)(Painter&);
+  Sprites::IconPaint draw;
 };
 
-// Order fixes the Sprite ids (id = index + 1).
-const IconDef kIcons[] = {
-    {"coin", kCell, kCell, 0, DrawCoin},
-    {"coal", kCell, kCell, 0, DrawCoal},
-    {"copper_ore", kCell, kCell, 0, DrawCopperOre},
-    {"iron_ore", kCell, kCell, 0, DrawIronOre},
-    {"xp_star", kCell, kCell, 0, DrawStar},
-    {"gear", kCell, kCell, 0, DrawGear},
-    {"lock", kCell, kCell, 0, DrawLock},
-    {"joystick_ring", kCell, kCell, 0, DrawJoystickRing},
-    {"joystick_knob", kCell, kCell, 0, DrawJoystickKnob},
-    {"panel", 96, 96, 32, DrawPanel},
-    {"button", 96, 96, 32, DrawButton},
-    {"white", 16, 16, 0, DrawWhite},
-    {"check", kCell, kCell, 0, DrawCheck},
-    {"arrow", kCell, kCell, 0, DrawArrow},
-};
+// The engine's own icons first; the game's registered ones follow in the
+// order they were registered. The order fixes the Sprite ids (id = index + 1).
+std::vector<IconDef>& Icons() {
+  static std::vector<IconDef> icons = {
+      {"coin", kCell, kCell, 0, DrawCoin},
+      {"xp_star", kCell, kCell, 0, DrawStar},
+      {"gear", kCell, kCell, 0, DrawGear},
+      {"lock", kCell, kCell, 0, DrawLock},
+      {"joystick_ring", kCell, kCell, 0, DrawJoystickRing},
+      {"joystick_knob", kCell, kCell, 0, DrawJoystickKnob},
+      {"panel", 96, 96, 32, DrawPanel},
+      {"button", 96, 96, 32, DrawButton},
+      {"white", 16, 16, 0, DrawWhite},
+      {"check", kCell, kCell, 0, DrawCheck},
+      {"arrow", kCell, kCell, 0, DrawArrow},
+  };
+  return icons;
+}
+
+std::vector<std::string_view>& NameList() {
+  static std::vector<std::string_view> names;
+  return names;
+}
+
+void RefreshNames() {
+  auto& names = NameList();
+  names.clear();
+  for (const IconDef& def : Icons()) names.push_back(def.name);
+}
+
+bool g_atlasMade = false;
 
 }  // namespace
 
@@ -247,27 +228,40 @@ std::string_view Sprite::name() const {
   return id == 0 || id > names.size() ? std::string_view{} : names[id - 1];
 }
 
-SpriteAtlas::SpriteAtlas() : width_(kAtlasSize), height_(kAtlasSize) {
-  std::vector<Color> image(size_t(width_) * height_, Color(0));
+SpriteAtlas::SpriteAtlas() {
+  g_atlasMade = true;
+  Draw();
+}
+
+void SpriteAtlas::Draw() {
+  const std::vector<IconDef>& icons = Icons();
   // Cells go left to right, bottom to top, each 128 pixels (smaller icons
   // sit in a cell's corner), leaving a transparent gutter for filtering.
-  constexpr int kPerRow = kAtlasSize / kCell;
-  for (size_t i = 0; i < std::size(kIcons); ++i) {
-    const IconDef& def = kIcons[i];
+  // The atlas is 512 wide and as tall as its rows need (a power of two).
+  constexpr int kPerRow = kAtlasWidth / kCell;
+  const int rows = int((icons.size() + kPerRow - 1) / kPerRow);
+  int height = kAtlasWidth;
+  while (height < rows * kCell) height *= 2;
+  width_ = kAtlasWidth;
+  height_ = height;
+  std::vector<Color> image(size_t(width_) * size_t(height_), Color(0));
+  sprites_.clear();
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const IconDef& def = icons[i];
     const int x = int(i % kPerRow) * kCell, y = int(i / kPerRow) * kCell;
-    Painter painter(image, x, y, def.width, def.height);
+    Painter painter(image, width_, x, y, def.width, def.height);
     def.draw(painter);
     Sprite s;
     s.id = uint16_t(i + 1);
     s.size = {float(def.width), float(def.height)};
     s.border = glm::vec4(def.border);
     // Half a texel inwards so bilinear filtering never reads the gutter.
-    s.uvMin = {(float(x) + 0.5f) / width_, (float(y) + 0.5f) / height_};
-    s.uvMax = {(float(x + def.width) - 0.5f) / width_, (float(y + def.height) - 0.5f) / height_};
+    s.uvMin = {(float(x) + 0.5f) / float(width_), (float(y) + 0.5f) / float(height_)};
+    s.uvMax = {(float(x + def.width) - 0.5f) / float(width_), (float(y + def.height) - 0.5f) / float(height_)};
     if (def.name == "white") {
       whiteIndex_ = i;
-      s.uvMin = {(float(x) + 4) / width_, (float(y) + 4) / height_};
-      s.uvMax = {(float(x + def.width) - 4) / width_, (float(y + def.height) - 4) / height_};
+      s.uvMin = {(float(x) + 4) / float(width_), (float(y) + 4) / float(height_)};
+      s.uvMax = {(float(x + def.width) - 4) / float(width_), (float(y + def.height) - 4) / float(height_)};
     }
     sprites_.push_back(s);
   }
@@ -280,7 +274,7 @@ SpriteAtlas::SpriteAtlas() : width_(kAtlasSize), height_(kAtlasSize) {
     pixels_[i * 4 + 2] = byte(c.b * c.a);
     pixels_[i * 4 + 3] = byte(c.a);
   }
-  version_ = 1;
+  ++version_;
 }
 
 SpriteAtlas& SpriteAtlas::Shared() {
@@ -289,18 +283,28 @@ SpriteAtlas& SpriteAtlas::Shared() {
 }
 
 Sprite SpriteAtlas::Find(std::string_view name) const {
-  for (size_t i = 0; i < std::size(kIcons); ++i)
-    if (kIcons[i].name == name) return sprites_[i];
+  const std::vector<IconDef>& icons = Icons();
+  for (size_t i = 0; i < icons.size() && i < sprites_.size(); ++i)
+    if (icons[i].name == name) return sprites_[i];
   return {};
 }
 
+void Sprites::Register(std::string_view name, IconPaint paint) {
+  std::vector<IconDef>& icons = Icons();
+  auto it = std::find_if(icons.begin(), icons.end(), [&](const IconDef& d) { return d.name == name; });
+  if (it != icons.end()) {
+    if (it->draw == paint) return;
+    it->draw = paint;
+  } else {
+    icons.push_back({std::string(name), kCell, kCell, 0, paint});
+    RefreshNames();
+  }
+  if (g_atlasMade) SpriteAtlas::Shared().Draw();
+}
+
 const std::vector<std::string_view>& Sprites::Names() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> n;
-    for (const IconDef& def : kIcons) n.push_back(def.name);
-    return n;
-  }();
-  return names;
+  if (NameList().empty()) RefreshNames();
+  return NameList();
 }
 
 Sprite Sprites::Get(std::string_view name) {

@@ -2,13 +2,13 @@
 // The sprite atlas: the game's icons, drawn procedurally at start-up into one
 // RGBA image that the renderer uploads once.
 //
-// Icons (names for Sprites::Get): "coin", "coal", "copper_ore", "iron_ore",
-// "xp_star", "gear", "lock", "joystick_ring", "joystick_knob", "panel",
-// "button", "white", "check", "arrow". Each ore has its own outline as well as
-// its own colour, so the three are told apart without colour vision: coal is
-// a round lumpy nugget, copper ore a triangle, iron ore a diamond.
-// "panel" and "button" are rounded rectangles with 9-slice borders; "white"
-// is a plain white square for bars, backgrounds and fades; "arrow" points up.
+// The engine's icons (names for Sprites::Get): "coin", "xp_star", "gear",
+// "lock", "joystick_ring", "joystick_knob", "panel", "button", "white",
+// "check", "arrow". "panel" and "button" are rounded rectangles with 9-slice
+// borders; "white" is a plain white square for bars, backgrounds and fades;
+// "arrow" points up. The game adds its own (the ores) with Sprites::Register
+// before the first look-up; an IconPainter draws them from signed-distance
+// shapes (IconShapes).
 //
 // Pixels are premultiplied RGBA8, row 0 first; row 0 is v = 0 and is the
 // bottom of every icon (upload as-is with glTexImage2D and draw with
@@ -18,6 +18,8 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,35 @@ struct Sprite {
   bool operator==(const Sprite& o) const { return id == o.id; }
 };
 
+// Draws one icon into its atlas cell: shapes are signed distance functions
+// in the cell's pixels (negative inside; origin bottom left, x right, y up),
+// composited "over" one another with anti-aliased edges.
+class IconPainter {
+ public:
+  using Shape = std::function<float(glm::vec2)>;
+  IconPainter(std::vector<glm::vec4>& image, int stride, int x, int y, int width, int height)
+      : image_(image), stride_(stride), x0_(x), y0_(y), w_(width), h_(height) {}
+  // Paints `color` (straight RGBA 0..1) where `sdf` is negative.
+  void Fill(const Shape& sdf, glm::vec4 color);
+
+ private:
+  std::vector<glm::vec4>& image_;
+  int stride_, x0_, y0_, w_, h_;
+};
+
+inline constexpr int kIconCell = 128;  // pixels across a registered icon
+
+// Signed distances in pixels for icon painters.
+namespace IconShapes {
+float Circle(glm::vec2 p, glm::vec2 centre, float radius);
+float RoundedBox(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float radius);
+float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float halfWidth);
+float Polygon(glm::vec2 p, const std::vector<glm::vec2>& vertices);  // any winding
+std::vector<glm::vec2> RegularPolygon(glm::vec2 centre, float radius, int sides, float startDegrees);
+std::vector<glm::vec2> Star(glm::vec2 centre, float outer, float inner, int points);
+glm::vec4 Hex(uint32_t rgb, float alpha = 1);  // 0xRRGGBB
+}  // namespace IconShapes
+
 class SpriteAtlas {
  public:
   // The process-wide atlas, drawn on first use (a few milliseconds).
@@ -51,6 +82,8 @@ class SpriteAtlas {
   Sprite Find(std::string_view name) const;
   const Sprite& white() const { return sprites_[whiteIndex_]; }
   const std::vector<Sprite>& sprites() const { return sprites_; }
+  // Paints every icon again (after one was registered); version() grows.
+  void Draw();
 
  private:
   SpriteAtlas();
@@ -63,6 +96,13 @@ class SpriteAtlas {
 };
 
 namespace Sprites {
+using IconPaint = void (*)(IconPainter&);
+// Adds the icon `name`, a kIconCell-square cell drawn by `paint`, after the
+// engine's icons; registering a name again replaces its painter. Register
+// before the first look-up: the atlas is drawn on first use, and a later
+// registration draws it again (sprites looked up before keep their place
+// while the atlas keeps its size, 16 cells).
+void Register(std::string_view name, IconPaint paint);
 // The icon of that name. An unknown name logs a warning (once per name) and
 // gives none, which draws as a white rectangle.
 Sprite Get(std::string_view name);

@@ -857,7 +857,7 @@ TEST_F(UiTest, ElementsBuiltInASceneBuildOrDestroyedLeaveNoStaleParts) {
 
 // ------------------------------------------------------------- sprites -----
 
-TEST(SpritesTest, EveryIconExistsAndOresDifferInShape) {
+TEST(SpritesTest, EveryIconExistsAndIsDrawn) {
   const SpriteAtlas& atlas = SpriteAtlas::Shared();
   ASSERT_EQ(atlas.pixels().size(), size_t(atlas.width()) * atlas.height() * 4);
   const auto coverage = [&](const Sprite& s) {
@@ -878,23 +878,22 @@ TEST(SpritesTest, EveryIconExistsAndOresDifferInShape) {
     const size_t covered = size_t(std::count(mask.begin(), mask.end(), true));
     EXPECT_GT(covered, mask.size() / 20) << name << " is drawn";
   }
-  // The icons the game's screens ask for by name.
-  for (const char* name :
-       {"coin", "coal", "copper_ore", "iron_ore", "xp_star", "gear", "lock", "joystick_ring", "joystick_knob"})
+  // The engine's icons the game's screens ask for by name (the game registers its ores itself).
+  for (const char* name : {"coin", "xp_star", "gear", "lock", "joystick_ring", "joystick_knob"})
     EXPECT_TRUE(Sprites::Get(name).valid()) << name;
   EXPECT_NE(Sprites::Get("panel").border, glm::vec4(0)) << "9-slice";
-  // Overlap (intersection over union) of the ore silhouettes stays low.
-  const char* ores[] = {"coal", "copper_ore", "iron_ore"};
-  for (int i = 0; i < 3; ++i)
-    for (int j = i + 1; j < 3; ++j) {
-      const auto a = coverage(Sprites::Get(ores[i])), b = coverage(Sprites::Get(ores[j]));
-      size_t both = 0, either = 0;
-      for (size_t k = 0; k < a.size(); ++k) {
-        both += a[k] && b[k];
-        either += a[k] || b[k];
-      }
-      EXPECT_LT(double(both) / double(either), 0.85) << ores[i] << " vs " << ores[j];
-    }
+
+  // A registered icon joins the atlas; the engine's keep their place.
+  const Sprite coin = Sprites::Get("coin");
+  Sprites::Register("test_square", [](IconPainter& p) {
+    p.Fill([](glm::vec2 q) { return IconShapes::RoundedBox(q, {64, 64}, {40, 40}, 4); }, IconShapes::Hex(0x336699));
+  });
+  const Sprite square = Sprites::Get("test_square");
+  ASSERT_TRUE(square.valid());
+  EXPECT_EQ(square.name(), "test_square");
+  EXPECT_EQ(Sprites::Get("coin").uvMin, coin.uvMin);
+  const auto mask = coverage(square);
+  EXPECT_GT(size_t(std::count(mask.begin(), mask.end(), true)), mask.size() / 4);
 
   LogCapture log;
   EXPECT_FALSE(Sprites::Get("no such icon").valid());

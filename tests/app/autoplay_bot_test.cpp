@@ -1,0 +1,54 @@
+// The bot plays whatever currencies the world file defines: a fourth one is
+// reported and traded with no code of its own.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "content/Island.h"
+#include "content/WorldData.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "services/HapticsManager.h"
+
+using platform::Json;
+
+TEST(AutoplayBot, PlaysAWorldWithAFourthCurrency) {
+  std::string error;
+  std::optional<Json> json = platform::Resources::LoadJson("world", &error);
+  ASSERT_TRUE(json) << error;
+  (*json)["currencies"].push_back({{"id", "tin_ore"}, {"title", "Tin ore"}, {"icon", "coin"}, {"startingAmmount", 30}});
+  Json recipe;
+  recipe["from"] = Json::array({Json::array({"tin_ore", 1})});
+  recipe["to"] = Json::array({"money", 4});
+  (*json)["tradePosts"][0]["recipes"].push_back(recipe);
+  std::optional<oreworks::WorldData> world = oreworks::ParseWorldData(*json, "world", &error);
+  ASSERT_TRUE(world) << error;
+
+  platform::Random::Seed(1);
+  auto prefs = platform::Prefs::InMemory();
+  auto scene = std::make_unique<platform::Scene>(prefs.get());
+  scene->SetRealtimeFollowsFrames(true);
+  oreworks::HapticsManager::ResetApplicationState();
+  oreworks::BuildIsland(*scene, *world);
+  {
+    oreworks::app::AutoplayBot bot(*scene, *world);
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+      bot.BeforeFrame();
+      scene->Step(1.f / 60.f);
+      bot.AfterFrame();
+    }
+    const Json report = Json::parse(bot.Report().ToJson());
+    ASSERT_TRUE(report.contains("tin_ore")) << report.dump();
+    EXPECT_EQ(report["start"]["tin_ore"].get<float>(), 30) << "the starting grant";
+    EXPECT_LT(report["tin_ore"].get<float>(), 30) << "sold at the trade post like any ore";
+    for (const char* id : {"money", "coal", "copper_ore", "iron_ore"}) EXPECT_TRUE(report.contains(id)) << id;
+  }
+  scene.reset();
+  oreworks::HapticsManager::ResetApplicationState();
+}
