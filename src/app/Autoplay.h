@@ -136,11 +136,11 @@ class AutoplayBot {
   platform::Ref<platform::GameObject> levelUpButton_;
   platform::Ref<platform::GameObject> closeButton_;
   platform::Ref<platform::GameObject> upgradeButtons_[3];  // mining speed, prowess, walking speed: the order of turns
-  std::vector<std::string> ores_;  // every currency but money, in the world's order
-  std::vector<float> saved_;       // SavedFor of each of ores_, refreshed each frame
-  float siteMoney_ = 0;            // money kept for an open site whose ore is already held (0: none)
-  bool oreInFlight_ = false;       // an uncollected ore piece near the bot (looked up every few frames)
-  double exhaustedTime_ = -1;      // simulated seconds when the aimed-at mine was seen exhausted
+  std::vector<std::string> ores_;                          // every currency but money, in the world's order
+  std::vector<float> saved_;                               // SavedFor of each of ores_, refreshed each frame
+  float siteMoney_ = 0;        // money kept for an open site whose ore is already held (0: none)
+  bool oreInFlight_ = false;   // an uncollected ore piece near the bot (looked up every few frames)
+  double exhaustedTime_ = -1;  // simulated seconds when the aimed-at mine was seen exhausted
   Plan plan_;
   std::vector<glm::vec2> path_;
   size_t pathIndex_ = 0;
