@@ -2,22 +2,12 @@
 
 #include "economy/Extensions.h"
 #include "ui/LevelUpPopup.h"
-#include "ui/UnlockableButtonBehaviour.h"
 #include "ui/UpgradeLabels.h"
 
 namespace oreworks {
 
-bool PlayerUpgradeButton::Locked() const {
-  const UnlockableButtonBehaviour* look = GetComponent<UnlockableButtonBehaviour>();
-  return look && look->Locked();
-}
-
-void PlayerUpgradeButton::Locked(bool value) {
-  if (UnlockableButtonBehaviour* look = GetComponent<UnlockableButtonBehaviour>()) look->Locked(value);
-}
-
 void PlayerUpgradeButton::Update() {
-  ButtonAction::Update();
+  UpgradeButton::Update();
   const IdleFramework::UpgradeController* u = upgrade.Get();
   const IdleFramework::UpgradeModifierController* m = modifier.Get();
   if (!u || !m) return;
@@ -30,18 +20,16 @@ void PlayerUpgradeButton::Update() {
     UpgradeLabels::SetRounded(valueLabel.Get(), "", m->CurrentModifier(), "");
     UpgradeLabels::SetRounded(percentLabel.Get(), "(+", m->ModifierIncrease() * m->BaseModifier(), ")");
   }
-  if (platform::Button* b = button.Get()) b->interactable = u->CanUpgrade();
+  FollowCanUpgrade(*u);
 }
 
 void PlayerUpgradeButton::Execute() {
-  ButtonAction::Execute();
-  IdleFramework::UpgradeController* u = upgrade.Get();
-  if (!u || !u->CanUpgrade()) return;
+  UpgradeButton::Execute();
   // One level-up buys one upgrade: a tap that still arrives while the popup
   // fades out (a double tap, or the other buttons) buys nothing.
   LevelUpPopup* popup = LevelUpPopup::Instance();
   if (popup && popup->IsHiding()) return;
-  u->Upgrade();
+  if (!Buy()) return;
   if (popup) popup->Hide();
 }
 

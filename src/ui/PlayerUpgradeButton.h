@@ -17,11 +17,11 @@
 #include "economy/UpgradeModifierController.h"
 #include "platform/object.h"
 #include "platform/ui.h"
-#include "ui/ButtonAction.h"
+#include "ui/UpgradeButton.h"
 
 namespace oreworks {
 
-class PlayerUpgradeButton : public ButtonAction {
+class PlayerUpgradeButton : public UpgradeButton {
  public:
   enum class ValueType {
     Value = 0,    // the effect as a plain number (ore per hit)
@@ -29,18 +29,12 @@ class PlayerUpgradeButton : public ButtonAction {
   };
 
   // --- configuration (scene) ---
-  platform::Ref<IdleFramework::UpgradeController> upgrade;           // the upgrade bought
-  platform::Ref<IdleFramework::UpgradeModifierController> modifier;  // its modifier whose effect is shown
-  ValueType valueType = ValueType::Percent;                          // how the effect is shown
-  platform::Ref<platform::Text> priceLabel;                          // price
-  platform::Ref<platform::Text> levelLabel;                          // level
-  platform::Ref<platform::Text> valueLabel;                          // current effect
-  platform::Ref<platform::Text> percentLabel;                        // increment per level
-
-  // The locked look, passed through to the UnlockableButtonBehaviour on this
-  // object (false and ignored without one).
-  bool Locked() const;
-  void Locked(bool value);
+  // (upgrade and modifier: UpgradeButton)
+  ValueType valueType = ValueType::Percent;    // how the effect is shown
+  platform::Ref<platform::Text> priceLabel;    // price
+  platform::Ref<platform::Text> levelLabel;    // level
+  platform::Ref<platform::Text> valueLabel;    // current effect
+  platform::Ref<platform::Text> percentLabel;  // increment per level
 
   void Update() override;  // labels and clickability (see above)
   // When CanUpgrade() and the level-up popup is not hiding: Upgrade(), then

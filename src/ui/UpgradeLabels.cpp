@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "economy/Extensions.h"
 #include "platform/ui.h"
 
 namespace oreworks::UpgradeLabels {
@@ -35,6 +37,13 @@ void SetRounded(platform::Text* label, std::string_view prefix, float value, std
 void SetInteger(platform::Text* label, std::string_view prefix, long long value, std::string_view suffix) {
   if (!label) return;
   Write(*label, "%.*s%lld%.*s", int(prefix.size()), prefix.data(), value, int(suffix.size()), suffix.data());
+}
+
+void SetPrice(platform::Text* locked, platform::Text* unlocked, float price) {
+  if (!locked && !unlocked) return;
+  const std::string text = IdleFramework::FormatCoins(price);
+  if (locked) locked->SetText(text);
+  if (unlocked) unlocked->SetText(text);
 }
 
 }  // namespace oreworks::UpgradeLabels

@@ -20,4 +20,8 @@ void SetRounded(platform::Text* label, std::string_view prefix, float value, std
 // The same for a whole number ("Lv." 3 → "Lv.3").
 void SetInteger(platform::Text* label, std::string_view prefix, long long value, std::string_view suffix);
 
+// FormatCoins(price) into both labels (either may be null): the price shown
+// in a button's locked and in its unlocked look.
+void SetPrice(platform::Text* locked, platform::Text* unlocked, float price);
+
 }  // namespace oreworks::UpgradeLabels

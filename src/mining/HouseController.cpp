@@ -1,0 +1,37 @@
+#include "mining/HouseController.h"
+
+#include "economy/CurrencyController.h"
+#include "persistence/SaveData.h"
+#include "persistence/SaveManager.h"
+
+namespace oreworks {
+
+namespace {
+constexpr const char* kCountedKey = "house_counted";
+}
+
+void HouseController::GetSaveState(SavedEntityData& record) { record.SetValue(kCountedKey, counted); }
+
+void HouseController::SetSaveState(SavedEntityData& record) { counted = record.GetValue(kCountedKey, counted); }
+
+void HouseController::Awake() {
+  Component::Awake();
+  SaveManager<SaveData>::AddListener(this);
+}
+
+void HouseController::Start() {
+  Component::Start();
+  IdleFramework::CurrencyController* c = currency.Get();
+  if (counted || !c) return;
+  c->AddAmmount(1);
+  counted = true;
+  SaveManager<SaveData>::SetDirty(this);
+  pendingSave_.Request();
+}
+
+void HouseController::Update() {
+  Component::Update();
+  pendingSave_.Poll();
+}
+
+}  // namespace oreworks
