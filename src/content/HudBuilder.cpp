@@ -12,6 +12,7 @@
 #include "platform/sprites.h"
 #include "platform/ui.h"
 #include "player/TapToFastForward.h"
+#include "ui/AdaptivePanel.h"
 #include "ui/HapticsToggleButton.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
@@ -19,6 +20,10 @@
 #include "ui/PlayerUpgradeButton.h"
 #include "ui/SettingsPopup.h"
 #include "ui/SoundToggleButton.h"
+#include "ui/StorageCapacityUpgradeButton.h"
+#include "ui/StoragePopup.h"
+#include "ui/UnlockableButtonBehaviour.h"
+#include "ui/WorkerUpgradeButton.h"
 #include "ui/UICurrencyController.h"
 
 namespace oreworks {
@@ -29,6 +34,9 @@ namespace {
 
 constexpr glm::vec4 kArrow{1.0f, 0.78f, 0.15f, 1};
 constexpr glm::vec4 kArrowRim{0.35f, 0.18f, 0.02f, 0.85f};
+// The badges of the three worker slots, in the colours of the workers' shirts.
+constexpr glm::vec4 kWorkerBadges[3] = {
+    {0.25f, 0.62f, 0.30f, 1}, {0.88f, 0.66f, 0.12f, 1}, {0.55f, 0.35f, 0.75f, 1}};
 
 // --- HUD parts ---------------------------------------------------------------
 
@@ -149,10 +157,12 @@ Prefab CurrencyParticlePrefab() {
 
 // --- popups -----------------------------------------------------------------
 
-// The full-screen overlay group, its dim backdrop and a centred panel.
+// The full-screen overlay group and a panel: centred over a dim backdrop that
+// takes every touch (a modal popup), or, without `modal`, an AdaptivePanel
+// at the edge of the screen that leaves the rest to the joystick.
 template <class Popup>
 Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::vec2 panelSize, std::string_view title,
-                       std::string_view closeName, RectTransform*& panelOut) {
+                       std::string_view closeName, RectTransform*& panelOut, bool modal = true) {
   RectTransform& root = Element(s, name, canvas);
   root.Stretch();
   auto* group = root.gameObject().AddComponent<CanvasGroup>();
@@ -161,10 +171,13 @@ Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::
   // hidden popup costs the UI pass nothing.
   RectTransform& content = Element(s, "Content", root.transform());
   content.Stretch();
-  RectTransform& backdrop = Element(s, "Backdrop", content.transform());
-  backdrop.Stretch();
-  AddImage(backdrop, "white", {0.02f, 0.04f, 0.10f, 0.6f}, true);
+  if (modal) {
+    RectTransform& backdrop = Element(s, "Backdrop", content.transform());
+    backdrop.Stretch();
+    AddImage(backdrop, "white", {0.02f, 0.04f, 0.10f, 0.6f}, true);
+  }
   RectTransform& panel = Placed(s, "Panel", content.transform(), {0.5f, 0.5f}, {0, 0}, panelSize);
+  if (!modal) panel.gameObject().AddComponent<AdaptivePanel>();
   AddImage(panel, "panel", kCardTint, true);
   Label(s, "Title", panel.transform(), {0.5f, 1}, {0, -40}, {panelSize.x - 200, 120}, title, 84, kInk);
   Button* close = CaptionButton(s, closeName, panel.transform(), {1, 1}, {24, 24}, {130, 130}, kClose, "X", 70);
@@ -233,6 +246,116 @@ LevelUpPopup* BuildLevelUpPopup(Scene& s, const WorldData& world, const Economy&
                   hud::kUpgradeMining);
   BuildUpgradeRow(s, panel->transform(), -790, world.miningProwess, economy.miningProwess,
                   economy.miningProwessModifier, hud::kUpgradeProwess);
+  return popup;
+}
+
+// The buy button of a storage row at its right end, with its price label;
+// `caption` (may be empty) sits above the price.
+struct BuyButton {
+  Button* button;
+  RectTransform* rect;
+};
+
+BuyButton BuildBuyButton(Scene& s, std::string_view name, Transform& row) {
+  RectTransform& buy = Placed(s, name, row, {1, 0.5f}, {-20, 0}, {250, 124});
+  Button* button = AddButton(buy, kGo);
+  return {button, &buy};
+}
+
+Text* PriceOn(Scene& s, Transform& parent, std::string_view caption) {
+  RectTransform& area = Placed(s, "PriceArea", parent, {1, 0.5f}, {-20, 0}, {250, 124});
+  if (!caption.empty()) Label(s, "Caption", area.transform(), {0.5f, 1}, {0, -6}, {240, 50}, caption, 38, kWhite);
+  RectTransform& coin = Placed(s, "Coin", area.transform(), {0, 0.5f}, {18, caption.empty() ? 0.f : -18.f}, {58, 58});
+  AddImage(coin, "coin", kWhite);
+  RectTransform& price = Element(s, "Price", area.transform());
+  price.Stretch(84, 0, 10, caption.empty() ? 0.f : 36.f);
+  return AddText(price, "0", 50, kWhite);
+}
+
+void BuildWorkerRow(Scene& s, Transform& panel, float y, int index, WorkerUpgradeButton*& out) {
+  const std::string number = std::to_string(index + 1);
+  RectTransform& row = Placed(s, "Worker " + number, panel, {0.5f, 1}, {0, y}, {920, 150});
+  AddImage(row, "button", {1, 1, 1, 0.75f});
+  RectTransform& badge = Placed(s, "Badge", row.transform(), {0, 0.5f}, {20, 0}, {110, 110});
+  AddImage(badge, "button", kWorkerBadges[index % 3]);
+  Label(s, "Number", badge.transform(), {0.5f, 0.5f}, {0, 0}, {110, 110}, number, 60, kWhite);
+  Label(s, "Title", row.transform(), {0, 1}, {150, -14}, {340, 60}, "Worker " + number, 44, kInk,
+        TextAnchor::MiddleLeft);
+  const BuyButton buy = BuildBuyButton(s, std::string(hud::kStorageWorkerPrefix) + number, row.transform());
+
+  RectTransform& unlocked = Element(s, "Unlocked", row.transform());
+  unlocked.Stretch();
+  Text* level = Label(s, "Level", unlocked.transform(), {0, 0}, {150, 16}, {120, 60}, "Lv.1", 40, kInk,
+                      TextAnchor::MiddleLeft);
+  Text* value = Label(s, "Value", unlocked.transform(), {0, 0}, {280, 16}, {150, 60}, "100%", 48, kBadge,
+                      TextAnchor::MiddleLeft);
+  Text* increment = Label(s, "Increment", unlocked.transform(), {0, 0}, {440, 16}, {170, 60}, "(+10%)", 40, kGo,
+                          TextAnchor::MiddleLeft);
+  Text* unlockedPrice = PriceOn(s, unlocked.transform(), "");
+
+  RectTransform& locked = Element(s, "Locked", row.transform());
+  locked.Stretch();
+  RectTransform& lock = Placed(s, "Lock", locked.transform(), {0, 0}, {150, 14}, {56, 56});
+  AddImage(lock, "lock", kGrey);
+  Label(s, "Hint", locked.transform(), {0, 0}, {216, 14}, {380, 60}, "Not hired yet", 38, kGrey,
+        TextAnchor::MiddleLeft);
+  Text* lockedPrice = PriceOn(s, locked.transform(), "HIRE");
+
+  auto* look = row.gameObject().AddComponent<UnlockableButtonBehaviour>();
+  look->lockedState = &locked.gameObject();
+  look->unlockedState = &unlocked.gameObject();
+  look->locked = true;
+  out = row.gameObject().AddComponent<WorkerUpgradeButton>();
+  out->button = buy.button;
+  out->lockedPriceLabel = lockedPrice;
+  out->unlockedPriceLabel = unlockedPrice;
+  out->levelLabel = level;
+  out->valueLabel = value;
+  out->percentLabel = increment;
+}
+
+StorageCapacityUpgradeButton* BuildCapacityRow(Scene& s, const WorldData& world, Transform& panel, float y) {
+  RectTransform& row = Placed(s, "Capacity", panel, {0.5f, 1}, {0, y}, {920, 200});
+  AddImage(row, "button", {1, 1, 1, 0.75f});
+  Label(s, "Title", row.transform(), {0, 1}, {24, -14}, {300, 60}, "Capacity", 44, kInk, TextAnchor::MiddleLeft);
+  Text* level =
+      Label(s, "Level", row.transform(), {0, 1}, {24, -74}, {200, 56}, "Lv.1", 40, kInk, TextAnchor::MiddleLeft);
+  const BuyButton buy = BuildBuyButton(s, hud::kStorageCapacity, row.transform());
+  Text* price = PriceOn(s, row.transform(), "");
+  auto* button = row.gameObject().AddComponent<StorageCapacityUpgradeButton>();
+  button->button = buy.button;
+  button->lockedPriceLabel = price;
+  button->unlockedPriceLabel = price;
+  button->levelLabel = level;
+  // One column per ore, in the storage's label order: copper ore, coal, iron ore.
+  const char* ores[] = {"copper_ore", "coal", "iron_ore"};
+  Ref<Text>* values[] = {&button->ore1ValueLabel, &button->ore2ValueLabel, &button->ore3ValueLabel};
+  Ref<Text>* increments[] = {&button->ore1PercentLabel, &button->ore2PercentLabel, &button->ore3PercentLabel};
+  for (int i = 0; i < 3; ++i) {
+    std::string icon = ores[i];
+    for (const CurrencyData& c : world.currencies)
+      if (c.id == ores[i]) icon = c.icon;
+    const float x = 250 + float(i) * 140;
+    RectTransform& glyph = Placed(s, "Icon", row.transform(), {0, 1}, {x, -20}, {60, 60});
+    AddImage(glyph, icon, kWhite);
+    *values[i] = Label(s, "Value", row.transform(), {0, 1}, {x + 62, -20}, {90, 60}, "20", 44, kBadge,
+                       TextAnchor::MiddleLeft);
+    *increments[i] = Label(s, "Increment", row.transform(), {0, 1}, {x, -96}, {150, 56}, "(+10)", 38, kGo,
+                           TextAnchor::MiddleLeft);
+  }
+  return button;
+}
+
+StoragePopup* BuildStoragePopup(Scene& s, const WorldData& world, Transform& canvas) {
+  RectTransform* panel = nullptr;
+  auto* popup = BuildPopupFrame<StoragePopup>(s, "StoragePopup", canvas, {1000, 870}, "Storage", hud::kStorageClose,
+                                              panel, false);
+  WorkerUpgradeButton* workers[3] = {};
+  for (int i = 0; i < 3; ++i) BuildWorkerRow(s, panel->transform(), -130 - float(i) * 166, i, workers[i]);
+  popup->worker1UpgradeButton = workers[0];
+  popup->worker2UpgradeButton = workers[1];
+  popup->worker3UpgradeButton = workers[2];
+  popup->capacityUpgradeButton = BuildCapacityRow(s, world, panel->transform(), -630);
   return popup;
 }
 
@@ -339,6 +462,7 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   // Popups last: they draw over the HUD.
   manager->levelUpPopup = BuildLevelUpPopup(s, world, economy, canvas);
   manager->settingsPopup = BuildSettingsPopup(s, canvas);
+  BuildStoragePopup(s, world, canvas);
   BuildNoticeBanner(s, canvas);
   return out;
 }

@@ -20,6 +20,8 @@
 //     LevelUpPopup    overlay; Content (active only while shown): dim backdrop, panel,
 //                     three upgrade rows, close button
 //     SettingsPopup   overlay; Content: dim backdrop, panel, sound and vibration switches, close button
+//     StoragePopup    overlay; Content: an AdaptivePanel (no backdrop: the joystick still works
+//                     around it) with three worker slots, the capacity row and a close button
 #include "content/EconomyBuilder.h"
 #include "content/WorldData.h"
 #include "platform/scene.h"
@@ -56,6 +58,9 @@ inline constexpr const char* kUpgradeWalking = "Upgrade Walking";  // the buy bu
 inline constexpr const char* kUpgradeMining = "Upgrade Mining";
 inline constexpr const char* kUpgradeProwess = "Upgrade Prowess";
 inline constexpr const char* kGuideArrow = "Guide Arrow";
+inline constexpr const char* kStorageClose = "Storage Close";
+inline constexpr const char* kStorageWorkerPrefix = "Storage Worker ";  // + 1, 2, 3: the slots' buy buttons
+inline constexpr const char* kStorageCapacity = "Storage Capacity";     // the capacity row's buy button
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 }  // namespace hud

@@ -4,12 +4,14 @@
 #include "content/EconomyBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
+#include "content/GameIcons.h"
+#include "content/NavMeshBuilder.h"
 #include "content/OnboardingBuilder.h"
-#include "content/OreIcons.h"
 #include "content/PlayerBuilder.h"
 #include "content/SceneryBuilder.h"
 #include "content/SiteBuilder.h"
 #include "content/SoundCues.h"
+#include "content/StorageBuilder.h"
 #include "content/TileBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "mining/MineController.h"
@@ -24,7 +26,7 @@ namespace oreworks {
 using namespace platform;
 
 void BuildIslandObjects(Scene& s, const WorldData& world) {
-  RegisterOreIcons();  // before the HUD and the signs look them up
+  RegisterGameIcons();  // before the HUD and the signs look them up
   SetUpMineCollisions(s);
   SetUpPlayerCollisions(s);
   BuildSky(s, world);
@@ -45,6 +47,10 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
     features.tradePosts.push_back(BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform()));
   GameObject* sites = s.CreateGameObject("Sites");
   BuildSites(s, world, economy, tiles, features.mines, &sites->transform());
+  GameObject* storages = s.CreateGameObject("Storages");
+  for (const StorageData& st : world.storages)
+    BuildStorage(s, world, economy, st, tiles, features.mines, &storages->transform());
+  BuildIslandNavigation(s, world, tiles);
   BuildDecorations(s, world, tiles);
 
   PlayerController* player = BuildPlayer(s, world, economy);

@@ -24,24 +24,21 @@ using namespace platform;
 namespace {
 
 constexpr glm::vec4 kSkin{0.96f, 0.76f, 0.60f, 1};
-constexpr glm::vec4 kShirt{0.80f, 0.22f, 0.18f, 1};
-constexpr glm::vec4 kOveralls{0.20f, 0.36f, 0.66f, 1};
 constexpr glm::vec4 kBoots{0.36f, 0.24f, 0.16f, 1};
-constexpr glm::vec4 kHelmet{1.0f, 0.80f, 0.12f, 1};
 constexpr glm::vec4 kWood{0.55f, 0.36f, 0.20f, 1};
 constexpr glm::vec4 kSteel{0.62f, 0.65f, 0.70f, 1};
 constexpr glm::vec4 kCanvas{0.52f, 0.44f, 0.30f, 1};
 
-void BuildLeg(Scene& s, const char* name, float x, Transform* model) {
+void BuildLeg(Scene& s, const char* name, float x, const MinerLook& look, Transform* model) {
   GameObject* hip = Child(s, name, model, {x, 0.82f, 0});
-  Shape(s, "Leg", Meshes::Cube(), kOveralls, {0, -0.38f, 0}, {0.22f, 0.78f, 0.25f}, &hip->transform());
+  Shape(s, "Leg", Meshes::Cube(), look.overalls, {0, -0.38f, 0}, {0.22f, 0.78f, 0.25f}, &hip->transform());
   Shape(s, "Boot", Meshes::Cube(), kBoots, {0, -0.76f, 0.05f}, {0.26f, 0.14f, 0.36f}, &hip->transform());
 }
 
-Transform* BuildArm(Scene& s, const char* name, float x, Transform* torso) {
+Transform* BuildArm(Scene& s, const char* name, float x, const MinerLook& look, Transform* torso) {
   GameObject* shoulder = Child(s, name, torso, {x, 0.27f, 0});
   shoulder->transform().SetLocalEulerAngles({0, 0, x < 0 ? 4.f : -4.f});
-  Shape(s, "Sleeve", Meshes::Cube(), kShirt, {0, -0.28f, 0}, {0.17f, 0.6f, 0.19f}, &shoulder->transform());
+  Shape(s, "Sleeve", Meshes::Cube(), look.shirt, {0, -0.28f, 0}, {0.17f, 0.6f, 0.19f}, &shoulder->transform());
   Shape(s, "Hand", Meshes::IcoSphere(1), kSkin, {0, -0.62f, 0}, {0.17f, 0.17f, 0.17f}, &shoulder->transform());
   return &shoulder->transform();
 }
@@ -56,35 +53,39 @@ void BuildPickaxe(Scene& s, Transform* arm) {
       .SetLocalEulerAngles({90, 0, 0});
 }
 
-GameObject* BuildModel(Scene& s, const WorldData& world, Transform* root) {
+}  // namespace
+
+GameObject* BuildMinerModel(Scene& s, const WorldData& world, const MinerLook& look, Transform* root,
+                            GameObject** backpack) {
   GameObject* model = Child(s, "Model", root);
-  BuildLeg(s, "LegL", -0.14f, &model->transform());
-  BuildLeg(s, "LegR", 0.14f, &model->transform());
+  BuildLeg(s, "LegL", -0.14f, look, &model->transform());
+  BuildLeg(s, "LegR", 0.14f, look, &model->transform());
   GameObject* torso = Child(s, "Torso", &model->transform(), {0, 1.15f, 0});
   Transform* t = &torso->transform();
-  Shape(s, "Body", Meshes::Cube(), kOveralls, {0, 0, 0}, {0.58f, 0.66f, 0.36f}, t);
-  Shape(s, "Shirt", Meshes::Cube(), kShirt, {0, 0.22f, 0.01f}, {0.6f, 0.24f, 0.37f}, t);
+  Shape(s, "Body", Meshes::Cube(), look.overalls, {0, 0, 0}, {0.58f, 0.66f, 0.36f}, t);
+  Shape(s, "Shirt", Meshes::Cube(), look.shirt, {0, 0.22f, 0.01f}, {0.6f, 0.24f, 0.37f}, t);
   Shape(s, "Belt", Meshes::Cube(), kBoots, {0, -0.2f, 0}, {0.6f, 0.07f, 0.38f}, t);
   Shape(s, "Head", Meshes::IcoSphere(1), kSkin, {0, 0.6f, 0}, {0.46f, 0.46f, 0.46f}, t);
   Shape(s, "Nose", Meshes::IcoSphere(0), Shade(kSkin, 0.92f), {0, 0.58f, 0.23f}, {0.1f, 0.1f, 0.1f}, t);
-  Shape(s, "Helmet", Meshes::Cylinder(12), kHelmet, {0, 0.8f, 0}, {0.52f, 0.2f, 0.52f}, t);
-  Shape(s, "Brim", Meshes::Cylinder(12), Shade(kHelmet, 0.9f), {0, 0.71f, 0.04f}, {0.62f, 0.04f, 0.62f}, t);
+  Shape(s, "Helmet", Meshes::Cylinder(12), look.helmet, {0, 0.8f, 0}, {0.52f, 0.2f, 0.52f}, t);
+  Shape(s, "Brim", Meshes::Cylinder(12), Shade(look.helmet, 0.9f), {0, 0.71f, 0.04f}, {0.62f, 0.04f, 0.62f}, t);
   GameObject* lamp =
       Shape(s, "Lamp", Meshes::Cylinder(8), {1, 1, 0.85f, 1}, {0, 0.8f, 0.26f}, {0.13f, 0.06f, 0.13f}, t);
   lamp->transform().SetLocalEulerAngles({90, 0, 0});
   lamp->GetComponent<MeshRenderer>()->material.emission = 0.9f;
   GameObject* pack = Shape(s, "Backpack", Meshes::Cube(), kCanvas, {0, 0.02f, -0.3f}, {0.46f, 0.5f, 0.22f}, t);
-  Transform* armR = BuildArm(s, "ArmR", 0.38f, t);
-  BuildArm(s, "ArmL", -0.38f, t);
+  Transform* armR = BuildArm(s, "ArmR", 0.38f, look, t);
+  BuildArm(s, "ArmL", -0.38f, look, t);
   BuildPickaxe(s, armR);
 
   auto* animator = model->AddComponent<Animator>();
   animator->controller = MinerAnimatorController(world.player.mineSwingSeconds);
-  model->AddComponent<PlayerAnimationEvents>();
   model->AddComponent<LocomotionBlend>();
-  model->AddComponent<BackpackController>()->backpack = pack;
+  if (backpack) *backpack = pack;
   return model;
 }
+
+namespace {
 
 Prefab UpgradeFxPrefab() {
   return {"UpgradeFX", [](Scene& s, Transform* parent) {
@@ -128,7 +129,10 @@ PlayerController* BuildPlayer(Scene& scene, const WorldData& world, const Econom
   root->transform().SetPosition(at);
   root->AddComponent<CharacterController>(kPlayerRadius, kPlayerHeight, glm::vec3(0, kPlayerHeight * 0.5f, 0));
 
-  GameObject* model = BuildModel(scene, world, &root->transform());
+  GameObject* pack = nullptr;
+  GameObject* model = BuildMinerModel(scene, world, MinerLook{}, &root->transform(), &pack);
+  model->AddComponent<PlayerAnimationEvents>();
+  model->AddComponent<BackpackController>()->backpack = pack;
 
   auto* mining = root->AddComponent<MiningController>();
   mining->damage = data.damage;

@@ -11,6 +11,8 @@
 //     Collector     sphere trigger + OreCollectorController, wired to CollectOre
 #include "content/EconomyBuilder.h"
 #include "content/WorldData.h"
+#include <glm/vec4.hpp>
+
 #include "platform/scene.h"
 
 namespace oreworks {
@@ -26,6 +28,20 @@ inline constexpr float kPlayerHeight = 2.0f;
 // The ore collector is a child on the default layer, so it still notices ore.
 int PlayerLayer();
 void SetUpPlayerCollisions(platform::Scene& scene);  // once per scene
+
+// The colours that tell miners apart (the player's by default; workers are recoloured).
+struct MinerLook {
+  glm::vec4 shirt{0.80f, 0.22f, 0.18f, 1};
+  glm::vec4 overalls{0.20f, 0.36f, 0.66f, 1};
+  glm::vec4 helmet{1.0f, 0.80f, 0.12f, 1};
+};
+
+// The miner's animated model under `root`: its limbs, the Animator with the
+// miner's clips (the mining clip raises "Mine") and LocomotionBlend. The
+// caller adds what turns "Mine" into a swing. `backpack` (may be null)
+// receives the backpack piece.
+platform::GameObject* BuildMinerModel(platform::Scene& scene, const WorldData& world, const MinerLook& look,
+                                      platform::Transform* root, platform::GameObject** backpack);
 
 PlayerController* BuildPlayer(platform::Scene& scene, const WorldData& world, const Economy& economy);
 

@@ -1,5 +1,6 @@
 #include "content/WorldData.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -111,12 +112,11 @@ class Node {
   glm::vec2 Vec2(const char* key, glm::vec2 def) const { return Has(key) ? At(key).Vec2() : def; }
   glm::vec3 Vec3(const char* key, glm::vec3 def) const { return Has(key) ? At(key).Vec3() : def; }
   glm::vec4 Color(const char* key, glm::vec4 def) const { return Has(key) ? At(key).Color() : def; }
-  TileCoord Tile(const char* key) const {
-    const Node n = At(key);
-    if (!n.json_.is_array() || n.json_.size() != 2 || !n.json_[0].is_number_integer() ||
-        !n.json_[1].is_number_integer())
-      n.Fail("expected a tile [column, row] of whole numbers");
-    return {n.json_[0].get<int>(), n.json_[1].get<int>()};
+  TileCoord Tile(const char* key) const { return At(key).Tile(); }
+  TileCoord Tile() const {
+    if (!json_.is_array() || json_.size() != 2 || !json_[0].is_number_integer() || !json_[1].is_number_integer())
+      Fail("expected a tile [column, row] of whole numbers");
+    return {json_[0].get<int>(), json_[1].get<int>()};
   }
 
  private:
@@ -171,6 +171,7 @@ class Parser {
     ParseTradePosts(root.At("tradePosts"));
     ParseBridges(root.Has("bridges") ? root.At("bridges") : Node(kEmptyList, "/bridges"));
     if (root.Has("sites")) ParseSites(root.At("sites"));
+    ParseStorages(root.Has("storages") ? root.At("storages") : Node(kEmptyList, "/storages"));
     const Node up = root.At("upgrades");
     w_.walkingSpeed = ParseUpgrade(up.At("walkingSpeed"));
     w_.miningSpeed = ParseUpgrade(up.At("miningSpeed"));
@@ -432,9 +433,82 @@ class Parser {
     }
   }
 
-  UpgradeData ParseUpgrade(const Node& n) const {
+  // A GUID text (8-4-4-4-12 hexadecimal digits), unique among the saved entities authored here.
+  std::string SavedId(const Node& n, const char* key) {
+    const std::string id = n.String(key);
+    bool ok = id.size() == 36;
+    for (size_t i = 0; ok && i < id.size(); ++i)
+      ok = (i == 8 || i == 13 || i == 18 || i == 23) ? id[i] == '-' : std::isxdigit((unsigned char)id[i]) != 0;
+    if (!ok) n.At(key).Fail("expected a GUID (8-4-4-4-12 hexadecimal digits)");
+    if (id.compare(0, w_.savedEntityIdPrefix.size(), w_.savedEntityIdPrefix) == 0)
+      n.At(key).Fail("the id starts like the tiles' ids (" + w_.savedEntityIdPrefix + "...)");
+    if (!savedIds_.insert(id).second) n.At(key).Fail("the id " + id + " is used twice");
+    return id;
+  }
+
+  void ParseStorages(const Node& list) {
+    std::set<std::string> ids;
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Node n = list.Item(i);
+      StorageData st;
+      st.id = n.String("id");
+      if (st.id.empty()) n.At("id").Fail("a storage needs an id");
+      if (!ids.insert(st.id).second) n.At("id").Fail("the storage \"" + st.id + "\" is defined twice");
+      st.savedEntityId = SavedId(n, "savedEntityId");
+      st.tile = n.Tile("tile");
+      RequireTile(n, "tile", st.tile);
+      st.offset = Offset(n);
+      st.capacity = ParseUpgrade(n.At("capacity"), "Capacity");
+      const Node workers = n.At("workers");
+      if (workers.Size() != 3) workers.Fail("a storage has exactly three workers");
+      const glm::vec3 at = w_.TileCenter(st.tile) + glm::vec3(st.offset.x, 0, st.offset.y);
+      for (size_t k = 0; k < workers.Size(); ++k) {
+        const Node wn = workers.Item(k);
+        WorkerData wd;
+        const Node mines = wn.At("mines");
+        if (mines.Size() == 0) mines.Fail("a worker needs at least one mine");
+        for (size_t m = 0; m < mines.Size(); ++m) {
+          const Node mn = mines.Item(m);
+          const TileCoord c = mn.Tile();
+          if (w_.MineOnTile(c) < 0)
+            mn.Fail("no mine stands on the tile [" + std::to_string(c.x) + ", " + std::to_string(c.y) + "]");
+          wd.mines.push_back(c);
+        }
+        wd.dropOff = wn.Vec2("dropOff", {0, 0});
+        const glm::vec3 drop = at + glm::vec3(wd.dropOff.x, 0, wd.dropOff.y);
+        if (!w_.HasTile(TileAt(drop))) wn.At("dropOff").Fail("the drop-off point is not on a tile of the map");
+        wd.maxAmmount = wn.Number("maxAmmount", wd.maxAmmount, 1, 1e6f);
+        wd.damage = wn.Int("damage", wd.damage, 1, 1000);
+        wd.walkSpeed = wn.Number("walkSpeed", wd.walkSpeed, 0.5f, 30);
+        wd.upgrade = ParseUpgrade(wn.At("upgrade"), "Worker " + std::to_string(k + 1));
+        st.workers.push_back(wd);
+      }
+      const Node houses = n.Has("houses") ? n.At("houses") : Node(kEmptyList, n.path() + "/houses");
+      for (size_t h = 0; h < houses.Size(); ++h) {
+        const Node hn = houses.Item(h);
+        HouseData hd;
+        hd.tile = hn.Tile("tile");
+        RequireTile(hn, "tile", hd.tile);
+        hd.offset = Offset(hn);
+        hd.currency = hn.String("currency");
+        RequireCurrency(hn.At("currency"), hd.currency);
+        hd.savedEntityId = SavedId(hn, "savedEntityId");
+        st.houses.push_back(hd);
+      }
+      w_.storages.push_back(st);
+    }
+  }
+
+  // The tile under a world point (possibly outside the grid).
+  TileCoord TileAt(const glm::vec3& p) const {
+    const float col = p.x / w_.tileSize + float(w_.columns - 1) * 0.5f;
+    const float row = float(w_.rows - 1) * 0.5f - p.z / w_.tileSize;
+    return {int(std::floor(col + 0.5f)), int(std::floor(row + 0.5f))};
+  }
+
+  UpgradeData ParseUpgrade(const Node& n, const std::string& defaultTitle = "") const {
     UpgradeData u;
-    u.title = n.String("title");
+    u.title = defaultTitle.empty() ? n.String("title") : n.String("title", defaultTitle);
     u.icon = n.String("icon", "");
     u.basePrice = n.Number("basePrice", 0, 1e12f);
     u.priceMethod = Method(n, "priceMethod", u.priceMethod);
@@ -584,6 +658,7 @@ class Parser {
   }
 
   WorldData& w_;
+  std::set<std::string> savedIds_;
 };
 
 }  // namespace
@@ -648,6 +723,10 @@ std::string_view SiteTag(SiteKind kind) {
     default:
       return "Building";
   }
+int WorldData::MineOnTile(TileCoord c) const {
+  for (size_t i = 0; i < mines.size(); ++i)
+    if (mines[i].tile == c) return int(i);
+  return -1;
 }
 
 std::optional<WorldData> ParseWorldData(const Json& json, std::string_view source, std::string* error) {

@@ -151,6 +151,36 @@ struct SiteData {
 };
 std::string_view SiteKindName(SiteKind kind);  // "house", "building", "gate", "bridge"
 std::string_view SiteTag(SiteKind kind);       // "House", "Building", "Building", "Bridge"
+// A worker of a storage: the mines it visits (by the tile each stands on, in
+// visiting order), its drop-off point and its hiring / speed upgrade. The
+// upgrade's modifier is the worker's speed (Percent: 1.1 is +10 % a level).
+struct WorkerData {
+  std::vector<TileCoord> mines;  // tiles with a mine, in visiting order
+  glm::vec2 dropOff{0, 0};       // world x, z from the storage building's position
+  float maxAmmount = 5;          // ore carried before unloading
+  int damage = 1;                // hits per swing
+  float walkSpeed = 3.5f;        // world units per second at game speed 1
+  UpgradeData upgrade;           // basePrice is the hiring price (level 1)
+};
+
+// A house beside a storage: counted once into its currency.
+struct HouseData {
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};
+  std::string currency;       // currency id the house counts into
+  std::string savedEntityId;  // GUID text of its saved record
+};
+
+// A storage building with its three workers, capacity upgrade and house.
+struct StorageData {
+  std::string id;  // stem of its upgrades' preference keys ("storage_start" -> "storage_start_worker1")
+  std::string savedEntityId;
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};      // the building's position from the tile's centre; its zone is in front (south)
+  UpgradeData capacity;        // modifier: the capacity of each ore (Value: +step a level)
+  std::vector<WorkerData> workers;  // exactly three
+  std::vector<HouseData> houses;
+};
 
 struct DecorationData {
   std::string kind;  // "tree", "pine", "bush", "stone", "flowers"
@@ -218,6 +248,7 @@ struct WorldData {
   std::vector<SiteData> sites;
   std::string siteIdPrefix;  // site ids: prefix + 12 hex digits of (column * 1000 + row) * 10 + n-th site on the tile
   float siteMaxTimeout = 1, siteMinTimeout = 0.1f, siteTimeoutSmoothing = 0.8f;
+  std::vector<StorageData> storages;
   UpgradeData walkingSpeed, miningSpeed, miningProwess;
   LevelData level;
   PlayerData player;
@@ -235,6 +266,13 @@ struct WorldData {
   std::string TileId(TileCoord c) const;                  // the tile's saved-entity id (a GUID text)
   int StartTileCount() const;                             // tiles unlocked from the start
   const SiteData* SiteForBridge(TileCoord bridge) const;  // the site that lays this bridge, or null
+  bool HasTile(TileCoord c) const;                // inside the grid and not water
+  const TileKindData& KindAt(TileCoord c) const;  // HasTile(c) must hold
+  glm::vec3 TileCenter(TileCoord c) const;        // top face centre, world units
+  const OreData& Ore(OreType type) const;         // every ore type is defined once validated
+  std::string TileId(TileCoord c) const;          // the tile's saved-entity id (a GUID text)
+  int StartTileCount() const;                     // tiles unlocked from the start
+  int MineOnTile(TileCoord c) const;              // index into `mines` of the first mine there, -1 when none
 };
 
 // Checks a parsed world document and turns it into WorldData. On a problem

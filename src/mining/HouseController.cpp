@@ -19,19 +19,17 @@ void HouseController::Awake() {
   SaveManager<SaveData>::AddListener(this);
 }
 
-void HouseController::Start() {
-  Component::Start();
+void HouseController::Update() {
+  Component::Update();
+  pendingSave_.Poll();
+  if (counted) return;
   IdleFramework::CurrencyController* c = currency.Get();
-  if (counted || !c) return;
+  const platform::GameObject* shown = building.Get();
+  if (!c || (shown && !shown->activeInHierarchy())) return;
   c->AddAmmount(1);
   counted = true;
   SaveManager<SaveData>::SetDirty(this);
   pendingSave_.Request();
-}
-
-void HouseController::Update() {
-  Component::Update();
-  pendingSave_.Poll();
 }
 
 }  // namespace oreworks

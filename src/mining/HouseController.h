@@ -3,11 +3,13 @@
 // currency (the number of houses the player has).
 //
 // The count is made once per house for good, not at every start: the house
-// keeps a flag "house_counted" in the record of its saved entity. At Start
-// (after the save document has been handed out) a house whose flag is not
-// set adds 1 to its currency, sets the flag and has the save written at
-// once, so a restart, or a crash right after, never counts it twice.
-// Without a saved entity (a bare house) it counts once per run.
+// keeps a flag "house_counted" in the record of its saved entity. From the
+// first frame on (after the save document has been handed out), a house
+// whose flag is not set and whose building is shown (active in the scene;
+// always, without one) adds 1 to its currency, sets the flag and has the
+// save written at once, so a restart, or a crash right after, never counts
+// it twice. A house on a locked tile, or one still being built, counts once
+// it appears. Without a saved entity (a bare house) it counts once per run.
 #include "persistence/ISavedEntityListener.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -23,6 +25,7 @@ class HouseController : public platform::Component, public ISavedEntityListener 
  public:
   // --- configuration (scene) ---
   platform::Ref<IdleFramework::CurrencyController> currency;
+  platform::Ref<platform::GameObject> building;  // the house as shown; optional
 
   // --- run-time ---
   bool counted = false;  // this house is in its currency (saved)
@@ -33,8 +36,7 @@ class HouseController : public platform::Component, public ISavedEntityListener 
   void SetSaveState(SavedEntityData& record) override;
 
   void Awake() override;  // registers for saving
-  void Start() override;   // counts the house unless it was counted before
-  void Update() override;  // the save asked for at counting
+  void Update() override;  // counts the house once (above); the save asked for at counting
 
  private:
   PendingSave pendingSave_;

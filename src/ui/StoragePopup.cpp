@@ -7,6 +7,8 @@
 
 namespace oreworks {
 
+StorageController* StoragePopup::Storage() const { return storage.Get(); }
+
 void StoragePopup::Storage(StorageController* value) {
   if (storage.Get() == value) return;
   storage = value;

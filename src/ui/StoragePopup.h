@@ -30,7 +30,7 @@ class StoragePopup : public PopupController<StoragePopup> {
   platform::Ref<WorkerUpgradeButton> worker1UpgradeButton, worker2UpgradeButton, worker3UpgradeButton;
   platform::Ref<StorageCapacityUpgradeButton> capacityUpgradeButton;
 
-  StorageController* Storage() const { return storage.Get(); }
+  StorageController* Storage() const;
   void Storage(StorageController* value);  // a different storage is stored and applied at once
 
   void Update() override;  // applies the storage (table above)

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/OreIcons.h"
+#include "content/GameIcons.h"
 #include "platform/sprites.h"
 
 using namespace platform;
@@ -26,11 +26,11 @@ TEST(OreIconsTest, EachOreIsDrawnAndDiffersInShape) {
   const char* ores[] = {"coal", "copper_ore", "iron_ore"};
   const uint64_t before = SpriteAtlas::Shared().version();
   const Sprite coin = Sprites::Get("coin");
-  oreworks::RegisterOreIcons();
+  oreworks::RegisterGameIcons();
   EXPECT_GT(SpriteAtlas::Shared().version(), before) << "registered after the atlas was drawn: drawn again";
   EXPECT_EQ(Sprites::Get("coin").uvMin, coin.uvMin) << "the engine's icons keep their place";
   const uint64_t registered = SpriteAtlas::Shared().version();
-  oreworks::RegisterOreIcons();
+  oreworks::RegisterGameIcons();
   EXPECT_EQ(SpriteAtlas::Shared().version(), registered) << "registering the same painters again changes nothing";
 
   for (const char* ore : ores) {

@@ -1,4 +1,4 @@
-#include "content/OreIcons.h"
+#include "content/GameIcons.h"
 
 #include <vector>
 
@@ -42,12 +42,22 @@ void DrawIronOre(Painter& p) {
   p.Fill([](Vec2 q) { return Circle(q, {82, 40}, 5); }, Hex(0x9A5A3A));
 }
 
+void DrawHouse(Painter& p) {
+  // A white house with a red roof and a door (y up).
+  static const std::vector<Vec2> roof = {{64, 118}, {122, 66}, {6, 66}};
+  p.Fill([](Vec2 q) { return RoundedBox(q, {64, 40}, {42, 32}, 4); }, Hex(0xF2E8D5));
+  p.Fill([](Vec2 q) { return Polygon(q, roof) - 2; }, Hex(0xC94A36));
+  p.Fill([](Vec2 q) { return RoundedBox(q, {64, 28}, {11, 20}, 3); }, Hex(0x7A4E2A));
+  p.Fill([](Vec2 q) { return RoundedBox(q, {92, 50}, {9, 9}, 2); }, Hex(0x8EC8F0));
+}
+
 }  // namespace
 
-void RegisterOreIcons() {
+void RegisterGameIcons() {
   platform::Sprites::Register("coal", DrawCoal);
   platform::Sprites::Register("copper_ore", DrawCopperOre);
   platform::Sprites::Register("iron_ore", DrawIronOre);
+  platform::Sprites::Register("house", DrawHouse);
 }
 
 }  // namespace oreworks
