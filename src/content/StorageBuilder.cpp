@@ -99,18 +99,16 @@ void BuildShed(Scene& s, Transform* at) {
 // The sign above the door: one row per ore, a token in the ore's colour and "held/capacity".
 void BuildSign(Scene& s, const WorldData& world, StorageController& storage, Transform* at) {
   GameObject* sign = Child(s, "Sign", at, {0, kSignHeight, -0.2f});
-  Shape(s, "Board", Meshes::Cube(), kBeam, {0, 0, 0.08f}, {3.0f, 1.6f, 0.1f}, &sign->transform())
-      ->transform()
-      .SetLocalEulerAngles({30, 0, 0});
+  Shape(s, "Board", Meshes::Cube(), kBeam, {0, 0, 0.1f}, {2.8f, 1.7f, 0.1f}, &sign->transform());
   const std::pair<OreType, Ref<WorldText>*> rows[] = {{OreType::Copper, &storage.currencyLabel1},
                                                       {OreType::Coal, &storage.currencyLabel2},
                                                       {OreType::Iron, &storage.currencyLabel3}};
   for (size_t i = 0; i < 3; ++i) {
     const float y = 0.5f - float(i) * 0.5f;
-    GameObject* token = Shape(s, "Token", Meshes::IcoSphere(1), world.Ore(rows[i].first).oreColor, {-0.95f, y, -0.1f},
+    GameObject* token = Shape(s, "Token", Meshes::IcoSphere(1), world.Ore(rows[i].first).oreColor, {-0.95f, y, -0.15f},
                               glm::vec3(0.36f), &sign->transform());
     token->GetComponent<MeshRenderer>()->material.emission = 0.25f;
-    GameObject* label = Child(s, "Label", &sign->transform(), {0.2f, y, -0.12f});
+    GameObject* label = Child(s, "Label", &sign->transform(), {0.2f, y, -0.25f});
     auto* text = label->AddComponent<WorldText>();
     text->fontSize = 0.5f;
     text->faceCamera = true;
@@ -220,12 +218,8 @@ StorageController* BuildStorage(Scene& s, const WorldData& world, const Economy&
   feature->tile = tileAt(data.tile);
   feature->content = building;
 
-  auto* entity = root->AddComponent<StorageEntity>();
-  entity->id = data.id;
-  entity->prefix = data.id;
-  auto* storage = root->AddComponent<StorageController>();
-  storage->upgradeFxTemplate = StorageUpgradeFxPrefab();
-
+  // The upgrades first: a purchase is validated before the storage's update
+  // of the same frame, so a hired worker shows at the storage's next update.
   BuiltUpgrade workers[3];
   for (size_t i = 0; i < 3; ++i) {
     workers[i] = BuildUpgrade(s, data.workers[i].upgrade, data.id + "_worker" + std::to_string(i + 1),
@@ -239,6 +233,11 @@ StorageController* BuildStorage(Scene& s, const WorldData& world, const Economy&
     u->baseUpgradeIncrease = data.workers[i].upgrade.basePrice - data.workers[i - 1].upgrade.basePrice;
   }
   const BuiltUpgrade capacity = BuildUpgrade(s, data.capacity, data.id + "_capacity", &upgrades->transform());
+  auto* entity = root->AddComponent<StorageEntity>();
+  entity->id = data.id;
+  entity->prefix = data.id;
+  auto* storage = root->AddComponent<StorageController>();
+  storage->upgradeFxTemplate = StorageUpgradeFxPrefab();
   storage->worker1Upgrade = workers[0].upgrade;
   storage->worker2Upgrade = workers[1].upgrade;
   storage->worker3Upgrade = workers[2].upgrade;
