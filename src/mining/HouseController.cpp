@@ -3,6 +3,7 @@
 #include "economy/CurrencyController.h"
 #include "persistence/SaveData.h"
 #include "persistence/SaveManager.h"
+#include "services/GameManager.h"
 
 namespace oreworks {
 
@@ -21,7 +22,6 @@ void HouseController::Awake() {
 
 void HouseController::Update() {
   Component::Update();
-  pendingSave_.Poll();
   if (counted) return;
   IdleFramework::CurrencyController* c = currency.Get();
   const platform::GameObject* shown = building.Get();
@@ -29,7 +29,8 @@ void HouseController::Update() {
   c->AddAmmount(1);
   counted = true;
   SaveManager<SaveData>::SetDirty(this);
-  pendingSave_.Request();
+  if (GameManager* game = GameManager::Instance())
+    if (auto* save = game->SaveImplementation()) save->SaveData();
 }
 
 }  // namespace oreworks

@@ -13,7 +13,6 @@
 #include "persistence/ISavedEntityListener.h"
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "services/PendingSave.h"
 
 namespace IdleFramework {
 class CurrencyController;
@@ -36,10 +35,7 @@ class HouseController : public platform::Component, public ISavedEntityListener 
   void SetSaveState(SavedEntityData& record) override;
 
   void Awake() override;  // registers for saving
-  void Update() override;  // counts the house once (above); the save asked for at counting
-
- private:
-  PendingSave pendingSave_;
+  void Update() override;  // counts the house once (above)
 };
 
 }  // namespace oreworks

@@ -12,7 +12,6 @@
 #include "persistence/SaveManager.h"
 #include "platform/ui.h"
 #include "services/GameManager.h"
-#include "services/PendingSave.h"
 #include "ui/InterfaceManager.h"
 #include "ui/StoragePopup.h"
 #include "ui/UpgradeLabels.h"
@@ -108,7 +107,6 @@ void StorageController::Update() {
   WriteLabel(currencyLabel2.Get(), Held("coal"), capacity);
   WriteLabel(currencyLabel3.Get(), Held("iron_ore"), capacity);
 
-  pendingSave_.Poll();
 }
 
 void StorageController::WriteLabel(platform::WorldText* label, float held, float capacity) const {
@@ -134,7 +132,8 @@ void StorageController::OnInteraction() {
   SaveManager<SaveData>::SetDirty(this);
   // The player has been paid at once; the storage's record follows at once
   // too, so a crash in between cannot pay the same ore twice.
-  if (moved) pendingSave_.Request();
+  if (moved && game)
+    if (auto* save = game->SaveImplementation()) save->SaveData();
 
   StoragePopup* popup = StoragePopup::Instance();
   if (showPopup || !popup) return;

@@ -45,7 +45,6 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
-#include "services/PendingSave.h"
 
 namespace IdleFramework {
 class CurrencyController;
@@ -109,7 +108,6 @@ class StorageController : public InteractionController, public ISavedEntityListe
 
   std::array<std::string, kOreCount> keys_;  // "storage_" + id, made once
   std::array<IdleFramework::EventLink<IdleFramework::UpgradeController&>, 4> upgradeLinks_;
-  PendingSave pendingSave_;  // written at once after an emptying that moved anything
 };
 
 }  // namespace oreworks

@@ -11,11 +11,17 @@
 #include "content/HudBuilder.h"
 #include "content/Island.h"
 #include "content/MineBuilder.h"
+#include "content/TileBuilder.h"
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
 #include "economy/UpgradeController.h"
 #include "interaction/InteractionTrigger.h"
 #include "mining/MineController.h"
+#include "mining/StorageController.h"
+#include "mining/WorkerController.h"
+#include "platform/navigation.h"
+#include "ui/StoragePopup.h"
+#include "ui/WorkerUpgradeButton.h"
 #include "mining/OreColliderController.h"
 #include "persistence/SaveManager.h"
 #include "platform/animator.h"
@@ -403,3 +409,126 @@ TEST_F(Island, LevelUpButtonOpensThePopupWhoseButtonsBuyAnUpgrade) {
 }
 
 }  // namespace
+
+// ----------------------------------------------------------------- storages --
+
+namespace {
+StorageController* StorageNamed(platform::Scene& s, const std::string& id) {
+  platform::GameObject* go = s.Find("Storage " + id);
+  return go ? go->GetComponent<StorageController>() : nullptr;
+}
+}  // namespace
+
+TEST_F(Island, StoragesHaveThreeWorkersOverSeveralOresDropOffsClearOfEveryZoneAndAHouse) {
+  ASSERT_GE(world.storages.size(), 2u);
+  EXPECT_TRUE(world.KindAt(world.storages.front().tile).unlocked) << "the first stands on the starting land";
+  std::vector<std::pair<glm::vec3, float>> zones;
+  for (auto* trigger : scene->FindObjectsOfType<InteractionTrigger>(true))
+    if (auto* sphere = trigger->GetComponent<platform::SphereCollider>())
+      zones.emplace_back(trigger->transform().position(), sphere->radius());
+  for (const StorageData& data : world.storages) {
+    StorageController* storage = StorageNamed(*scene, data.id);
+    ASSERT_NE(storage, nullptr) << data.id;
+    EXPECT_TRUE(storage->gameObject().activeInHierarchy()) << "built active, so it gets its saved record";
+    std::set<std::string> ores;
+    for (WorkerController* w : {storage->worker1.Get(), storage->worker2.Get(), storage->worker3.Get()}) {
+      ASSERT_NE(w, nullptr);
+      EXPECT_FALSE(w->gameObject().activeSelf()) << "not hired at first";
+      EXPECT_FALSE(w->mines.empty());
+      for (const auto& m : w->mines) ores.insert(m->Currency()->Id());
+      const glm::vec3 drop = w->transform().position();
+      for (const auto& [at, radius] : zones) {
+        // The unlock zone of the tile under the drop-off is gone once a worker can stand there.
+        const bool ownTile = std::abs(at.x - drop.x) < world.tileSize * 0.5f &&
+                             std::abs(at.z - drop.z) < world.tileSize * 0.5f && radius == UnlockZoneRadius(world);
+        if (ownTile) continue;
+        EXPECT_GT(glm::distance(glm::vec2(drop.x, drop.z), glm::vec2(at.x, at.z)), radius)
+            << data.id << ": a drop-off point inside a zone at " << at.x << "," << at.z;
+      }
+      glm::vec3 onMesh;
+      EXPECT_TRUE(scene->GetSystem<platform::NavigationSystem>().SamplePosition(drop, 0.3f, onMesh) ||
+                  !TileAt(data.tile)->Unlocked())
+          << "drop-off on walkable ground";
+    }
+    EXPECT_GT(ores.size(), 1u) << data.id << ": its workers reach more than one ore";
+    EXPECT_FALSE(data.houses.empty());
+  }
+}
+
+TEST_F(Island, AWorkerHiredAtTheFirstStorageMinesCoalAndBringsItBack) {
+  StorageController* storage = StorageNamed(*scene, world.storages.front().id);
+  ASSERT_NE(storage, nullptr);
+  auto* hire = storage->worker1Upgrade.Get();
+  EXPECT_FALSE(storage->worker2Upgrade->Unlocked()) << "the second slot waits for the first";
+  Currency("money")->SetAmmount(hire->CurrentPrice());
+  Frames(1);
+  // The player at the storage: the popup opens a second later with the slots.
+  Player()->transform().SetPosition(storage->transform().Find("Building/Zone")->position());
+  ASSERT_GT(FramesUntil([&] { return StoragePopup::Instance()->overlay->alpha > 0.99f; }, 200), 0);
+  EXPECT_EQ(StoragePopup::Instance()->Storage(), storage);
+  auto* slot = StoragePopup::Instance()->worker1UpgradeButton.Get();
+  EXPECT_TRUE(slot->Locked());
+  ASSERT_TRUE(slot->button->IsInteractable());
+  slot->Execute();
+  Frames(2);
+  EXPECT_EQ(hire->CurrentLevel(), 1);
+  EXPECT_TRUE(storage->worker1->gameObject().activeSelf());
+  EXPECT_FALSE(slot->Locked());
+  EXPECT_GT(StoragePopup::Instance()->overlay->alpha, 0.99f) << "a purchase leaves the popup open";
+
+  // Walk away so the storage fills; the worker mines and comes back.
+  Player()->transform().SetPosition(world.TileCenter(world.player.tile));
+  WorkerController* worker = storage->worker1.Get();
+  bool walked = false, swung = false;
+  const int frame = FramesUntil(
+      [&] {
+        walked = walked || worker->agent->velocity().x != 0;
+        swung = swung || worker->animator->IsInState("Mining");
+        return storage->Held("coal") >= worker->maxAmmount;
+      },
+      60 * 90);
+  ASSERT_GT(frame, 0) << "a load of coal within 90 s";
+  EXPECT_TRUE(walked);
+  EXPECT_TRUE(swung);
+}
+
+TEST_F(Island, EmptyingAStorageIsSavedAtOnceAndAHouseCountsOnlyOnce) {
+  StorageController* storage = StorageNamed(*scene, world.storages.front().id);
+  const float houses = Currency("houses")->Ammount();
+  EXPECT_GE(houses, 1) << "the first storage's house stands on the starting land";
+  Frames(60 * 3);  // auto-saves
+  storage->AddAvailableAmmount(Currency("coal"), 7);
+  Frames(60 * 3);
+  storage->Interact();
+  Frames(3);
+  EXPECT_EQ(Currency("coal")->Ammount(), 7);
+  auto* save = GameManager::Instance()->SaveImplementation();
+  for (int i = 0; i < 30 && save->IsSaving(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Frames(1);
+  }
+  const auto saved = platform::Resources::ParseJson(prefs->GetString("save_data"), "save_data", nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ((*saved)["entities"][world.storages.front().savedEntityId]["data"]["storage_coal"], 0)
+      << "the emptied storage is stored with the payment, not at the next auto-save";
+
+  Restart();
+  Frames(2);
+  EXPECT_EQ(Currency("houses")->Ammount(), houses) << "a house is counted once, not at every start";
+  EXPECT_EQ(StorageNamed(*scene, world.storages.front().id)->Held("coal"), 0);
+}
+
+TEST_F(Island, BuyingATileSwitchesItsNavigationAreaOn) {
+  const TileCoord bought = FrontierMoneyTile();
+  const int key = bought.y * world.columns + bought.x;
+  auto& nav = scene->GetSystem<platform::NavigationSystem>();
+  ASSERT_TRUE(nav.IsBuilt());
+  EXPECT_FALSE(nav.IsAreaEnabled(key));
+  std::vector<glm::vec3> corners;
+  const glm::vec3 start = world.TileCenter(world.player.tile), there = world.TileCenter(bought);
+  EXPECT_FALSE(nav.CalculatePath(start, there, corners)) << "locked ground is not walked";
+  TileAt(bought)->Unlocked(true);
+  Frames(1);
+  EXPECT_TRUE(nav.IsAreaEnabled(key));
+  EXPECT_TRUE(nav.CalculatePath(start, there, corners));
+}
