@@ -252,7 +252,29 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "/mines", "at most 600 mines, got 5500"},
         BrokenCase{"too many ore pieces per hit", [](Json& j) { j["ores"][0]["quantityPerHit"] = 1000; },
-                   "/ores/0/quantityPerHit", "from 0 to 20"}),
+                   "/ores/0/quantityPerHit", "from 0 to 20"},
+        BrokenCase{"storage with two workers", [](Json& j) { j["storages"][0]["workers"].erase(2); },
+                   "/storages/0/workers", "exactly three workers"},
+        BrokenCase{"worker mine on a tile without one",
+                   [](Json& j) {
+                     j["storages"][0]["workers"][1]["mines"][0] = Json::array({4, 4});
+                   },
+                   "/storages/0/workers/1/mines/0", "no mine stands on the tile [4, 4]"},
+        BrokenCase{"drop-off in the sea",
+                   [](Json& j) {
+                     j["storages"][0]["workers"][0]["dropOff"] = Json::array({-40, 0});
+                   },
+                   "/storages/0/workers/0/dropOff", "not on a tile"},
+        BrokenCase{"storage id used twice",
+                   [](Json& j) {
+                     j["storages"][1]["savedEntityId"] = j["storages"][0]["savedEntityId"];
+                   },
+                   "/storages/1/savedEntityId", "used twice"},
+        BrokenCase{"house of an unknown currency",
+                   [](Json& j) {
+                     j["storages"][0]["houses"][0]["currency"] = "gold";
+                   },
+                   "/storages/0/houses/0/currency", "not one of the currencies"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)
