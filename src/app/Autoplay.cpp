@@ -16,12 +16,16 @@
 #include "mining/MineController.h"
 #include "mining/MiningController.h"
 #include "mining/OreController.h"
+#include "mining/StorageController.h"
 #include "platform/ui.h"
+#include "player/GuiRaycast.h"
 #include "player/PlayerController.h"
 #include "player/TouchJoystick.h"
 #include "ui/LevelUpPopup.h"
 #include "world/BuildController.h"
 #include "world/BuildableController.h"
+#include "ui/StoragePopup.h"
+#include "ui/WorkerUpgradeButton.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 #include "world/TradeController.h"
@@ -83,6 +87,7 @@ AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
   for (auto* t : scene.FindObjectsOfType<TradeController>(true)) trades_.push_back(t);
   for (auto* b : scene.FindObjectsOfType<BuildController>(true)) sites_.push_back(b);
   for (auto* b : scene.FindObjectsOfType<BuildableController>(true)) buildables_.push_back(b);
+  for (auto* st : scene.FindObjectsOfType<StorageController>(true)) storages_.push_back(st);
   for (auto* b : scene.FindObjectsOfType<Button>(true)) {
     const std::string& name = b->gameObject().name();
     if (name == hud::kLevelUpButton) levelUpButton_ = &b->gameObject();
@@ -144,6 +149,9 @@ AutoplayReport AutoplayBot::Report() const {
   r.oreCollected = oreCollected_;
   r.moneyEarned = moneyEarned_;
   r.upgradesBought = upgradesBought_;
+  r.workersHired = hiredAtStart_ < 0 ? 0 : WorkersHired() - hiredAtStart_;
+  for (const auto& ref : storages_)
+    if (const StorageController* st = ref.Get()) r.oreFromStorage += st->ammountPassedOn;
   r.firstMineSeconds = firstMine_;
   r.firstLevelUpSeconds = firstLevelUp_;
   r.firstTileSeconds = firstTile_;
@@ -172,6 +180,8 @@ std::string AutoplayReport::ToJson() const {
   j["ore_collected"] = oreCollected;
   j["money_earned"] = moneyEarned;
   j["upgrades_bought"] = upgradesBought;
+  j["workers_hired"] = workersHired;
+  j["ore_from_storage"] = oreFromStorage;
   j["first_mine_seconds"] = firstMineSeconds;
   j["first_level_up_seconds"] = firstLevelUpSeconds;
   j["first_tile_seconds"] = firstTileSeconds;
@@ -232,6 +242,32 @@ void AutoplayBot::RefreshSaved() {
   }
 }
 
+int AutoplayBot::WorkersHired() const {
+  int n = 0;
+  for (const auto& ref : storages_)
+    if (const StorageController* st = ref.Get())
+      for (const auto* u : {st->worker1Upgrade.Get(), st->worker2Upgrade.Get(), st->worker3Upgrade.Get()})
+        n += u && u->CurrentLevel() > 0;
+  return n;
+}
+
+bool AutoplayBot::CanHire(const StorageController& storage) const {
+  for (const auto* u : {storage.worker1Upgrade.Get(), storage.worker2Upgrade.Get(), storage.worker3Upgrade.Get()})
+    if (u && u->CurrentLevel() == 0 && u->CanUpgrade()) return true;
+  return false;
+}
+
+glm::vec2 AutoplayBot::SteeringAnchor() const {
+  const Screen& screen = Screen::Of(scene_);
+  const glm::vec2 size = screen.size();
+  // The open lower middle first; higher up while a panel (the storage popup) covers it.
+  for (const glm::vec2 share : {glm::vec2(0.5f, 0.3f), glm::vec2(0.5f, 0.62f), glm::vec2(0.25f, 0.6f)}) {
+    const glm::vec2 at = size * share;
+    if (!GuiRaycast::PointOverGui(at, LayerMask::Of({"UI"}))) return at;
+  }
+  return size * glm::vec2(0.5f, 0.62f);
+}
+
 glm::vec2 AutoplayBot::PlayerXZ() const {
   PlayerController* player = player_.Get();
   return player ? XZ(player->transform().position()) : glm::vec2(0);
@@ -240,10 +276,8 @@ glm::vec2 AutoplayBot::PlayerXZ() const {
 // -------------------------------------------------------------- pointer --
 
 void AutoplayBot::Steer(glm::vec2 direction, float strength) {
-  const Screen& screen = Screen::Of(scene_);
   if (!steering_) {
-    // A press in the open lower middle of the screen, clear of every HUD element.
-    anchor_ = {float(screen.width) * 0.5f, float(screen.height) * 0.3f};
+    anchor_ = SteeringAnchor();
     scene_.input().QueuePointerPress(anchor_);
     steering_ = true;
     return;
@@ -271,7 +305,34 @@ void AutoplayBot::Tap(glm::vec2 screen) {
 
 // ------------------------------------------------------------------ ui --
 
+// At a storage with its popup open: hire the first slot that can be hired.
+bool AutoplayBot::HandleStoragePopup() {
+  StoragePopup* popup = StoragePopup::Instance();
+  CanvasGroup* overlay = popup ? popup->overlay.Get() : nullptr;
+  if (plan_.goal != Goal::Storage || !overlay || overlay->alpha < 0.99f || !overlay->blocksRaycasts) return false;
+  WorkerUpgradeButton* slot = nullptr;
+  for (WorkerUpgradeButton* b :
+       {popup->worker1UpgradeButton.Get(), popup->worker2UpgradeButton.Get(), popup->worker3UpgradeButton.Get()}) {
+    const auto* u = b ? b->upgrade.Get() : nullptr;
+    if (u && u->CurrentLevel() == 0 && b->button && b->button->IsInteractable()) {
+      slot = b;
+      break;
+    }
+  }
+  if (!slot) return false;
+  if (steering_) {
+    StopSteering();
+    return true;
+  }
+  const double now = double(frames_) * kFrame;
+  if (now < uiCooldownUntil_) return true;
+  uiCooldownUntil_ = now + 0.25;
+  Tap(ScreenRectOf(&slot->button->gameObject()).center());
+  return true;
+}
+
 bool AutoplayBot::HandleUi() {
+  if (HandleStoragePopup()) return true;
   const double now = double(frames_) * kFrame;
   LevelUpPopup* popup = LevelUpPopup::Instance();
   CanvasGroup* overlay = popup ? popup->overlay.Get() : nullptr;
@@ -304,6 +365,30 @@ bool AutoplayBot::HandleUi() {
 }
 
 // ------------------------------------------------------------ decisions --
+
+bool AutoplayBot::ChooseStorage(Plan& plan) const {
+  const glm::vec2 me = PlayerXZ();
+  float best = -1;
+  for (const auto& ref : storages_) {
+    StorageController* st = ref.Get();
+    Transform* zone = st ? st->transform().Find("Building/Zone") : nullptr;
+    if (!zone || !zone->gameObject().activeInHierarchy()) continue;
+    float held = 0;
+    bool full = false;
+    for (const auto& entry : st->ammounts) {
+      held += entry.ammount;
+      full = full || (st->Capacity() > 0 && entry.ammount >= st->Capacity());
+    }
+    const bool hire = CanHire(*st);
+    if (!hire && !full && held < std::max(6.f, st->Capacity() * 0.5f)) continue;
+    const glm::vec2 stand = XZ(zone->position());
+    const float score = (hire ? 100.f : 0.f) + held - glm::distance(me, stand) * 0.1f;
+    if (score <= best || !map_.Walkable(stand)) continue;
+    best = score;
+    plan = {Goal::Storage, stand, 0.6f, st->Id()};
+  }
+  return best > -1;
+}
 
 bool AutoplayBot::ChooseTile(Plan& plan) const {
   const glm::vec2 me = PlayerXZ();
@@ -447,6 +532,13 @@ bool AutoplayBot::StillWorking() const {
         if (Held(ore) - SavedFor(ore) > 0 && OreValue(ore) > 0) return true;
       return false;
     }
+    case Goal::Storage: {
+      auto* st = static_cast<StorageController*>(ObjectRegistry::Find(plan_.object));
+      if (!st) return false;
+      if (arrivedTime_ < 0) return now - planTime_ < 60;
+      // Paid out on arrival; stay while the popup comes up to hire from it.
+      return CanHire(*st) && now - arrivedTime_ < 4;
+    }
     case Goal::Mine: {
       auto* mine = static_cast<MineController*>(ObjectRegistry::Find(plan_.object));
       if (!mine) return false;
@@ -462,7 +554,7 @@ bool AutoplayBot::StillWorking() const {
 void AutoplayBot::Decide() {
   if (StillWorking()) return;
   Plan next;
-  if (!ChooseSite(next) && !ChooseTile(next) && !ChooseTrade(next) && !ChooseMine(next))
+  if (!ChooseStorage(next) && !ChooseSite(next) && !ChooseTile(next) && !ChooseTrade(next) && !ChooseMine(next))
     next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
   const bool same = next.goal == plan_.goal && next.object == plan_.object && plan_.goal != Goal::Wait &&
                     glm::distance(next.target, plan_.target) < 0.5f;
@@ -496,6 +588,8 @@ bool AutoplayBot::Engaged() const {
       return target && static_cast<TileUnlockInteractionTrigger*>(target)->IsInteracting();
     case Goal::Site:
       return target && static_cast<BuildController*>(target)->IsInteracting();
+    case Goal::Storage:
+      return target && static_cast<StorageController*>(target)->IsInteracting();
     default:
       return false;
   }
@@ -588,6 +682,7 @@ void AutoplayBot::AfterFrame() {
   if (frames_ == 1) {
     start_ = s;
     startLevel_ = s.level;
+    hiredAtStart_ = WorkersHired();
   }
   if (lastMoney_ >= 0 && s.money > lastMoney_) moneyEarned_ += s.money - lastMoney_;
   lastMoney_ = s.money;

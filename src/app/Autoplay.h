@@ -10,6 +10,9 @@
 // |---------------------------------------------|-------------------------------------------------|
 // | the level-up popup is shown                 | taps the next upgrade it can afford, else close |
 // | the HUD's level-up button is shown          | taps it                                         |
+// | the storage popup is shown                  | taps the first worker slot it can hire          |
+// | a worker can be hired, or a storage holds   | walks to that storage's zone and waits there    |
+// | a load (or is full)                         | until paid out (and the popup opened to hire)   |
 // | a construction site in reach is affordable  | walks to its zone and waits until it is paid    |
 // | a tile at the frontier is affordable (money | walks to its unlock zone and waits there        |
 // | tiles wait while a site only lacks money)   |                                                 |
@@ -35,6 +38,7 @@ class BuildController;
 class BuildableController;
 class MineController;
 class PlayerController;
+class StorageController;
 class TileUnlockInteractionTrigger;
 class TradeController;
 }  // namespace oreworks
@@ -69,6 +73,8 @@ struct AutoplayReport {
   long oreCollected = 0;  // ore pieces paid out to the player
   float moneyEarned = 0;  // every gain of money added up (spending not subtracted)
   int upgradesBought = 0;
+  int workersHired = 0;             // worker slots hired during the run
+  float oreFromStorage = 0;         // ore paid out of storages during the run
   double firstMineSeconds = -1;     // simulated seconds until the first mining hit (-1: none)
   double firstLevelUpSeconds = -1;  // until the level first rose
   double firstTileSeconds = -1;     // until the first tile was bought
@@ -91,7 +97,7 @@ class AutoplayBot {
   AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
 
  private:
-  enum class Goal { None, Mine, Trade, Tile, Site, Wait };
+  enum class Goal { None, Mine, Trade, Tile, Site, Storage, Wait };
   struct Plan {
     Goal goal = Goal::None;
     glm::vec2 target{0, 0};       // world x, z to stand at
@@ -103,6 +109,8 @@ class AutoplayBot {
   bool HandleUi();
   void Decide();
   bool ChooseSite(Plan& plan) const;
+  bool ChooseStorage(Plan& plan) const;
+  bool HandleStoragePopup();
   bool ChooseTile(Plan& plan) const;
   bool ChooseTrade(Plan& plan) const;
   bool ChooseMine(Plan& plan) const;
@@ -115,6 +123,9 @@ class AutoplayBot {
   void StopSteering();
   void Tap(glm::vec2 screen);
   glm::vec2 PlayerXZ() const;
+  int WorkersHired() const;                                        // worker slots at level 1 or more, all storages
+  bool CanHire(const oreworks::StorageController& storage) const;  // a slot there is affordable and open
+  glm::vec2 SteeringAnchor() const;                                // a press point clear of every UI element
   float Held(const std::string& currency) const;
   float OreValue(const std::string& currency) const;  // money one unit sells for, 0 when none
   float SavedFor(const std::string& currency) const;
@@ -133,6 +144,7 @@ class AutoplayBot {
   std::vector<platform::Ref<oreworks::TradeController>> trades_;
   std::vector<platform::Ref<oreworks::BuildController>> sites_;
   std::vector<platform::Ref<oreworks::BuildableController>> buildables_;
+  std::vector<platform::Ref<oreworks::StorageController>> storages_;
   platform::Ref<platform::GameObject> levelUpButton_;
   platform::Ref<platform::GameObject> closeButton_;
   platform::Ref<platform::GameObject> upgradeButtons_[3];  // mining speed, prowess, walking speed: the order of turns
@@ -168,6 +180,7 @@ class AutoplayBot {
   float moneyEarned_ = 0;
   float lastMoney_ = -1;
   int upgradesBought_ = 0;
+  int hiredAtStart_ = -1;
   double firstMine_ = -1, firstLevelUp_ = -1, firstTile_ = -1;
   int startLevel_ = -1;
   AutoplayState start_;

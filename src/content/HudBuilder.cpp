@@ -22,9 +22,9 @@
 #include "ui/SoundToggleButton.h"
 #include "ui/StorageCapacityUpgradeButton.h"
 #include "ui/StoragePopup.h"
+#include "ui/UICurrencyController.h"
 #include "ui/UnlockableButtonBehaviour.h"
 #include "ui/WorkerUpgradeButton.h"
-#include "ui/UICurrencyController.h"
 
 namespace oreworks {
 
@@ -35,8 +35,7 @@ namespace {
 constexpr glm::vec4 kArrow{1.0f, 0.78f, 0.15f, 1};
 constexpr glm::vec4 kArrowRim{0.35f, 0.18f, 0.02f, 0.85f};
 // The badges of the three worker slots, in the colours of the workers' shirts.
-constexpr glm::vec4 kWorkerBadges[3] = {
-    {0.25f, 0.62f, 0.30f, 1}, {0.88f, 0.66f, 0.12f, 1}, {0.55f, 0.35f, 0.75f, 1}};
+constexpr glm::vec4 kWorkerBadges[3] = {{0.25f, 0.62f, 0.30f, 1}, {0.88f, 0.66f, 0.12f, 1}, {0.55f, 0.35f, 0.75f, 1}};
 
 // --- HUD parts ---------------------------------------------------------------
 
@@ -285,10 +284,10 @@ void BuildWorkerRow(Scene& s, Transform& panel, float y, int index, WorkerUpgrad
 
   RectTransform& unlocked = Element(s, "Unlocked", row.transform());
   unlocked.Stretch();
-  Text* level = Label(s, "Level", unlocked.transform(), {0, 0}, {150, 16}, {120, 60}, "Lv.1", 40, kInk,
-                      TextAnchor::MiddleLeft);
-  Text* value = Label(s, "Value", unlocked.transform(), {0, 0}, {280, 16}, {150, 60}, "100%", 48, kBadge,
-                      TextAnchor::MiddleLeft);
+  Text* level =
+      Label(s, "Level", unlocked.transform(), {0, 0}, {150, 16}, {120, 60}, "Lv.1", 40, kInk, TextAnchor::MiddleLeft);
+  Text* value =
+      Label(s, "Value", unlocked.transform(), {0, 0}, {280, 16}, {150, 60}, "100%", 48, kBadge, TextAnchor::MiddleLeft);
   Text* increment = Label(s, "Increment", unlocked.transform(), {0, 0}, {440, 16}, {170, 60}, "(+10%)", 40, kGo,
                           TextAnchor::MiddleLeft);
   Text* unlockedPrice = PriceOn(s, unlocked.transform(), "");
@@ -338,10 +337,10 @@ StorageCapacityUpgradeButton* BuildCapacityRow(Scene& s, const WorldData& world,
     const float x = 250 + float(i) * 140;
     RectTransform& glyph = Placed(s, "Icon", row.transform(), {0, 1}, {x, -20}, {60, 60});
     AddImage(glyph, icon, kWhite);
-    *values[i] = Label(s, "Value", row.transform(), {0, 1}, {x + 62, -20}, {90, 60}, "20", 44, kBadge,
-                       TextAnchor::MiddleLeft);
-    *increments[i] = Label(s, "Increment", row.transform(), {0, 1}, {x, -96}, {150, 56}, "(+10)", 38, kGo,
-                           TextAnchor::MiddleLeft);
+    *values[i] =
+        Label(s, "Value", row.transform(), {0, 1}, {x + 62, -20}, {90, 60}, "20", 44, kBadge, TextAnchor::MiddleLeft);
+    *increments[i] =
+        Label(s, "Increment", row.transform(), {0, 1}, {x, -96}, {150, 56}, "(+10)", 38, kGo, TextAnchor::MiddleLeft);
   }
   return button;
 }
@@ -459,10 +458,11 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
       manager->currencies.push_back(display);
   }
 
-  // Popups last: they draw over the HUD.
+  // Popups last: they draw over the HUD; the modal ones over the storage
+  // panel, which may stay open beneath them.
+  BuildStoragePopup(s, world, canvas);
   manager->levelUpPopup = BuildLevelUpPopup(s, world, economy, canvas);
   manager->settingsPopup = BuildSettingsPopup(s, canvas);
-  BuildStoragePopup(s, world, canvas);
   BuildNoticeBanner(s, canvas);
   return out;
 }

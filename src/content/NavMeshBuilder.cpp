@@ -32,10 +32,8 @@ NavBuildInput IslandNavInput(const WorldData& world) {
         const bool alongX = world.HasTile({c + 1, r}) || world.HasTile({c - 1, r});
         (alongX ? half.y : half.x) *= kDeckShare;
       }
-      in.walkable.push_back({{centre.x - half.x, centre.z - half.y},
-                             {centre.x + half.x, centre.z + half.y},
-                             0,
-                             TileKey(world, {c, r})});
+      in.walkable.push_back(
+          {{centre.x - half.x, centre.z - half.y}, {centre.x + half.x, centre.z + half.y}, 0, TileKey(world, {c, r})});
     }
   for (const MineData& m : world.mines) {
     const glm::vec3 at = world.TileCenter(m.tile) + glm::vec3(m.offset.x, 1, m.offset.y);

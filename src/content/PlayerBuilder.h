@@ -9,9 +9,9 @@
 //       LegL, LegR  hip pivots; Torso (body, head, helmet, backpack, ArmL, ArmR; the
 //                   pickaxe in the right hand)
 //     Collector     sphere trigger + OreCollectorController, wired to CollectOre
+#include <glm/vec4.hpp>
 #include "content/EconomyBuilder.h"
 #include "content/WorldData.h"
-#include <glm/vec4.hpp>
 
 #include "platform/scene.h"
 

@@ -211,6 +211,7 @@ StorageController* BuildStorage(Scene& s, const WorldData& world, const Economy&
                                 Transform* parent) {
   auto tileAt = [&](TileCoord c) { return tiles[size_t(c.y * world.columns + c.x)]; };
   GameObject* root = Child(s, "Storage " + data.id, parent, StoragePosition(world, data));
+  root->transform().SetLocalEulerAngles({0, data.yaw, 0});
   root->AddComponent<SavedEntityImplementation>(data.savedEntityId);
   GameObject* upgrades = Child(s, "Upgrades", &root->transform());
   GameObject* building = Child(s, "Building", &root->transform());
@@ -222,8 +223,8 @@ StorageController* BuildStorage(Scene& s, const WorldData& world, const Economy&
   // of the same frame, so a hired worker shows at the storage's next update.
   BuiltUpgrade workers[3];
   for (size_t i = 0; i < 3; ++i) {
-    workers[i] = BuildUpgrade(s, data.workers[i].upgrade, data.id + "_worker" + std::to_string(i + 1),
-                              &upgrades->transform());
+    workers[i] =
+        BuildUpgrade(s, data.workers[i].upgrade, data.id + "_worker" + std::to_string(i + 1), &upgrades->transform());
     if (i == 0) continue;
     // Bought in order: below the previous worker, unlocked by its first level.
     UpgradeController* u = workers[i].upgrade;
@@ -263,7 +264,7 @@ StorageController* BuildStorage(Scene& s, const WorldData& world, const Economy&
 void AddStorageObstacles(const WorldData& world, std::vector<NavObstacleBox>& out) {
   for (const StorageData& st : world.storages) {
     const glm::vec3 at = StoragePosition(world, st);
-    out.push_back({at + glm::vec3(-0.15f, 1, 0), {kShedSize.x * 0.5f + 0.4f, 1, kShedSize.y * 0.5f}});
+    out.push_back({at + glm::vec3(0, 1, 0), {kShedSize.x * 0.5f + 0.4f, 1, kShedSize.y * 0.5f}, st.yaw});
     for (const HouseData& h : st.houses)
       out.push_back({world.TileCenter(h.tile) + glm::vec3(h.offset.x, 1, h.offset.y),
                      {kHouseSize.x * 0.5f, 1, kHouseSize.y * 0.5f}});

@@ -1,12 +1,12 @@
 #pragma once
 // Builds the storage buildings, their workers, upgrades and houses.
 //
-//   Storage <id>     SavedEntityImplementation (authored id), StorageController,
+//   Storage <id>     (turned by the storage's yaw) SavedEntityImplementation (authored id), StorageController,
 //                    StorageEntity, TileFeatureController (the tile under it)
 //     Upgrades       Worker 1..3 and Capacity: UpgradeController + UpgradeModifierController
 //     Building       the feature's content, everything a player meets (hidden while the
 //                    tile is locked): the shed (its blocker collider), the sign with the
-//                    three "held/capacity" labels, and the zone in front (south)
+//                    three "held/capacity" labels, and the zone in front (south at yaw 0)
 //                    (InteractionTrigger + sphere + ring)
 //     Workers        Worker 1..3 at their drop-off points, inactive until hired:
 //                    NavMeshAgent, WorkerController; Model (the miner's model recoloured,
@@ -35,10 +35,10 @@ class MineController;
 class StorageController;
 class TileController;
 
-inline constexpr float kStorageZoneRadius = 1.6f;     // world units
-inline constexpr float kStorageZoneForward = -2.6f;   // world z of the zone from the building (south)
-inline constexpr glm::vec2 kShedSize{3.0f, 2.2f};      // the shed's footprint (x, z), blocks the player
-inline constexpr glm::vec2 kHouseSize{1.9f, 1.9f};     // a house's footprint (x, z)
+inline constexpr float kStorageZoneRadius = 1.6f;    // world units
+inline constexpr float kStorageZoneForward = -2.6f;  // world z of the zone from the building (south)
+inline constexpr glm::vec2 kShedSize{3.0f, 2.2f};    // the shed's footprint (x, z), blocks the player
+inline constexpr glm::vec2 kHouseSize{1.9f, 1.9f};   // a house's footprint (x, z)
 
 // `mines` in the order of world.mines; `tileAt` gives the tile of a coordinate.
 StorageController* BuildStorage(platform::Scene& scene, const WorldData& world, const Economy& economy,

@@ -458,6 +458,7 @@ class Parser {
       st.tile = n.Tile("tile");
       RequireTile(n, "tile", st.tile);
       st.offset = Offset(n);
+      st.yaw = n.Number("yaw", 0, -360, 360);
       st.capacity = ParseUpgrade(n.At("capacity"), "Capacity");
       const Node workers = n.At("workers");
       if (workers.Size() != 3) workers.Fail("a storage has exactly three workers");

@@ -176,8 +176,9 @@ struct StorageData {
   std::string id;  // stem of its upgrades' preference keys ("storage_start" -> "storage_start_worker1")
   std::string savedEntityId;
   TileCoord tile{0, 0};
-  glm::vec2 offset{0, 0};      // the building's position from the tile's centre; its zone is in front (south)
-  UpgradeData capacity;        // modifier: the capacity of each ore (Value: +step a level)
+  glm::vec2 offset{0, 0};           // the building's position from the tile's centre
+  float yaw = 0;                    // degrees about +Y; 0 faces south (its zone in front), 90 west
+  UpgradeData capacity;             // modifier: the capacity of each ore (Value: +step a level)
   std::vector<WorkerData> workers;  // exactly three
   std::vector<HouseData> houses;
 };

@@ -34,7 +34,7 @@ class HouseController : public platform::Component, public ISavedEntityListener 
   void GetSaveState(SavedEntityData& record) override;  // "house_counted"
   void SetSaveState(SavedEntityData& record) override;
 
-  void Awake() override;  // registers for saving
+  void Awake() override;   // registers for saving
   void Update() override;  // counts the house once (above)
 };
 

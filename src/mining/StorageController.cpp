@@ -106,7 +106,6 @@ void StorageController::Update() {
   WriteLabel(currencyLabel1.Get(), Held("copper_ore"), capacity);
   WriteLabel(currencyLabel2.Get(), Held("coal"), capacity);
   WriteLabel(currencyLabel3.Get(), Held("iron_ore"), capacity);
-
 }
 
 void StorageController::WriteLabel(platform::WorldText* label, float held, float capacity) const {
@@ -126,6 +125,7 @@ void StorageController::OnInteraction() {
     if (entry.ammount <= 0 || !currency) continue;
     if (hud) hud->AnimateParticleGain(currency, entry.ammount, transform());
     currency->AddAmmount(entry.ammount);
+    ammountPassedOn += entry.ammount;
     entry.ammount = 0;
     moved = true;
   }

@@ -69,8 +69,8 @@ class StorageController : public InteractionController, public ISavedEntityListe
   platform::Ref<IdleFramework::UpgradeController> worker1Upgrade, worker2Upgrade, worker3Upgrade;  // level 0: not hired
   platform::Ref<IdleFramework::UpgradeModifierController> worker1Modifier, worker2Modifier, worker3Modifier;
   platform::Ref<IdleFramework::UpgradeController> capacityUpgrade;
-  platform::Ref<IdleFramework::UpgradeModifierController> capacityModifier;  // gives Capacity
-  platform::Ref<WorkerController> worker1, worker2, worker3;                 // all three required
+  platform::Ref<IdleFramework::UpgradeModifierController> capacityModifier;           // gives Capacity
+  platform::Ref<WorkerController> worker1, worker2, worker3;                          // all three required
   platform::Ref<platform::WorldText> currencyLabel1, currencyLabel2, currencyLabel3;  // copper, coal, iron
   platform::Prefab upgradeFxTemplate;  // spawned under the storage at every upgrade
 
@@ -80,6 +80,7 @@ class StorageController : public InteractionController, public ISavedEntityListe
   bool showPopup = false;  // the popup was scheduled or shown during this stay
   const std::array<std::string, kOreCount> currencies{"copper_ore", "coal", "iron_ore"};
   platform::Tween openPopupDelay;  // the pending opening; the null handle when none
+  float ammountPassedOn = 0;       // ore handed to the player in this run, all ores together (for reports)
 
   bool IsInteractable() const override { return true; }
   float Capacity() const;

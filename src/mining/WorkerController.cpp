@@ -140,7 +140,10 @@ void WorkerController::Mine() {
   if (!m) return;
   const double due = time().time + kPullDelay;
   m->Mine(
-      damage, nullptr, [this, due](OreController& piece) { pulls_.push_back({platform::Ref<OreController>(&piece), due}); },
+      damage, nullptr,
+      [this, due](OreController& piece) {
+        pulls_.push_back({platform::Ref<OreController>(&piece), due});
+      },
       false);
 }
 

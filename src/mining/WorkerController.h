@@ -67,29 +67,29 @@ class WorkerController : public platform::Component {
     Storing = 5,
   };
 
-  static constexpr float kMineReach = 3;     // world units from the mine's centre where mining starts
-  static constexpr float kStoreReach = 2;    // world units from the drop-off point where unloading starts
-  static constexpr float kPullDelay = 1;     // frame-clock seconds from a hit until its pieces fly in
-  static constexpr float kTurnRate = 0.3f;   // share of the turn toward the velocity taken each frame
-  static constexpr float kSpeedScale = 5;    // world units per second that read as "Speed" 1
+  static constexpr float kMineReach = 3;       // world units from the mine's centre where mining starts
+  static constexpr float kStoreReach = 2;      // world units from the drop-off point where unloading starts
+  static constexpr float kPullDelay = 1;       // frame-clock seconds from a hit until its pieces fly in
+  static constexpr float kTurnRate = 0.3f;     // share of the turn toward the velocity taken each frame
+  static constexpr float kSpeedScale = 5;      // world units per second that read as "Speed" 1
   static constexpr size_t kPendingPulls = 32;  // pulls held without allocating
 
   // --- configuration (scene) ---
   platform::Ref<StorageController> storage;                               // where it unloads
   platform::Ref<IdleFramework::UpgradeModifierController> speedModifier;  // scales walking and animation
   std::vector<platform::Ref<MineController>> mines;                       // visiting order; may be locked
-  float maxAmmount = 0;                          // ore carried before it goes to unload
-  float walkSpeed = 3.5f;                        // the agent's top speed at game speed 1, modifier 1
-  platform::Ref<platform::Animator> animator;    // triggers "Idle", "Mining"; floats above
-  int damage = 1;                                // hits dealt per swing
+  float maxAmmount = 0;                                                   // ore carried before it goes to unload
+  float walkSpeed = 3.5f;                      // the agent's top speed at game speed 1, modifier 1
+  platform::Ref<platform::Animator> animator;  // triggers "Idle", "Mining"; floats above
+  int damage = 1;                              // hits dealt per swing
 
   // --- run-time ---
-  float ammount = 0;                                // ore carried
-  platform::Ref<MineController> mine;               // the current target
-  platform::Ref<platform::NavMeshAgent> agent;      // on this object, found in Awake
+  float ammount = 0;                            // ore carried
+  platform::Ref<MineController> mine;           // the current target
+  platform::Ref<platform::NavMeshAgent> agent;  // on this object, found in Awake
   State currentState = State::Idle;
-  int mineIndex = -1;                               // position of `mine` in `mines`
-  glm::vec3 storePosition{0, 0, 0};                 // the drop-off point: where it stood when created
+  int mineIndex = -1;                // position of `mine` in `mines`
+  glm::vec3 storePosition{0, 0, 0};  // the drop-off point: where it stood when created
 
   State CurrentState() const { return currentState; }
   // One of its mines is unlocked and active in the scene: it may be hired.

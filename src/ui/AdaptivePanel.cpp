@@ -17,8 +17,8 @@ void AdaptivePanel::LateUpdate() {
   const glm::vec2 size = panel.sizeDelta();
   const bool wide = area.x > area.y;
   const glm::vec2 share = wide ? maxShareWide : maxShare;
-  const float scale =
-      std::min({1.f, (area.x * share.x - margin) / std::max(1.f, size.x), (area.y * share.y - margin) / std::max(1.f, size.y)});
+  const float scale = std::min(
+      {1.f, (area.x * share.x - margin) / std::max(1.f, size.x), (area.y * share.y - margin) / std::max(1.f, size.y)});
   const glm::vec2 anchor = wide ? glm::vec2(1, 0.5f) : glm::vec2(0.5f, 0);
   panel.SetAnchors(anchor, anchor);
   panel.SetPivot(anchor);

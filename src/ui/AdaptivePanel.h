@@ -14,8 +14,8 @@ namespace oreworks {
 
 class AdaptivePanel : public platform::Component {
  public:
-  float margin = 24;                // canvas units from the screen edge
-  glm::vec2 maxShare{0.96f, 0.5f};  // tall screens: of the parent's width and height
+  float margin = 24;                    // canvas units from the screen edge
+  glm::vec2 maxShare{0.96f, 0.5f};      // tall screens: of the parent's width and height
   glm::vec2 maxShareWide{0.5f, 0.96f};  // wide screens
 
   void LateUpdate() override;  // places and scales the panel when the parent's size changed

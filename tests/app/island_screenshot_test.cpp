@@ -17,9 +17,12 @@
 
 #include "content/HudBuilder.h"
 #include "content/Island.h"
+#include "mining/StorageController.h"
+#include "mining/WorkerController.h"
 #include "platform/camera.h"
 #include "platform/light.h"
 #include "platform/mesh.h"
+#include "platform/navigation.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -220,3 +223,71 @@ TEST(IslandScreenshot, ShowsAHalfBuiltHouseWithItsWallsUpAndNoRoofYet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first storage's first worker, hired before the start (its upgrade's stored level).
+constexpr const char* kHiredKey = "storage_start_worker1_level";
+constexpr int kWorkerFrames = 90;  // half-way from its drop-off point to its first mine
+
+bool WorkerHelmet(glm::vec3 c) { return c.r > 0.65f && c.g > 0.3f && c.g < 0.62f && c.b < 0.3f; }
+
+}  // namespace
+
+TEST(IslandScreenshot, ShowsAHiredWorkerWalkingToItsMine) {
+  if (RunShell("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("oreworks_worker_shot_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    auto opened = platform::Prefs::Open(dir / "prefs.db");
+    ASSERT_TRUE(opened.prefs);
+    opened.prefs->SetInt(kHiredKey, 1);
+    opened.prefs->Flush();
+  }
+  const fs::path shot = dir / "workers.png";
+  const std::string command = "timeout 120 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a -n " +
+                              std::to_string(100 + (getpid() + 400) % 800) + " -s '-screen 0 1280x1024x24' " +
+                              testing_support::ProgramPath() + " --data-dir " + dir.string() + " --screenshot " +
+                              shot.string() + " --frames " + std::to_string(kWorkerFrames) + " > /dev/null 2>&1";
+  ASSERT_EQ(RunShell(command), 0);
+  Image image;
+  int channels = 0;
+  unsigned char* data = stbi_load(shot.c_str(), &image.width, &image.height, &channels, 4);
+  ASSERT_TRUE(data) << "no PNG at " << shot;
+  image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
+  stbi_image_free(data);
+  fs::remove_all(dir);
+
+  // The same start in-process: where the worker is and that it walks.
+  auto world = oreworks::LoadWorldData("world", nullptr);
+  ASSERT_TRUE(world);
+  auto prefs = platform::Prefs::InMemory();
+  prefs->SetInt(kHiredKey, 1);
+  platform::Scene scene(prefs.get());
+  scene.SetRealtimeFollowsFrames(true);
+  platform::Screen& screen = platform::Screen::Of(scene);
+  screen.width = kWidth;
+  screen.height = kHeight;
+  oreworks::HapticsManager::ResetApplicationState();
+  oreworks::BuildIsland(scene, *world);
+  platform::Camera::main(scene)->SetPixelSize(kWidth, kHeight);
+  for (int i = 0; i < kWorkerFrames; ++i) scene.Step(1.f / 60.f);
+  platform::GameObject* storage = scene.Find("Storage storage_start");
+  ASSERT_NE(storage, nullptr);
+  oreworks::WorkerController* worker = storage->GetComponent<oreworks::StorageController>()->worker1.Get();
+  ASSERT_TRUE(worker && worker->gameObject().activeInHierarchy());
+  EXPECT_EQ(worker->CurrentState(), oreworks::WorkerController::State::WalkingToMine);
+  EXPECT_GT(glm::length(worker->agent->velocity()), 1) << "walking";
+  EXPECT_GT(glm::distance(worker->transform().position(), worker->storePosition), 1.5f) << "left its drop-off point";
+
+  const glm::vec2 helmet = glm::vec2(
+      platform::Camera::main(scene)->WorldToScreenPoint(worker->transform().position() + glm::vec3(0, 1.95f, 0)));
+  const platform::Rect around{helmet.x - 10, helmet.y - 10, 21, 21};
+  EXPECT_GT(image.Count(around, WorkerHelmet), 4)
+      << "the worker's orange helmet at (" << helmet.x << ", " << helmet.y << ")";
+  const glm::vec2 start =
+      glm::vec2(platform::Camera::main(scene)->WorldToScreenPoint(worker->storePosition + glm::vec3(0, 1.95f, 0)));
+  EXPECT_LT(image.Count({start.x - 10, start.y - 10, 21, 21}, WorkerHelmet), 2)
+      << "no longer at its drop-off point (" << start.x << ", " << start.y << ")";
+}

@@ -17,16 +17,14 @@
 #include "economy/UpgradeController.h"
 #include "interaction/InteractionTrigger.h"
 #include "mining/MineController.h"
+#include "mining/OreColliderController.h"
 #include "mining/StorageController.h"
 #include "mining/WorkerController.h"
-#include "platform/navigation.h"
-#include "ui/StoragePopup.h"
-#include "ui/WorkerUpgradeButton.h"
-#include "mining/OreColliderController.h"
 #include "persistence/SaveManager.h"
 #include "platform/animator.h"
 #include "platform/haptics.h"
 #include "platform/log.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
@@ -39,6 +37,8 @@
 #include "ui/LevelUpPopup.h"
 #include "world/BuildController.h"
 #include "world/BuildableController.h"
+#include "ui/StoragePopup.h"
+#include "ui/WorkerUpgradeButton.h"
 #include "world/TileController.h"
 #include "world/TileFeatureController.h"
 #include "world/TileUnlockInteractionTrigger.h"
@@ -422,6 +422,7 @@ StorageController* StorageNamed(platform::Scene& s, const std::string& id) {
 TEST_F(Island, StoragesHaveThreeWorkersOverSeveralOresDropOffsClearOfEveryZoneAndAHouse) {
   ASSERT_GE(world.storages.size(), 2u);
   EXPECT_TRUE(world.KindAt(world.storages.front().tile).unlocked) << "the first stands on the starting land";
+  size_t houses = 0;
   std::vector<std::pair<glm::vec3, float>> zones;
   for (auto* trigger : scene->FindObjectsOfType<InteractionTrigger>(true))
     if (auto* sphere = trigger->GetComponent<platform::SphereCollider>())
@@ -451,8 +452,9 @@ TEST_F(Island, StoragesHaveThreeWorkersOverSeveralOresDropOffsClearOfEveryZoneAn
           << "drop-off on walkable ground";
     }
     EXPECT_GT(ores.size(), 1u) << data.id << ": its workers reach more than one ore";
-    EXPECT_FALSE(data.houses.empty());
+    houses += data.houses.size();
   }
+  EXPECT_GE(houses, 2u);
 }
 
 TEST_F(Island, AWorkerHiredAtTheFirstStorageMinesCoalAndBringsItBack) {

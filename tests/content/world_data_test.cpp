@@ -266,15 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "/storages/0/workers/0/dropOff", "not on a tile"},
         BrokenCase{"storage id used twice",
-                   [](Json& j) {
-                     j["storages"][1]["savedEntityId"] = j["storages"][0]["savedEntityId"];
-                   },
+                   [](Json& j) { j["storages"][1]["savedEntityId"] = j["storages"][0]["savedEntityId"]; },
                    "/storages/1/savedEntityId", "used twice"},
-        BrokenCase{"house of an unknown currency",
-                   [](Json& j) {
-                     j["storages"][0]["houses"][0]["currency"] = "gold";
-                   },
-                   "/storages/0/houses/0/currency", "not one of the currencies"}),
+        BrokenCase{"house of an unknown currency", [](Json& j) { j["storages"][0]["houses"][1]["currency"] = "gold"; },
+                   "/storages/0/houses/1/currency", "not one of the currencies"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)

@@ -94,9 +94,8 @@ class StorageTest : public testing_support::SceneFixture {
       storage->worker1Upgrade = workers[0].upgrade;
       storage->worker2Upgrade = workers[1].upgrade;
       storage->worker3Upgrade = workers[2].upgrade;
-      storage->upgradeFxTemplate = {"FX", [](Scene& scene, platform::Transform* parent) {
-                                      return scene.CreateGameObject("UpgradeFX", parent);
-                                    }};
+      storage->upgradeFxTemplate = {
+          "FX", [](Scene& scene, platform::Transform* parent) { return scene.CreateGameObject("UpgradeFX", parent); }};
       for (int i = 0; i < 3; ++i) {
         GameObject* w = s.CreateGameObject("Worker " + std::to_string(i + 1), &root->transform());
         w->transform().SetPosition({float(i) * 2 - 2, 0, -4});
@@ -380,8 +379,8 @@ TEST_F(StorageTest, WorkerWithMaxFiveLeavesAfterTheFifthPieceAndStoresOnReturn) 
   const int left = FramesUntil([&] { return w.CurrentState() == State::WalkingToStorage; }, 200);
   ASSERT_GT(left, 0);
   EXPECT_GE(w.ammount, 5);
-  ASSERT_GT(FramesUntil([&] { return w.CurrentState() == State::Searching || w.CurrentState() == State::WalkingToMine; },
-                        900),
+  ASSERT_GT(FramesUntil(
+                [&] { return w.CurrentState() == State::Searching || w.CurrentState() == State::WalkingToMine; }, 900),
             0);
   EXPECT_LT(glm::distance(w.transform().position(), w.storePosition), WorkerController::kStoreReach);
   EXPECT_EQ(storage->Held("coal") + w.ammount, 6) << "the piece in flight is carried on";

@@ -195,7 +195,8 @@ TEST_F(StoragePopupTest, CapacityShowsItsLevelPlusOneItsValueInEveryOreRowAndThe
   for (const Case& c : cases) {
     Make({.capacityBase = c.base, .capacityMethod = c.method, .capacityIncrease = c.increase});
     EXPECT_EQ(capacityButton->levelLabel->text(), "Lv.1");
-    for (auto* label : {&capacityButton->ore1ValueLabel, &capacityButton->ore2ValueLabel, &capacityButton->ore3ValueLabel})
+    for (auto* label :
+         {&capacityButton->ore1ValueLabel, &capacityButton->ore2ValueLabel, &capacityButton->ore3ValueLabel})
       EXPECT_EQ((*label)->text(), c.value);
     for (auto* label :
          {&capacityButton->ore1PercentLabel, &capacityButton->ore2PercentLabel, &capacityButton->ore3PercentLabel})
