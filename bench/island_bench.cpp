@@ -6,19 +6,33 @@
 //
 // Each run plays the bot for a while first, so mines have been hit, ore has
 // flown and tiles have been bought, then measures frames of that play.
+//
+// BM_IslandFrameSixWorkers: the island with every tile bought and all six
+// workers of the two storages hired, walking, mining and unloading beside
+// the bot; BM_IslandFrameAllTiles the same without workers. Goal: under
+// 0.15 ms a frame with the workers. allocs/frame counts every allocation of
+// the frame, the ore pieces and rock tweens of every hit included (a worker's
+// own walking and mining allocates nothing: tests/mining/worker_allocation_test).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "app/Autoplay.h"
 #include "content/Island.h"
 #include "content/WorldData.h"
+#include "mining/StorageController.h"
+#include "mining/WorkerController.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "services/HapticsManager.h"
+#include "world/TileController.h"
+
+#include "support/AllocationCounter.h"
+using testing_support::g_allocations;
 
 namespace {
 
@@ -80,15 +94,21 @@ WorldData Generated(int blocks) {
   return w;
 }
 
-// One measured world: built in a fresh scene, warmed up by the bot, then stepped frame by frame.
-void RunWorld(benchmark::State& state, const WorldData& world) {
+// One measured world: built in a fresh scene, warmed up by the bot, then
+// stepped frame by frame. `allTiles`: every tile bought; `workers`: every worker hired.
+void RunWorld(benchmark::State& state, const WorldData& world, bool allTiles = false, bool workers = false) {
   platform::Log::SetPrintLevel(platform::LogLevel::Error);
   platform::Random::Seed(1);
   auto prefs = platform::Prefs::InMemory();
+  if (workers)
+    for (const oreworks::StorageData& st : world.storages)
+      for (int i = 1; i <= 3; ++i) prefs->SetInt(st.id + "_worker" + std::to_string(i) + "_level", 1);
   auto scene = std::make_unique<platform::Scene>(prefs.get());
   scene->SetRealtimeFollowsFrames(true);
   oreworks::HapticsManager::ResetApplicationState();
   oreworks::BuildIsland(*scene, world);
+  if (allTiles)
+    for (auto* tile : scene->FindObjectsOfType<oreworks::TileController>(true)) tile->Unlocked(true);
   oreworks::app::AutoplayBot bot(*scene, world);
   auto frame = [&] {
     bot.BeforeFrame();
@@ -96,7 +116,14 @@ void RunWorld(benchmark::State& state, const WorldData& world) {
     bot.AfterFrame();
   };
   for (int i = 0; i < kWarmUpFrames; ++i) frame();
+  const long before = g_allocations.load();
   for (auto _ : state) frame();
+  state.counters["allocs/frame"] =
+      benchmark::Counter(double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+  int walking = 0;
+  for (auto* w : scene->FindObjectsOfType<oreworks::WorkerController>())
+    walking += w->CurrentState() != oreworks::WorkerController::State::Idle;
+  if (workers) state.counters["workers"] = walking;
   const double objects = double(scene->ObjectCount());
   state.SetItemsProcessed(state.iterations());
   state.counters["objects"] = objects;
@@ -108,6 +135,13 @@ void RunWorld(benchmark::State& state, const WorldData& world) {
 
 void BM_IslandFrame(benchmark::State& state) { RunWorld(state, Island()); }
 BENCHMARK(BM_IslandFrame)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+// The same island with every tile bought, without and with the six workers:
+// the difference is what the workers cost.
+void BM_IslandFrameAllTiles(benchmark::State& state) { RunWorld(state, Island(), true, false); }
+BENCHMARK(BM_IslandFrameAllTiles)->Unit(benchmark::kMicrosecond)->MinTime(2);
+void BM_IslandFrameSixWorkers(benchmark::State& state) { RunWorld(state, Island(), true, true); }
+BENCHMARK(BM_IslandFrameSixWorkers)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 // Arg: how many times the island's tile count (4, 16, 64).
 void BM_GeneratedWorldFrame(benchmark::State& state) {

@@ -4,6 +4,10 @@
 // scene with 30 objects sliding straight to the same kind of targets by their
 // own Update (no navmesh), and the one-off cost of building the navmesh.
 // Heap allocations per frame are counted (the steady frame should make none).
+//
+// BM_CrowdPerAgent: the crowd's cost per walking agent on the island's own
+// navigation mesh (the workers' ground), for 1, 6 and 32 agents; ns_per_agent
+// is the frame's time divided by the agents.
 #include <benchmark/benchmark.h>
 
 #include <glm/geometric.hpp>
@@ -14,6 +18,8 @@
 #include <new>
 #include <vector>
 
+#include "content/NavMeshBuilder.h"
+#include "content/WorldData.h"
 #include "platform/navigation.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -107,8 +113,52 @@ void BM_NavigationBuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTiles * kTiles);
 }
 
+// Walks between random points of the island's start area.
+class IslandWanderer : public platform::Component {
+ public:
+  void Update() override {
+    auto* agent = GetComponent<platform::NavMeshAgent>();
+    if (agent->hasPath() && !agent->pathPending() && agent->remainingDistance() > 0.5f) return;
+    agent->SetDestination({platform::Random::Range(-14.f, 2.f), 0, platform::Random::Range(-8.f, 8.f)});
+  }
+};
+
+void BM_CrowdPerAgent(benchmark::State& state) {
+  static const auto world = oreworks::LoadWorldData("world", nullptr);
+  if (!world) {
+    state.SkipWithError("assets/world.json does not load");
+    return;
+  }
+  platform::Random::Seed(11);
+  auto prefs = platform::Prefs::InMemory();
+  platform::Scene scene(prefs.get());
+  auto& nav = scene.GetSystem<platform::NavigationSystem>();
+  if (!nav.Build(oreworks::IslandNavInput(*world))) {
+    state.SkipWithError("navmesh build failed");
+    return;
+  }
+  const int agents = int(state.range(0));
+  scene.Build([agents](platform::Scene& s) {
+    for (int i = 0; i < agents; ++i) {
+      platform::GameObject* go = s.CreateGameObject("worker");
+      go->transform().SetPosition({-12.f + float(i % 8) * 1.5f, 0, -6.f + float(i / 8) * 1.5f});
+      go->AddComponent<platform::NavMeshAgent>()->speed = 3.2f;
+      go->AddComponent<IslandWanderer>();
+    }
+  });
+  for (int i = 0; i < 300; ++i) scene.Step(kFrame);
+  const long before = g_allocations.load();
+  for (auto _ : state) scene.Step(kFrame);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+  state.counters["ns_per_agent"] = benchmark::Counter(
+      double(agents) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * agents);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CrowdPerAgent)->Arg(1)->Arg(6)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NavigationFrame_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NavigationFrame_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NavigationBuild)->Unit(benchmark::kMillisecond);
