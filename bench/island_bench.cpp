@@ -7,9 +7,10 @@
 // Each run plays the bot for a while first, so mines have been hit, ore has
 // flown and tiles have been bought, then measures frames of that play.
 //
-// BM_IslandFrameSixWorkers: the island with every tile bought and all six
-// workers of the two storages hired, walking, mining and unloading beside
-// the bot; BM_IslandFrameAllTiles the same without workers. Goal: under
+// BM_IslandFrameSixWorkers: the island with the tiles its six workers need
+// bought (storages, their mines and the tiles between) and all six hired,
+// walking, mining and unloading beside the bot; BM_IslandFrameWorkerTiles
+// the same without workers. Goal: under
 // 0.15 ms a frame with the workers. allocs/frame counts every allocation of
 // the frame, the ore pieces and rock tweens of every hit included (a worker's
 // own walking and mining allocates nothing: tests/mining/worker_allocation_test).
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "content/Island.h"
@@ -94,9 +96,49 @@ WorldData Generated(int blocks) {
   return w;
 }
 
+// The tiles a player has bought by the time all six workers work: the
+// storages' and the workers' mines' tiles, each joined to the land already
+// open by the shortest row of tiles (breadth first over the map).
+std::vector<oreworks::TileCoord> WorkerTiles(const WorldData& world) {
+  std::vector<bool> open(size_t(world.columns * world.rows), false);
+  auto index = [&](oreworks::TileCoord c) { return size_t(c.y * world.columns + c.x); };
+  for (int r = 0; r < world.rows; ++r)
+    for (int c = 0; c < world.columns; ++c)
+      open[index({c, r})] = world.HasTile({c, r}) && world.KindAt({c, r}).unlocked;
+  std::vector<oreworks::TileCoord> targets;
+  for (const oreworks::StorageData& st : world.storages) {
+    targets.push_back(st.tile);
+    for (const oreworks::WorkerData& w : st.workers) targets.insert(targets.end(), w.mines.begin(), w.mines.end());
+  }
+  std::vector<oreworks::TileCoord> bought;
+  for (oreworks::TileCoord target : targets) {
+    std::vector<int> from(open.size(), -2);
+    std::vector<oreworks::TileCoord> queue{target};
+    from[index(target)] = -1;
+    oreworks::TileCoord reached{-1, -1};
+    for (size_t q = 0; q < queue.size() && reached.x < 0; ++q)
+      for (oreworks::TileCoord d : {oreworks::TileCoord{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const oreworks::TileCoord n = queue[q] + d;
+        if (!world.HasTile(n) || from[index(n)] != -2) continue;
+        from[index(n)] = int(index(queue[q]));
+        if (open[index(n)]) {
+          reached = n;
+          break;
+        }
+        queue.push_back(n);
+      }
+    for (int at = reached.x < 0 ? -1 : from[index(reached)]; at >= 0; at = from[size_t(at)]) {
+      if (!open[size_t(at)]) bought.push_back({at % world.columns, at / world.columns});
+      open[size_t(at)] = true;
+    }
+  }
+  return bought;
+}
+
 // One measured world: built in a fresh scene, warmed up by the bot, then
-// stepped frame by frame. `allTiles`: every tile bought; `workers`: every worker hired.
-void RunWorld(benchmark::State& state, const WorldData& world, bool allTiles = false, bool workers = false) {
+// stepped frame by frame. `unlock`: tiles bought before the start; `workers`: every worker hired.
+void RunWorld(benchmark::State& state, const WorldData& world, const std::vector<oreworks::TileCoord>& unlock = {},
+              bool workers = false) {
   platform::Log::SetPrintLevel(platform::LogLevel::Error);
   platform::Random::Seed(1);
   auto prefs = platform::Prefs::InMemory();
@@ -107,8 +149,9 @@ void RunWorld(benchmark::State& state, const WorldData& world, bool allTiles = f
   scene->SetRealtimeFollowsFrames(true);
   oreworks::HapticsManager::ResetApplicationState();
   oreworks::BuildIsland(*scene, world);
-  if (allTiles)
-    for (auto* tile : scene->FindObjectsOfType<oreworks::TileController>(true)) tile->Unlocked(true);
+  for (oreworks::TileCoord c : unlock)
+    if (platform::GameObject* tile = scene->Find("Tile " + std::to_string(c.x) + "," + std::to_string(c.y)))
+      tile->GetComponent<oreworks::TileController>()->Unlocked(true);
   oreworks::app::AutoplayBot bot(*scene, world);
   auto frame = [&] {
     bot.BeforeFrame();
@@ -136,11 +179,11 @@ void RunWorld(benchmark::State& state, const WorldData& world, bool allTiles = f
 void BM_IslandFrame(benchmark::State& state) { RunWorld(state, Island()); }
 BENCHMARK(BM_IslandFrame)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
-// The same island with every tile bought, without and with the six workers:
-// the difference is what the workers cost.
-void BM_IslandFrameAllTiles(benchmark::State& state) { RunWorld(state, Island(), true, false); }
-BENCHMARK(BM_IslandFrameAllTiles)->Unit(benchmark::kMicrosecond)->MinTime(2);
-void BM_IslandFrameSixWorkers(benchmark::State& state) { RunWorld(state, Island(), true, true); }
+// The island with the tiles the six workers need bought, without and with
+// them: the difference is what the workers cost.
+void BM_IslandFrameWorkerTiles(benchmark::State& state) { RunWorld(state, Island(), WorkerTiles(Island()), false); }
+BENCHMARK(BM_IslandFrameWorkerTiles)->Unit(benchmark::kMicrosecond)->MinTime(2);
+void BM_IslandFrameSixWorkers(benchmark::State& state) { RunWorld(state, Island(), WorkerTiles(Island()), true); }
 BENCHMARK(BM_IslandFrameSixWorkers)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 // Arg: how many times the island's tile count (4, 16, 64).

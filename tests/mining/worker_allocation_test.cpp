@@ -70,7 +70,7 @@ TEST_F(WorkerAllocations, SixWorkersWalkingAndMiningAllocateNothingPerFrame) {
       feature->tile = tile;
       feature->content = content;
       auto* mine = root->AddComponent<MineController>();
-      mine->hits = 100000;  // never exhausted while measured
+      mine->hits = 100000;       // never exhausted while measured
       mine->quantityPerHit = 0;  // no ore pieces: what is measured is the workers' own frame
       mine->content = content;
       mine->templates = {testing_support::MinePrefab("Coal", 0, Flat)};
@@ -121,8 +121,7 @@ TEST_F(WorkerAllocations, SixWorkersWalkingAndMiningAllocateNothingPerFrame) {
   EXPECT_EQ(allocations, 0) << "allocations in 300 frames of six workers";
   EXPECT_LT(mines[0]->CurrentHits() + mines[1]->CurrentHits(), hitsBefore - 10) << "they did mine meanwhile";
   walking = 0;
-  for (WorkerController* w : crew)
-    walking += w->CurrentState() != State::Mining;
+  for (WorkerController* w : crew) walking += w->CurrentState() != State::Mining;
   EXPECT_EQ(walking, 3);
 }
 
