@@ -29,6 +29,15 @@ void HouseController::Update() {
   c->AddAmmount(1);
   counted = true;
   SaveManager<SaveData>::SetDirty(this);
+  saveAtLateUpdate_ = true;
+}
+
+// After every Update of the frame, so houses that count in the same frame
+// (all of them on a first run) go into one save.
+void HouseController::LateUpdate() {
+  Component::LateUpdate();
+  if (!saveAtLateUpdate_) return;
+  saveAtLateUpdate_ = false;
   if (GameManager* game = GameManager::Instance())
     if (auto* save = game->SaveImplementation()) save->SaveData();
 }

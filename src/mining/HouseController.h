@@ -7,7 +7,7 @@
 // first frame on (after the save document has been handed out), a house
 // whose flag is not set and whose building is shown (active in the scene;
 // always, without one) adds 1 to its currency, sets the flag and has the
-// save written at once, so a restart, or a crash right after, never counts
+// save written at once (at the end of that frame's updates), so a restart, or a crash right after, never counts
 // it twice. A house on a locked tile, or one still being built, counts once
 // it appears. Without a saved entity (a bare house) it counts once per run.
 #include "persistence/ISavedEntityListener.h"
@@ -34,8 +34,12 @@ class HouseController : public platform::Component, public ISavedEntityListener 
   void GetSaveState(SavedEntityData& record) override;  // "house_counted"
   void SetSaveState(SavedEntityData& record) override;
 
-  void Awake() override;   // registers for saving
-  void Update() override;  // counts the house once (above)
+  void Awake() override;       // registers for saving
+  void Update() override;      // counts the house once (above)
+  void LateUpdate() override;  // the save asked for at counting
+
+ private:
+  bool saveAtLateUpdate_ = false;
 };
 
 }  // namespace oreworks
