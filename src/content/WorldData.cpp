@@ -724,6 +724,8 @@ std::string_view SiteTag(SiteKind kind) {
     default:
       return "Building";
   }
+}
+
 int WorldData::MineOnTile(TileCoord c) const {
   for (size_t i = 0; i < mines.size(); ++i)
     if (mines[i].tile == c) return int(i);

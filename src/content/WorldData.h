@@ -267,13 +267,7 @@ struct WorldData {
   std::string TileId(TileCoord c) const;                  // the tile's saved-entity id (a GUID text)
   int StartTileCount() const;                             // tiles unlocked from the start
   const SiteData* SiteForBridge(TileCoord bridge) const;  // the site that lays this bridge, or null
-  bool HasTile(TileCoord c) const;                // inside the grid and not water
-  const TileKindData& KindAt(TileCoord c) const;  // HasTile(c) must hold
-  glm::vec3 TileCenter(TileCoord c) const;        // top face centre, world units
-  const OreData& Ore(OreType type) const;         // every ore type is defined once validated
-  std::string TileId(TileCoord c) const;          // the tile's saved-entity id (a GUID text)
-  int StartTileCount() const;                     // tiles unlocked from the start
-  int MineOnTile(TileCoord c) const;              // index into `mines` of the first mine there, -1 when none
+  int MineOnTile(TileCoord c) const;                      // index into `mines` of the first mine there, -1 when none
 };
 
 // Checks a parsed world document and turns it into WorldData. On a problem
