@@ -57,11 +57,11 @@ class StorageTest : public testing_support::SceneFixture {
     int workerLevel = 0;  // the first worker's upgrade level (1: hired)
     float maxAmmount = 5;
     bool popup = false;
-    std::function<void(StorageTest&)> configure;
   };
+  using Configure = std::function<void(StorageTest&)>;
 
   void Build() { Build(Setup{}); }
-  void Build(const Setup& setup) {
+  void Build(const Setup& setup, const Configure& configure = {}) {
     scene->Build([&](Scene& s) {
       levels = s.CreateGameObject("Level")->AddComponent<IdleManager>();
       auto* need = s.CreateGameObject("Need")->AddComponent<IdleFramework::LevelModifierController>();
@@ -111,7 +111,7 @@ class StorageTest : public testing_support::SceneFixture {
         crew[i] = worker;
       }
       if (setup.popup) MakePopup(s);
-      if (setup.configure) setup.configure(*this);
+      if (configure) configure(*this);
     });
     platform::NavBuildInput nav;
     nav.walkable.push_back({{-30, -30}, {30, 30}, 0, 1});
@@ -237,10 +237,10 @@ TEST_F(StorageTest, SavedRecordKeysInOrderAndAFirstStartLeavesZero) {
 }
 
 TEST_F(StorageTest, LabelsShowHeldOverCapacityCopperCoalIron) {
-  Build({.capacity = 50, .configure = [](StorageTest& t) {
-           for (auto* ref : {&t.storage->currencyLabel1, &t.storage->currencyLabel2, &t.storage->currencyLabel3})
-             *ref = t.storage->scene().CreateGameObject("Label")->AddComponent<platform::WorldText>();
-         }});
+  Build({.capacity = 50}, [](StorageTest& t) {
+    for (auto* ref : {&t.storage->currencyLabel1, &t.storage->currencyLabel2, &t.storage->currencyLabel3})
+      *ref = t.storage->scene().CreateGameObject("Label")->AddComponent<platform::WorldText>();
+  });
   storage->AddAvailableAmmount(Currency("coal"), 12);
   storage->AddAvailableAmmount(Currency("copper_ore"), 2.5f);
   Frames(1);
@@ -307,7 +307,7 @@ TEST_F(StorageTest, BuyingAWorkerSpawnsTheEffectAtOnceAndShowsTheWorkerNextUpdat
 // ------------------------------------------------------------------ workers --
 
 TEST_F(StorageTest, WorkerIsUnlockableOnlyWhileOneOfItsMinesIsOpenAndActive) {
-  Build({.configure = [](StorageTest& t) { t.crew[0]->mines = {t.mineL}; }});
+  Build({}, [](StorageTest& t) { t.crew[0]->mines = {t.mineL}; });
   EXPECT_FALSE(crew[0]->Unlockable());
   EXPECT_FALSE(workers[0].upgrade->UnlockedSelf()) << "the storage gates hiring on it";
   crew[0]->mines.push_back(mineA);
@@ -319,9 +319,9 @@ TEST_F(StorageTest, WorkerIsUnlockableOnlyWhileOneOfItsMinesIsOpenAndActive) {
 }
 
 TEST_F(StorageTest, PickingWrapsAndTriesOneEntryPerFrameSkippingLockedMissingAndExhausted) {
-  Build({.workerLevel = 1, .configure = [](StorageTest& t) {
-           t.crew[0]->mines = {t.mineL, platform::Ref<MineController>(), t.mineA};
-         }});
+  Build({.workerLevel = 1}, [](StorageTest& t) {
+    t.crew[0]->mines = {t.mineL, platform::Ref<MineController>(), t.mineA};
+  });
   WorkerController& w = *crew[0];
   ASSERT_GE(FramesUntil([&] { return w.mineIndex >= 0; }, 3), 0) << "hired: searching";
   EXPECT_EQ(w.mineIndex, 0);  // locked: still searching
@@ -342,7 +342,7 @@ TEST_F(StorageTest, PickingWrapsAndTriesOneEntryPerFrameSkippingLockedMissingAnd
 }
 
 TEST_F(StorageTest, WorkerMinesAtTheMineAndUnloadsAfterItsFifthPieceWithoutExperience) {
-  Build({.capacity = 100, .workerLevel = 1, .configure = [](StorageTest& t) { t.crew[0]->mines = {t.mineA}; }});
+  Build({.capacity = 100, .workerLevel = 1}, [](StorageTest& t) { t.crew[0]->mines = {t.mineA}; });
   WorkerController& w = *crew[0];
   const float xp = levels->CurrentXp();
   ASSERT_GT(FramesUntil([&] { return w.CurrentState() == State::Mining; }, 600), 0);
@@ -364,10 +364,10 @@ TEST_F(StorageTest, WorkerMinesAtTheMineAndUnloadsAfterItsFifthPieceWithoutExper
 }
 
 TEST_F(StorageTest, WorkerWithMaxFiveLeavesAfterTheFifthPieceAndStoresOnReturn) {
-  Build({.capacity = 100, .workerLevel = 1, .configure = [](StorageTest& t) {
-           t.crew[0]->mines = {t.mineA};
-           t.mineA->hits = 10;
-         }});
+  Build({.capacity = 100, .workerLevel = 1}, [](StorageTest& t) {
+    t.crew[0]->mines = {t.mineA};
+    t.mineA->hits = 10;
+  });
   WorkerController& w = *crew[0];
   ASSERT_GT(FramesUntil([&] { return w.CurrentState() == State::Mining; }, 600), 0);
   for (int i = 0; i < 4; ++i) w.Mine();
@@ -388,7 +388,7 @@ TEST_F(StorageTest, WorkerWithMaxFiveLeavesAfterTheFifthPieceAndStoresOnReturn) 
 }
 
 TEST_F(StorageTest, FullStorageKeepsTheWorkerWaitingAndHandsBackTheRest) {
-  Build({.capacity = 3, .workerLevel = 1, .configure = [](StorageTest& t) { t.crew[0]->mines = {t.mineA}; }});
+  Build({.capacity = 3, .workerLevel = 1}, [](StorageTest& t) { t.crew[0]->mines = {t.mineA}; });
   WorkerController& w = *crew[0];
   ASSERT_GT(FramesUntil([&] { return w.CurrentState() == State::Mining; }, 600), 0);
   w.ammount = 5;
@@ -406,10 +406,10 @@ TEST_F(StorageTest, FullStorageKeepsTheWorkerWaitingAndHandsBackTheRest) {
 }
 
 TEST_F(StorageTest, SwingWithoutAMinePieceLostMeanwhileAndNoStorageDoNotCrash) {
-  Build({.workerLevel = 1, .configure = [](StorageTest& t) {
-           t.crew[0]->mines = {t.mineA};
-           t.crew[0]->storage = platform::Ref<StorageController>();
-         }});
+  Build({.workerLevel = 1}, [](StorageTest& t) {
+    t.crew[0]->mines = {t.mineA};
+    t.crew[0]->storage = platform::Ref<StorageController>();
+  });
   WorkerController& w = *crew[0];
   w.mine = platform::Ref<MineController>();
   w.Mine();  // no current mine: nothing
@@ -425,10 +425,10 @@ TEST_F(StorageTest, SwingWithoutAMinePieceLostMeanwhileAndNoStorageDoNotCrash) {
 }
 
 TEST_F(StorageTest, AnimatorAndWalkingFollowTheGameSpeedAndTheUpgrade) {
-  Build({.workerLevel = 1, .configure = [](StorageTest& t) {
-           t.crew[0]->mines = {t.mineA};
-           t.workers[0].modifier->baseModifier = 1.5f;
-         }});
+  Build({.workerLevel = 1}, [](StorageTest& t) {
+    t.crew[0]->mines = {t.mineA};
+    t.workers[0].modifier->baseModifier = 1.5f;
+  });
   WorkerController& w = *crew[0];
   levels->baseSpeedMultiplier = 2;
   Frames(20);  // walking
