@@ -256,14 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"storage with two workers", [](Json& j) { j["storages"][0]["workers"].erase(2); },
                    "/storages/0/workers", "exactly three workers"},
         BrokenCase{"worker mine on a tile without one",
-                   [](Json& j) {
-                     j["storages"][0]["workers"][1]["mines"][0] = Json::array({4, 4});
-                   },
+                   [](Json& j) { j["storages"][0]["workers"][1]["mines"][0] = Json::array({4, 4}); },
                    "/storages/0/workers/1/mines/0", "no mine stands on the tile [4, 4]"},
         BrokenCase{"drop-off in the sea",
-                   [](Json& j) {
-                     j["storages"][0]["workers"][0]["dropOff"] = Json::array({-40, 0});
-                   },
+                   [](Json& j) { j["storages"][0]["workers"][0]["dropOff"] = Json::array({-40, 0}); },
                    "/storages/0/workers/0/dropOff", "not on a tile"},
         BrokenCase{"storage id used twice",
                    [](Json& j) { j["storages"][1]["savedEntityId"] = j["storages"][0]["savedEntityId"]; },
