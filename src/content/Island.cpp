@@ -16,10 +16,12 @@
 #include "content/TradePostBuilder.h"
 #include "mining/MineController.h"
 #include "platform/ui.h"
+#include "player/LastPosition.h"
 #include "player/PlayerController.h"
 #include "player/TouchJoystick.h"
 #include "services/GameManager.h"
 #include "ui/InterfaceManager.h"
+#include "world/TileController.h"
 
 namespace oreworks {
 
@@ -54,6 +56,10 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   BuildDecorations(s, world, tiles);
 
   PlayerController* player = BuildPlayer(s, world, economy);
+  auto* lastPosition = player->gameObject().AddComponent<LastPosition>();
+  lastPosition->tileSize = world.tileSize;
+  for (TileController* tile : tiles)
+    if (tile) lastPosition->tiles.push_back(tile);
   BuildCamera(s, world, &player->gameObject());
   const Hud hud = BuildHud(s, world, economy);
   auto* joystick = player->GetComponent<TouchJoystick>();

@@ -19,6 +19,7 @@ namespace {
 platform::Ref<IdleManager> g_instance;
 constexpr std::string_view kLevelSuffix = "_level";
 constexpr std::string_view kXpSuffix = "_xp";
+constexpr std::string_view kLockedSuffix = "_levelLocked";
 }  // namespace
 
 IdleManager* IdleManager::Instance() { return g_instance.Get(); }
@@ -64,6 +65,7 @@ void IdleManager::AddXp(float value) {
   if (xp >= CurrentLevelXp()) {
     levelLocked = true;
     xp = 0;  // any surplus above the need is dropped
+    prefs().SetInt(key_.Of(prefix, kLockedSuffix), 1);
     onLevelUp.Invoke();
     onInvalidate.Invoke();
   }
@@ -75,6 +77,7 @@ void IdleManager::LevelUp() {
   levelLocked = false;
   level += 1;
   prefs().SetInt(key_.Of(prefix, kLevelSuffix), level);
+  prefs().SetInt(key_.Of(prefix, kLockedSuffix), 0);
 }
 
 void IdleManager::AddLevelUpReward() {
@@ -121,7 +124,9 @@ void IdleManager::Awake() {
   g_instance = this;
   level = StoredInt(prefs(), key_.Of(prefix, kLevelSuffix), 0, 0, maxLevel > 0 ? maxLevel : kMaxStoredLevel);
   xp = StoredFloat(prefs(), key_.Of(prefix, kXpSuffix), 0, 0, std::numeric_limits<float>::max());
-  levelLocked = false;
+  // A level-up that was waiting at quit is still waiting: the bar stays full
+  // and the HUD shows its button again.
+  levelLocked = prefs().GetInt(key_.Of(prefix, kLockedSuffix), 0) != 0;
 }
 
 void IdleManager::OnEnable() {

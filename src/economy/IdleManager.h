@@ -8,10 +8,12 @@
 // Runs before every other component (execution order -1000): entities and
 // interface components read Instance() in their own Awake.
 //
-// Preference keys: prefix + "_level" (int, written by LevelUp) and
-// prefix + "_xp" (float, written by every AddXp that is not ignored). The lock
-// is not stored: after a restart with a pending level-up the level is the
-// old one and XP (stored as 0 when the bar filled) can be gained again.
+// Preference keys: prefix + "_level" (int, written by LevelUp),
+// prefix + "_xp" (float, written by every AddXp that is not ignored) and
+// prefix + "_levelLocked" (int 1 while a level-up waits, 0 once confirmed;
+// written when the bar fills and by LevelUp). A restart with a waiting
+// level-up therefore comes back with the bar full and the level-up still to
+// confirm; a save without the lock key loads unlocked, as it always did.
 //
 // The level advances in two steps:
 // | step                       | levelLocked | level | xp        | events                   |
@@ -53,13 +55,13 @@ class IdleManager : public platform::Component {
   std::string prefix = "default";  // stem of the preference keys
   int level = -1;                  // current level from 0 (labels show level + 1); loaded at creation
   int maxLevel = -1;               // highest level; 0 or below means no limit
-  platform::Ref<LevelModifierController> levelModifier;  // its CurrentModifier is the XP the current level needs
-  platform::Ref<ProductController> levelReward;          // its CurrentPrice is the money a level-up grants
-  float xp = -1;                                         // XP within the current level; loaded at creation
-  bool levelLocked = false;                              // the bar is full; XP is blocked until LevelUp. Not stored.
-  std::vector<platform::Ref<CurrencyController>> currencies;               // every currency; the first is money
-  float baseSpeedMultiplier = 1;                                           // base factor of the game speed
-  float maxAnimationSpeedMultiplier = 10;                                  // cap of the upgraded game speed
+  platform::Ref<LevelModifierController> levelModifier;       // its CurrentModifier is the XP the current level needs
+  platform::Ref<ProductController> levelReward;               // its CurrentPrice is the money a level-up grants
+  float xp = -1;                                              // XP within the current level; loaded at creation
+  bool levelLocked = false;                                   // the bar is full; XP is blocked until LevelUp. Stored.
+  std::vector<platform::Ref<CurrencyController>> currencies;  // every currency; the first is money
+  float baseSpeedMultiplier = 1;                              // base factor of the game speed
+  float maxAnimationSpeedMultiplier = 10;                     // cap of the upgraded game speed
   std::vector<platform::Ref<UpgradeModifierController>> speedMultipliers;  // CurrentModifier of each is multiplied in
   float fastForwardSpeedMultiplier = 10;  // game speed while fast-forward is on (not capped)
   bool fastForward = false;               // written every frame by the tap-to-fast-forward input
@@ -89,9 +91,9 @@ class IdleManager : public platform::Component {
   void FastForward(bool on) { fastForward = on; }
 
   // --- operations ---
-  void AddXp(float value);                    // see the table above; stores xp unless ignored
-  void LevelUp();                             // only while locked: unlock, level + 1, store the level. Fires nothing.
-  void AddLevelUpReward();                    // AddMoney(reward price) when a reward product prices above 0
+  void AddXp(float value);  // see the table above; stores xp unless ignored
+  void LevelUp();           // only while locked: unlock, level + 1, store level and lock. Fires nothing.
+  void AddLevelUpReward();  // AddMoney(reward price) when a reward product prices above 0
   bool MakeSale(ProductController& product);  // AddMoney(price), onSale, AddXp(product XP); true
   // Money operations act on the main currency; without one they change
   // nothing and answer false.
@@ -102,7 +104,7 @@ class IdleManager : public platform::Component {
   void Validate();                                             // fires onInvalidate (for scene wiring)
 
   // --- hooks ---
-  void Awake() override;      // becomes Instance and loads level and XP; a second manager destroys its object
+  void Awake() override;      // becomes Instance and loads level, XP and lock; a second manager destroys its object
   void OnEnable() override;   // fires onInvalidate
   void Start() override;      // fires onInvalidate
   void Update() override;     // pushes CurrentSpeed to the tweens' global time scale

@@ -34,8 +34,12 @@ void InterfaceManager::OnEnable() {
     levelUpClickLink_.Connect(*b, b->onClick, [this] { OnLevelUpButtonClicked(); });
   if (platform::Button* b = settingsButton.Get(); b && settingsPopup)
     settingsClickLink_.Connect(*b, b->onClick, [this] { OnSettingsButtonClicked(); });
-  if (IdleManager* manager = levelManager.Get())
+  if (IdleManager* manager = levelManager.Get()) {
     levelUpLink_.Connect(*manager, manager->onLevelUp, [this] { ToggleLevelUpButton(true); });
+    // A level-up that waited across a restart fired its onLevelUp in the
+    // last run: its button shows from the first frame.
+    if (manager->levelLocked) ToggleLevelUpButton(true);
+  }
 }
 
 void InterfaceManager::OnDisable() {
@@ -75,10 +79,13 @@ void InterfaceManager::Update() {
     const auto end = std::to_chars(digits, digits + sizeof digits, (long long)manager->CurrentLevel() + 1).ptr;
     text->SetText(std::string_view(digits, size_t(end - digits)));
   }
-  if (platform::Image* bar = levelProgress.Get()) bar->fillAmount = manager->CurrentXp() / manager->CurrentLevelXp();
+  // While a level-up waits the bar reads full (its XP was set back to 0 when
+  // it filled).
+  const float shownXp = manager->levelLocked ? manager->CurrentLevelXp() : manager->CurrentXp();
+  if (platform::Image* bar = levelProgress.Get()) bar->fillAmount = shownXp / manager->CurrentLevelXp();
   if (platform::Text* text = levelProgressText.Get()) {
     progressText_.clear();
-    progressText_ += FormatCoins(manager->CurrentXp());
+    progressText_ += FormatCoins(shownXp);
     progressText_ += '/';
     progressText_ += FormatCoins(manager->CurrentLevelXp());
     text->SetText(progressText_);

@@ -7,8 +7,9 @@
 //
 // Each frame, with the live level manager (nothing without one):
 //   levelText         ← CurrentLevel + 1 (levels count from 0, labels from 1)
-//   levelProgress     fill ← CurrentXp / CurrentLevelXp
+//   levelProgress     fill ← CurrentXp / CurrentLevelXp (full while a level-up waits)
 //   levelProgressText ← FormatCoins(CurrentXp) + "/" + FormatCoins(CurrentLevelXp)
+//                       (the need over the need while a level-up waits)
 //   every display in `currencies`: active exactly while CurrentAmmount > 0
 //
 // The level area shows `levelInfo`, or `levelUpButton` while a level-up
@@ -16,6 +17,7 @@
 // | moment                                     | shown          |
 // |--------------------------------------------|----------------|
 // | creation                                   | levelInfo      |
+// | enabled while a level-up waits (restart)   | level-up button|
 // | levelManager's onLevelUp (XP bar full)     | level-up button|
 // | the button clicked: a one-shot onHide      | level-up button|
 // | listener is put on the popup, popup shown  |                |

@@ -3,6 +3,8 @@
 // mining at a mine and the level-up popup.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <chrono>
 #include <set>
 #include <string>
@@ -93,6 +95,10 @@ class Island : public testing_support::SceneFixture {
         if (u && u->costContainer->activeInHierarchy() && u->Currency()->Id() == "money") return {c, r};
       }
     return {-1, -1};
+  }
+
+  glm::vec3 Spawn() const {
+    return world.TileCenter(world.player.tile) + glm::vec3(world.player.offset.x, 0, world.player.offset.y);
   }
 
   WorldData world;
@@ -225,10 +231,15 @@ TEST_F(Island, ABoughtTileIsSavedAtOnceAndComesBackUnlocked) {
   EXPECT_EQ((*saved)["entities"][world.TileId(bought)]["data"]["unlocked"], true)
       << "stored within frames, not at the next 2-second auto-save";
 
+  const glm::vec3 stood = Player()->transform().position();
+  ASSERT_GT(glm::distance(stood, Spawn()), 1.f);
   Restart();
   EXPECT_TRUE(TileAt(bought)->Unlocked());
   EXPECT_TRUE(UnlockOf(bought)->tileContainer->activeInHierarchy()) << "shown at once, without the rise";
   EXPECT_FALSE(UnlockOf(bought)->costContainer->activeInHierarchy());
+  const glm::vec3 back = Player()->transform().position();
+  EXPECT_LT(glm::distance(glm::vec2(back.x, back.z), glm::vec2(stood.x, stood.z)), 0.05f)
+      << "the miner comes back on the tile it bought, not at the spawn point";
 }
 
 TEST_F(Island, TheBridgeIsBuiltAtItsSiteOnceItsOpenerIsBoughtAndTheSaveKeepsIt) {

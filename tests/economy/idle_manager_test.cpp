@@ -207,7 +207,7 @@ TEST_F(IdleManagerTest, TheLastConfirmationReachesMaxLevel) {
   EXPECT_FALSE(manager->levelLocked);
 }
 
-TEST_F(IdleManagerTest, RestartLoadsLevelAndXpButNotTheLock) {
+TEST_F(IdleManagerTest, RestartLoadsLevelXpAndAWaitingLevelUp) {
   prefs->SetInt("player_level", 3);
   prefs->SetFloat("player_xp", 20);
   Build([](IdleManager& m) {
@@ -216,13 +216,22 @@ TEST_F(IdleManagerTest, RestartLoadsLevelAndXpButNotTheLock) {
   });
   EXPECT_EQ(manager->CurrentLevel(), 3);
   EXPECT_FLOAT_EQ(manager->CurrentXp(), 20);
+  EXPECT_FALSE(manager->levelLocked) << "a save without the lock key loads unlocked";
 
-  manager->AddXp(1000);  // a pending level-up at quit
+  manager->AddXp(1000);  // a waiting level-up at quit
   ASSERT_TRUE(manager->levelLocked);
   Restart();
   Build();
   EXPECT_EQ(manager->CurrentLevel(), 3);
   EXPECT_FLOAT_EQ(manager->CurrentXp(), 0);
+  EXPECT_TRUE(manager->levelLocked) << "the earned level-up still waits";
+  manager->AddXp(5);
+  EXPECT_FLOAT_EQ(manager->CurrentXp(), 0) << "XP stays blocked while it waits";
+
+  manager->LevelUp();  // confirmed: the next restart finds no lock
+  Restart();
+  Build();
+  EXPECT_EQ(manager->CurrentLevel(), 4);
   EXPECT_FALSE(manager->levelLocked);
   manager->AddXp(5);
   EXPECT_FLOAT_EQ(manager->CurrentXp(), 5);

@@ -217,6 +217,29 @@ TEST_F(HudTest, ABarFilledAgainDuringTheHideFadeKeepsItsButton) {
   EXPECT_FALSE(levelInfo->activeSelf());
 }
 
+// A level-up left waiting at quit: after a restart the bar is full and the
+// button shows from the first frame, and confirming it levels up.
+TEST_F(HudTest, AWaitingLevelUpSurvivesARestart) {
+  Frames(1);
+  manager->AddXp(120);
+  ASSERT_TRUE(levelUpButton->gameObject().activeSelf());
+  Build();  // restart with the same preferences
+  Frames(1);
+  ASSERT_TRUE(manager->levelLocked);
+  EXPECT_TRUE(levelUpButton->gameObject().activeSelf());
+  EXPECT_FALSE(levelInfo->activeSelf());
+  EXPECT_FLOAT_EQ(hud->levelProgress->fillAmount, 1);
+  EXPECT_EQ(hud->levelProgressText->text(), "120/120");
+
+  levelUpButton->Press();
+  Frames(40);
+  levelUpPopup->closeButton->Press();
+  EXPECT_EQ(manager->CurrentLevel(), 1);
+  Frames(40);
+  EXPECT_FALSE(levelUpButton->gameObject().activeSelf());
+  EXPECT_TRUE(levelInfo->activeSelf());
+}
+
 TEST_F(HudTest, SettingsButtonShowsTheSettingsPopup) {
   Frames(1);
   bool shown = false;
