@@ -41,6 +41,8 @@ std::string Usage() {
          "  --demo                show the renderer's demo scene instead of the island\n"
          "  --cheats              show the cheat panel for this run (add money, reset, unlock,\n"
          "                        next level, jump to a region), whatever assets/GameSettings.json says\n"
+         "  --verbose             print every log line (by default only warnings and errors;\n"
+         "                        the log file oreworks.log in the data folder keeps them all)\n"
          "  --help                show this help\n"
          "  --version             show the version\n";
 }
@@ -77,6 +79,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--cheats") {
       o.cheats = true;
     } else if (a == "--demo") {

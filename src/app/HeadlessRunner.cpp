@@ -98,8 +98,6 @@ int RunHeadless(const Options& options) {
   auto prefs = OpenPreferences(options, &notice);
   if (!prefs) return 1;
   if (options.seed) platform::Random::Seed(*options.seed);
-  // The bot's output is the report; the game's own info lines would drown it.
-  if (options.autoplay) platform::Log::SetPrintLevel(platform::LogLevel::Warning);
   // Silent: a headless run opens no audio device. Declared before the scene, which may play until it goes.
   std::unique_ptr<platform::Audio> audio = OpenAudio(false);
   if (!audio) return 1;

@@ -5,8 +5,13 @@
 
 #include "content/Island.h"
 #include "platform/analytics.h"
+#include "platform/log.h"
 
 namespace oreworks::app {
+
+void SetUpLogging(const Options& options) {
+  platform::Log::SetPrintLevel(options.verbose ? platform::LogLevel::Info : platform::LogLevel::Warning);
+}
 
 std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options, std::string* notice) {
   auto file = platform::Prefs::DefaultFile(options.dataDir);
@@ -31,6 +36,11 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options, std::st
   }
   // The analytics log lives beside the progress it describes.
   if (result.prefs) platform::Analytics::SetLogFile(file.parent_path() / platform::AnalyticsLog::kFileName);
+  if (result.prefs) {
+    std::string error;
+    if (!platform::Log::OpenFile(file.parent_path() / "oreworks.log", &error))
+      platform::Log::Warning(error);  // the game runs on; the terminal still gets warnings
+  }
   return std::move(result.prefs);
 }
 

@@ -11,11 +11,17 @@
 
 namespace oreworks::app {
 
+// Sets what the terminal shows: warnings and errors, or every line with
+// --verbose.
+void SetUpLogging(const Options& options);
+
 // Opens the player's preference store. Prints a clear message and returns
 // null when it cannot be used (held by another running copy of the game).
 // The analytics log is pointed at the same folder (analytics.jsonl).
 // When a damaged or foreign file was kept aside, `notice` gets the line for
-// the window.
+// the window. Once the store is ours, the log file "oreworks.log" beside it is
+// started (the previous run's kept as "oreworks.log.1"); a second copy of the
+// game, refused here, never touches the running one's log.
 std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options, std::string* notice = nullptr);
 
 // The exit status after the quit's flush: 1 (with the reason on stderr) when

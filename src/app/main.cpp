@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     std::printf("oreworks %s\n", OREWORKS_VERSION);
     return 0;
   }
+  SetUpLogging(options);
   if (options.stats) return RunStats(options);
   if (options.cheats) oreworks::GameSettings::OverrideEnableCheats(true);
   if (options.replay) return RunReplay(options);

@@ -1,13 +1,22 @@
 #include "platform/log.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
 #include <mutex>
+#include <system_error>
 
 namespace platform {
 namespace {
 LogCapture* g_capture = nullptr;
 LogLevel g_printLevel = LogLevel::Info;
 std::mutex g_mutex;  // lines may come from the save thread
+std::FILE* g_file = nullptr;
+bool g_fileEverOpened = false;  // once a file was opened (or closed), early lines are no longer kept
+std::deque<std::string> g_early;
 
 const char* Prefix(LogLevel level) {
   switch (level) {
@@ -25,7 +34,65 @@ const char* Prefix(LogLevel level) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Log::SetPrintLevel(LogLevel level) { g_printLevel = level; }
+void Log::SetPrintLevel(LogLevel level) {
+  std::lock_guard lock(g_mutex);
+  g_printLevel = level;
+}
+
+LogLevel Log::PrintLevel() {
+  std::lock_guard lock(g_mutex);
+  return g_printLevel;
+}
+
+namespace {
+// "2024-05-01 11:42:07.123 [info] text" (UTC).
+std::string FileLine(LogLevel level, std::string_view text) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const int millis = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[40];
+  const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+  std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", millis);
+  std::string line = stamp;
+  line += Prefix(level);
+  line += text;
+  line += '\n';
+  return line;
+}
+}  // namespace
+
+bool Log::OpenFile(const std::filesystem::path& file, std::string* error) {
+  std::lock_guard lock(g_mutex);
+  if (g_file) std::fclose(g_file);
+  g_file = nullptr;
+  g_fileEverOpened = true;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::filesystem::path previous = file;
+    previous += ".1";
+    std::filesystem::rename(file, previous, ec);  // replaces the older one
+  }
+  g_file = std::fopen(file.c_str(), "w");
+  if (!g_file) {
+    if (error) *error = "cannot write the log file " + file.string() + ": " + std::strerror(errno);
+    g_early.clear();
+    return false;
+  }
+  for (const std::string& line : g_early) std::fputs(line.c_str(), g_file);
+  g_early.clear();
+  std::fflush(g_file);
+  return true;
+}
+
+void Log::CloseFile() {
+  std::lock_guard lock(g_mutex);
+  if (g_file) std::fclose(g_file);
+  g_file = nullptr;
+  g_fileEverOpened = true;
+  g_early.clear();
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(g_mutex);
@@ -35,6 +102,14 @@ void Log::Write(LogLevel level, std::string_view text) {
     print = print && g_capture->echo_;
   }
   if (print) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+  if (g_file) {
+    // Flushed per line: the last lines before a crash are the ones that matter.
+    std::fputs(FileLine(level, text).c_str(), g_file);
+    std::fflush(g_file);
+  } else if (!g_fileEverOpened) {
+    if (g_early.size() == kEarlyLines) g_early.pop_front();
+    g_early.push_back(FileLine(level, text));
+  }
 }
 
 LogCapture::LogCapture(bool echo) : previous_(g_capture), echo_(echo) {

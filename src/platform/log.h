@@ -1,5 +1,13 @@
 #pragma once
-// The engine log: three levels, written to stderr, with a capture for tests.
+// The engine log: three levels, written to stderr and to a log file, with a
+// capture for tests.
+//
+// stderr gets the lines at or above the print level (Info unless set; the
+// game sets Warning, or Info with --verbose). The log file, once opened, gets
+// every line whatever the print level, each with its UTC time; lines logged
+// before it opens are kept in memory (at most kEarlyLines) and written first.
+// Opening rotates: the previous run's file is kept as "<file>.1".
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +26,17 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
-// Lines below this level are not printed to stderr (they still reach captures).
+// Lines below this level are not printed to stderr (they still reach captures
+// and the log file).
 void SetPrintLevel(LogLevel level);
+LogLevel PrintLevel();
+
+inline constexpr size_t kEarlyLines = 256;  // kept for the file until it opens
+// Moves an existing `file` to "<file>.1" (replacing the older one), then
+// starts `file` afresh with the early lines. False, with `error` set, when it
+// cannot be written; logging goes on to stderr only.
+bool OpenFile(const std::filesystem::path& file, std::string* error);
+void CloseFile();  // flushes and closes; later lines go to stderr only
 }  // namespace Log
 
 // Collects every line logged while it lives (innermost capture only); when

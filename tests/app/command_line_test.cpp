@@ -2,6 +2,9 @@
 
 #include <sys/wait.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -18,6 +21,9 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(r.options.frames, 120);
   EXPECT_EQ(r.options.dataDir->string(), "/tmp/x");
   EXPECT_EQ(r.options.seed, 7u);
+  EXPECT_FALSE(r.options.verbose) << "quiet unless asked";
+  EXPECT_TRUE(ParseCommandLine({"--headless", "--verbose"}).options.verbose);
+  EXPECT_NE(oreworks::app::Usage().find("--verbose"), std::string::npos) << "--help lists it";
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAReason) {
@@ -68,4 +74,40 @@ TEST(CommandLineTest, ProgramExitCodes) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   EXPECT_EQ(RunProgram(std::string("--headless --frames 5 --data-dir ") + dir), 0);
   std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+namespace {
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+// The terminal shows warnings and errors only, unless --verbose; the log file
+// in the data folder keeps every line, and the run before is kept as ".1".
+TEST(CommandLineTest, InfoLinesGoToTheLogFileAndToTheTerminalOnlyWithVerbose) {
+  char dir[] = "/tmp/oreworks-log-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::filesystem::path data = dir;
+  const std::filesystem::path err = data / "stderr.txt";
+  auto run = [&](const std::string& extra) {
+    // Loading the save logs an info line at every start.
+    const std::string cmd = testing_support::ProgramPath() + " --headless --frames 5 --data-dir " + dir + " " + extra +
+                            " >/dev/null 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+
+  ASSERT_EQ(run(""), 0);
+  EXPECT_EQ(ReadFile(err).find("[info]"), std::string::npos) << ReadFile(err);
+  const std::string first = ReadFile(data / "oreworks.log");
+  EXPECT_NE(first.find("[info] [SaveManager::LoadData] save_data"), std::string::npos) << first;
+
+  ASSERT_EQ(run("--verbose"), 0);
+  EXPECT_NE(ReadFile(err).find("[info] [SaveManager::LoadData] save_data"), std::string::npos) << ReadFile(err);
+  EXPECT_EQ(ReadFile(data / "oreworks.log.1"), first) << "the previous run's file is kept";
+  EXPECT_NE(ReadFile(data / "oreworks.log").find("[info]"), std::string::npos);
+  std::filesystem::remove_all(data);
 }

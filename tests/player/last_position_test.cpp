@@ -73,10 +73,12 @@ TEST_F(LastPositionTest, AStoredPlaceIsTakenOnlyWhenFiniteAndOnAnUnlockedTile) {
       {"not a number", both(kNan, 0), false},
       {"infinite", both(0, kInf), false},
       {"only one key", [](platform::Prefs& p) { p.SetFloat("player_position_x", 2); }, false},
-      {"a key of another type", [](platform::Prefs& p) {
+      {"a key of another type",
+       [](platform::Prefs& p) {
          p.SetString("player_position_x", "2");
          p.SetFloat("player_position_z", 2);
-       }, false},
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
