@@ -117,7 +117,7 @@ void AutoplayBot::Connect() {
     MineController* mine = ref.Get();
     listeners_->mines.emplace_back();
     listeners_->mines.back().Connect(*mine, mine->onMine, [this] {
-      if (firstMine_ < 0) firstMine_ = double(frames_) * kFrame;
+      if (firstMine_ < 0) firstMine_ = Now();
     });
   }
 }
@@ -127,7 +127,7 @@ void AutoplayBot::Connect() {
 AutoplayState AutoplayBot::State() const {
   AutoplayState s;
   s.frames = frames_;
-  s.simulatedSeconds = double(frames_) * kFrame;
+  s.simulatedSeconds = Now();
   if (IdleManager* levels = IdleManager::Instance()) {
     // Shown level; a stored level at the int limit must not overflow.
     s.level = int(std::min<int64_t>(int64_t(levels->CurrentLevel()) + 1, std::numeric_limits<int>::max()));
@@ -324,7 +324,7 @@ bool AutoplayBot::HandleStoragePopup() {
     StopSteering();
     return true;
   }
-  const double now = double(frames_) * kFrame;
+  const double now = Now();
   if (now < uiCooldownUntil_) return true;
   uiCooldownUntil_ = now + 0.25;
   Tap(ScreenRectOf(&slot->button->gameObject()).center());
@@ -333,7 +333,7 @@ bool AutoplayBot::HandleStoragePopup() {
 
 bool AutoplayBot::HandleUi() {
   if (HandleStoragePopup()) return true;
-  const double now = double(frames_) * kFrame;
+  const double now = Now();
   LevelUpPopup* popup = LevelUpPopup::Instance();
   CanvasGroup* overlay = popup ? popup->overlay.Get() : nullptr;
   // A hiding popup blocks the pointer until its fade has ended.
@@ -506,7 +506,7 @@ bool AutoplayBot::ChooseMine(Plan& plan) const {
 }
 
 bool AutoplayBot::StillWorking() const {
-  const double now = double(frames_) * kFrame;
+  const double now = Now();
   switch (plan_.goal) {
     case Goal::None:
       return false;
@@ -558,7 +558,7 @@ void AutoplayBot::Decide() {
     next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
   const bool same = next.goal == plan_.goal && next.object == plan_.object && plan_.goal != Goal::Wait &&
                     glm::distance(next.target, plan_.target) < 0.5f;
-  const double now = double(frames_) * kFrame;
+  const double now = Now();
   if (same && plan_.goal != Goal::Mine) return;
   plan_ = next;
   exhaustedTime_ = -1;
@@ -596,7 +596,7 @@ bool AutoplayBot::Engaged() const {
 }
 
 void AutoplayBot::Walk() {
-  const double now = double(frames_) * kFrame;
+  const double now = Now();
   const glm::vec2 me = PlayerXZ();
   const float distance = glm::distance(me, plan_.target);
   const bool there = plan_.goal == Goal::Wait || distance <= plan_.arriveRadius;
@@ -667,13 +667,21 @@ void AutoplayBot::LookForOre() {
   if (plan_.goal != Goal::Mine) return;
   auto* mine = static_cast<MineController*>(ObjectRegistry::Find(plan_.object));
   if (!mine || mine->CurrentHits() > 0) return;
-  if (exhaustedTime_ < 0) exhaustedTime_ = double(frames_) * kFrame;
-  if (double(frames_) * kFrame - exhaustedTime_ > kOreWaitSeconds) return;
+  if (exhaustedTime_ < 0) exhaustedTime_ = Now();
+  if (Now() - exhaustedTime_ > kOreWaitSeconds) return;
   const glm::vec2 me = PlayerXZ();
   // Mines throw their pieces without a parent: they are roots of the scene.
   for (Transform* root : scene_.roots())
     if (auto* ore = root->gameObject().GetComponent<OreController>())
       if (!ore->Collected() && glm::distance(XZ(root->position()), me) < 6) oreInFlight_ = true;
+}
+
+double AutoplayBot::Now() const { return realClock_ ? clock_ : double(frames_) * kFrame; }
+
+void AutoplayBot::AfterFrame(double frameSeconds) {
+  realClock_ = true;
+  clock_ += frameSeconds;
+  AfterFrame();
 }
 
 void AutoplayBot::AfterFrame() {

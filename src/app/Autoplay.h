@@ -48,7 +48,7 @@ namespace oreworks::app {
 // The state of a run. Currencies are the amounts held (as stored), which the
 // HUD shows from the next validation on.
 struct AutoplayState {
-  double simulatedSeconds = 0;  // frames × 1/60
+  double simulatedSeconds = 0;  // frames × 1/60, or the frame times the window really ran
   long frames = 0;
   int level = 0;  // shown level (internal level + 1)
   float xp = 0;
@@ -90,8 +90,11 @@ class AutoplayBot {
 
   // Queues this frame's input; call before each Scene::Step.
   void BeforeFrame();
-  // Takes in what the frame changed; call after each Scene::Step.
+  // Takes in what the frame changed; call after each Scene::Step. Without a
+  // frame time every frame counts 1/60 s (the headless run's fixed step);
+  // with one (the window's real frame times) the bot's clock adds them up.
   void AfterFrame();
+  void AfterFrame(double frameSeconds);
 
   AutoplayState State() const;
   AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
@@ -176,6 +179,9 @@ class AutoplayBot {
   struct Listeners;
   std::unique_ptr<Listeners> listeners_;
   long frames_ = 0;
+  double clock_ = 0;        // seconds of the frames taken in with their times
+  bool realClock_ = false;  // the frames came with their times: clock_ is the clock
+  double Now() const;       // simulated seconds so far
   long oreCollected_ = 0;
   float moneyEarned_ = 0;
   float lastMoney_ = -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -107,8 +108,9 @@ class WindowedRun {
   // Opens the window, the renderer, the preferences and the scene, and builds
   // it. Null when any of them cannot start (the reason is printed).
   static std::unique_ptr<WindowedRun> Start(const Options& options, const SceneBuilder& build,
-                                            Clock::time_point started, const QuitSignals& signals) {
-    std::unique_ptr<WindowedRun> run(new WindowedRun(RunPolicy::For(options), started, signals));
+                                            Clock::time_point started, const QuitSignals& signals,
+                                            std::function<bool()> done) {
+    std::unique_ptr<WindowedRun> run(new WindowedRun(RunPolicy::For(options), started, signals, std::move(done)));
     return run->Open(options, build) ? std::move(run) : nullptr;
   }
 
@@ -136,8 +138,8 @@ class WindowedRun {
   }
 
  private:
-  WindowedRun(RunPolicy policy, Clock::time_point started, const QuitSignals& signals)
-      : policy_(policy), started_(started), signals_(signals) {}
+  WindowedRun(RunPolicy policy, Clock::time_point started, const QuitSignals& signals, std::function<bool()> done)
+      : policy_(policy), started_(started), signals_(signals), done_(std::move(done)) {}
 
   bool Open(const Options& options, const SceneBuilder& build) {
     WindowConfig config;
@@ -182,7 +184,7 @@ class WindowedRun {
   bool PollEvents() {
     WindowEvents events;
     window_->PollEvents(scene_->input(), events);
-    if (events.quit || signals_.raised()) return false;
+    if (events.quit || signals_.raised() || (done_ && done_())) return false;
     if (events.enteredBackground && !background_) {
       background_ = true;
       scene_->Pause(true);
@@ -233,6 +235,7 @@ class WindowedRun {
   const RunPolicy policy_;
   const Clock::time_point started_;
   const QuitSignals& signals_;
+  const std::function<bool()> done_;  // the caller's own end (the bot's --minutes), asked every frame
   // Members are destroyed in reverse: the scene (and the renderer it owns)
   // goes before the window, while the GL context lives.
   std::unique_ptr<Window> window_;
@@ -252,11 +255,11 @@ class WindowedRun {
 }  // namespace
 
 // Start-up, the loop, shutdown.
-int RunWindowed(const Options& options, const SceneBuilder& build) {
+int RunWindowed(const Options& options, const SceneBuilder& build, const std::function<bool()>& done) {
   const Clock::time_point started = Clock::now();
   // From the very start: a signal during start-up still ends in an orderly quit.
   const QuitSignals signals;
-  std::unique_ptr<WindowedRun> run = WindowedRun::Start(options, build, started, signals);
+  std::unique_ptr<WindowedRun> run = WindowedRun::Start(options, build, started, signals, done);
   if (!run) return 1;
   while (run->Frame()) continue;
   return run->Shutdown();

@@ -12,6 +12,8 @@
 // |                                     | until it returns (Scene::Pause(false))         |
 // | window minimised                    | no stepping, no drawing, until restored         |
 // | --frames N                          | quits after N frames                            |
+// | `done` answers true (checked before | Scene::Quit, exit 0 (--autoplay --minutes M: the|
+// | each frame)                         | bot has played M minutes of real frame time)    |
 // | --screenshot FILE                   | steps exactly 1/60 s per frame, writes frame N  |
 // |                                     | (--frames, default 30) as PNG, quits            |
 // | --bench-frames N                    | steps 1/60 s per frame without vsync or cap,   |
@@ -26,7 +28,8 @@ namespace oreworks::app {
 
 using SceneBuilder = std::function<void(platform::Scene&)>;
 
-// Runs the windowed game built by `build`. Returns the process exit code.
-int RunWindowed(const Options& options, const SceneBuilder& build);
+// Runs the windowed game built by `build` until it is closed or, when given,
+// `done` answers true. Returns the process exit code.
+int RunWindowed(const Options& options, const SceneBuilder& build, const std::function<bool()>& done = {});
 
 }  // namespace oreworks::app

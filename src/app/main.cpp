@@ -43,9 +43,20 @@ int main(int argc, char** argv) {
   // The world is read and checked before any window opens: a broken asset stops start-up here.
   std::shared_ptr<const oreworks::WorldData> world = LoadWorld();
   if (!world) return 1;
-  return RunWindowed(options, [world, &options](platform::Scene& scene) {
-    BuildGame(scene, world);
-    // --autoplay in the window: the bot plays at the window's pace, to be watched.
-    if (options.autoplay) scene.CreateGameObject("Autoplay")->AddComponent<AutoplayComponent>()->world = world;
-  });
+  platform::Ref<AutoplayComponent> bot;
+  const auto reportFailed = std::make_shared<bool>(false);
+  const int code = RunWindowed(
+      options,
+      [world, &options, &bot, reportFailed](platform::Scene& scene) {
+        BuildGame(scene, world);
+        // --autoplay in the window: the bot plays at the window's pace, to be watched.
+        if (!options.autoplay) return;
+        bot = scene.CreateGameObject("Autoplay")->AddComponent<AutoplayComponent>();
+        bot->world = world;
+        bot->minutes = options.minutes;
+        bot->report = options.report;
+        bot->reportFailed = reportFailed;
+      },
+      [&bot] { return bot && bot->Finished(); });
+  return code == 0 && *reportFailed ? 1 : code;
 }

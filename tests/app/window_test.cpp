@@ -29,6 +29,7 @@
 #include "platform/light.h"
 #include "platform/mesh.h"
 #include "platform/prefs.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -469,6 +470,31 @@ TEST_F(Program, TerminateSignalQuitsCleanlyAndKeepsWhatTheQuitWrote) {
   auto opened = platform::Prefs::Open(db);
   ASSERT_TRUE(opened.prefs) << opened.message;
   EXPECT_GT(opened.prefs->GetInt("demo_quit_frame", -1), 0) << "the demo's quit hook ran after frames and was flushed";
+}
+
+// The bot in the window: the report counts the frame time the window really
+// ran (at 30 frames a second, not frames/60), measures the wall clock, goes to
+// --report FILE too, and the run ends by itself after --minutes.
+TEST_F(Program, AutoplayInTheWindowReportsItsRealClocksAndEndsAfterItsMinutes) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+  const fs::path reportFile = dir.path() / "report.json";
+  const ShellRun r = RunShell(XvfbRun() + Quote(program) + " --autoplay --minutes 0.05 --fps 30 --data-dir " +
+                              Quote(dir.path()) + " --report " + Quote(reportFile));
+  ASSERT_EQ(r.exitCode, 0) << "ends by itself after its 3 seconds: " << r.output;
+  std::ifstream in(reportFile);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  const auto report = platform::Resources::ParseJson(text, "report", &error);
+  ASSERT_TRUE(report) << error << " in " << text;
+  const double simulated = (*report)["simulated_seconds"].get<double>();
+  const double wall = (*report)["wall_seconds"].get<double>();
+  const double frames = (*report)["frames"].get<double>();
+  EXPECT_GE(simulated, 3.0);
+  EXPECT_LT(simulated, 3.5) << "stops once its minutes are played";
+  EXPECT_GT(simulated, frames / 45) << "frames of 1/30 s, not 1/60 s: " << text;
+  EXPECT_GE(wall, simulated * 0.95) << text;
+  EXPECT_NEAR((*report)["speed"].get<double>(), simulated / wall, 1e-6) << text;
+  EXPECT_NE(r.output.find(text.substr(0, 40)), std::string::npos) << "the same report is printed";
 }
 
 }  // namespace
