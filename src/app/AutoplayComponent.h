@@ -23,8 +23,8 @@ namespace oreworks::app {
 
 class AutoplayComponent : public platform::Component {
  public:
-  std::shared_ptr<const WorldData> world;  // the island the scene was built from (required)
-  std::optional<double> minutes;           // play this long, then Finished()
+  std::shared_ptr<const WorldData> world;       // the island the scene was built from (required)
+  std::optional<double> minutes;                // play this long, then Finished()
   std::optional<std::filesystem::path> report;  // also write the report here at quit
 
   // Set to true when the report file cannot be written; shared, so the caller
