@@ -25,7 +25,7 @@ struct Options {
   std::optional<std::filesystem::path> record;  // write a recording of the run here
   std::optional<std::filesystem::path> replay;  // replay this recording
   std::optional<double> until;                  // replay: simulated seconds to stop at
-  bool verbose = false;                        // info lines on the terminal too (the log file always has them)
+  bool verbose = false;                         // info lines on the terminal too (the log file always has them)
   std::optional<std::filesystem::path> screenshot;
   int fps = 60;
   std::optional<long> benchFrames;  // report frame times over N frames

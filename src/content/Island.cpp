@@ -2,9 +2,9 @@
 
 #include "content/CheatsBuilder.h"
 #include "content/EconomyBuilder.h"
+#include "content/GameIcons.h"
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
-#include "content/GameIcons.h"
 #include "content/NavMeshBuilder.h"
 #include "content/OnboardingBuilder.h"
 #include "content/PlayerBuilder.h"
