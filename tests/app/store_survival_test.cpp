@@ -83,7 +83,9 @@ TEST(StoreSurvival, StoredValuesThatMakeNoSenseAreReplacedAndPlayGoesOn) {
     EXPECT_EQ(log.Count(platform::LogLevel::Warning, key), 1) << "named once";
   }
   EXPECT_GT(bot.Report().oreCollected, 0) << "ore can be collected again";
-  EXPECT_GT(s.coal + s.copper + s.iron + s.money, 0.f);
+  float held = 0;
+  for (const auto& h : s.held) held += h.amount;
+  EXPECT_GT(held, 0.f);
   EXPECT_LE(prefs->GetInt("player_level"), 1'000'000);
   EXPECT_LE(prefs->GetInt("mining_prowess_level"), 1'000'000);
   EXPECT_LT(mostPieces, 200u) << "pieces per hit are capped";
