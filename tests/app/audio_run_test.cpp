@@ -61,7 +61,7 @@ class AudioRun : public ::testing::Test {
 };
 
 TEST_F(AudioRun, HeadlessOpensNoAudioDeviceAndSaysSoOnce) {
-  const ShellRun r = Shell("timeout 120 " + Env() + Program() + "--headless --frames 120");
+  const ShellRun r = Shell("timeout 120 " + Env() + Program() + "--headless --frames 120 --verbose");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_FALSE(fs::exists(wave)) << "a device was opened";
   EXPECT_EQ(Count(r.output, "[Audio] No audio device opened (headless): the game runs without sound"), 1) << r.output;

@@ -144,9 +144,12 @@ struct TraceLine {
   int tiles = 0;
 };
 
+// "trace t=... level=... <one field per currency> tiles=... buildings=...":
+// the currencies between depend on the world, so tiles= is looked up by name.
 bool ParseTrace(const std::string& line, TraceLine& out) {
-  return std::sscanf(line.c_str(), "trace t=%lf level=%d %*s %*s %*s %*s %*s tiles=%d", &out.t, &out.level,
-                     &out.tiles) == 3;
+  if (std::sscanf(line.c_str(), "trace t=%lf level=%d", &out.t, &out.level) != 2) return false;
+  const size_t tiles = line.find(" tiles=");
+  return tiles != std::string::npos && std::sscanf(line.c_str() + tiles, " tiles=%d", &out.tiles) == 1;
 }
 
 std::string IntegrityCheck(const fs::path& file) {
