@@ -4,7 +4,6 @@
 // fifty kills in a row, each run resuming what the last one left.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +19,10 @@
 
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "support/IntegrityCheck.h"
 #include "support/Paths.h"
+
+using testing_support::IntegrityCheck;
 
 namespace {
 
@@ -152,23 +154,9 @@ bool ParseTrace(const std::string& line, TraceLine& out) {
   return tiles != std::string::npos && std::sscanf(line.c_str() + tiles, " tiles=%d", &out.tiles) == 1;
 }
 
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
-}
-
 // Runs the bot with --trace until its simulated time reaches `killAt`, then
 // kills it with SIGKILL. The trace lines it printed; empty if it ended first.
-std::vector<TraceLine> RunUntilKilled(const fs::path& dir, double killAt) {
+std::vector<TraceLine> RunUntilKilled(const fs::path& dir, double killAt, const char* minutes = "60") {
   int out[2];
   if (pipe(out) != 0) return {};
   const pid_t pid = fork();
@@ -180,7 +168,7 @@ std::vector<TraceLine> RunUntilKilled(const fs::path& dir, double killAt) {
     freopen("/dev/null", "w", stderr);
     const std::string program = testing_support::ProgramPath();
     const std::string data = dir.string();
-    execl(program.c_str(), program.c_str(), "--headless", "--autoplay", "--trace", "--minutes", "60", "--data-dir",
+    execl(program.c_str(), program.c_str(), "--headless", "--autoplay", "--trace", "--minutes", minutes, "--data-dir",
           data.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -205,6 +193,14 @@ std::vector<TraceLine> RunUntilKilled(const fs::path& dir, double killAt) {
   return trace;
 }
 
+// The last trace line at least 2 s before the final one: what the file must hold.
+TraceLine TwoSecondsBeforeTheEnd(const std::vector<TraceLine>& trace) {
+  TraceLine before = trace.front();
+  for (const TraceLine& l : trace)
+    if (l.t <= trace.back().t - 2.0) before = l;
+  return before;
+}
+
 TEST(Autoplay, KilledAtARandomMomentLeavesADatabaseThatResumesLosingAtMostTwoSeconds) {
   TempDir dir;
   std::random_device device;
@@ -213,47 +209,12 @@ TEST(Autoplay, KilledAtARandomMomentLeavesADatabaseThatResumesLosingAtMostTwoSec
   const double killAt = std::uniform_real_distribution<double>(45, 150)(rng);  // simulated seconds
   SCOPED_TRACE("kill at t=" + std::to_string(killAt) + " (seed " + std::to_string(seed) + ")");
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    freopen("/dev/null", "w", stderr);
-    const std::string program = testing_support::ProgramPath();
-    const std::string data = dir.path().string();
-    execl(program.c_str(), program.c_str(), "--headless", "--autoplay", "--trace", "--minutes", "5", "--data-dir",
-          data.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  FILE* stream = fdopen(out[0], "r");
-  std::vector<TraceLine> trace;
-  char buffer[512];
-  bool killed = false;
-  while (std::fgets(buffer, sizeof buffer, stream)) {
-    TraceLine line;
-    if (!ParseTrace(buffer, line)) continue;
-    trace.push_back(line);
-    if (!killed && line.t >= killAt) {
-      kill(pid, SIGKILL);
-      killed = true;
-    }
-  }
-  std::fclose(stream);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(killed) << "the run ended before the moment to kill it";
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  ASSERT_FALSE(trace.empty());
+  const std::vector<TraceLine> trace = RunUntilKilled(dir.path(), killAt, "5");
+  ASSERT_FALSE(trace.empty()) << "the run was killed while playing";
 
   // Everything the run had reached 2 seconds before its last reported frame is in the database.
   const TraceLine last = trace.back();
-  TraceLine before = trace.front();
-  for (const TraceLine& l : trace)
-    if (l.t <= last.t - 2.0) before = l;
+  const TraceLine before = TwoSecondsBeforeTheEnd(trace);
   const Stored db = ReadDatabase(dir.path());
   ASSERT_TRUE(db.opened) << "the database opens: " << db.message;
   EXPECT_GE(db.tiles, before.tiles) << "tiles bought more than 2 s before the kill are kept";
@@ -289,9 +250,7 @@ TEST(Autoplay, FiftyKillsAtRandomMomentsEachLeaveAnIntactFileThatResumesLosingAt
     EXPECT_EQ(trace.front().tiles, tiles) << "the run resumed from the file";
     EXPECT_EQ(trace.front().level, level);
     const TraceLine last = trace.back();
-    TraceLine before = trace.front();
-    for (const TraceLine& l : trace)
-      if (l.t <= last.t - 2.0) before = l;
+    const TraceLine before = TwoSecondsBeforeTheEnd(trace);
     ASSERT_EQ(IntegrityCheck(platform::Prefs::DefaultFile(dir.path())), "ok");
     const Stored db = ReadDatabase(dir.path());
     ASSERT_TRUE(db.opened) << db.message;

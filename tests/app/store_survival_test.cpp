@@ -1,7 +1,6 @@
 // The game on a preference store it cannot trust: values that make no sense,
 // power cuts in the middle of play, and the bot far off the map.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,7 +18,10 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "support/IntegrityCheck.h"
 #include "support/TestVfs.h"
+
+using testing_support::IntegrityCheck;
 
 namespace {
 
@@ -39,20 +41,6 @@ std::unique_ptr<platform::Scene> Island(platform::Prefs& prefs) {
   const platform::Screen& screen = platform::Screen::Of(*scene);
   if (platform::Camera* camera = platform::Camera::main(*scene)) camera->SetPixelSize(screen.width, screen.height);
   return scene;
-}
-
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 TEST(StoreSurvival, StoredValuesThatMakeNoSenseAreReplacedAndPlayGoesOn) {

@@ -14,7 +14,10 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "support/IntegrityCheck.h"
 #include "support/TestVfs.h"
+
+using testing_support::IntegrityCheck;
 
 namespace platform {
 namespace {
@@ -36,20 +39,6 @@ fs::path Suffixed(fs::path p, std::string_view suffix) { return p += suffix; }
 void Sql(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
-}
-
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 class PrefsDamage : public ::testing::Test {
