@@ -7,6 +7,7 @@
 #include "content/HudBuilder.h"
 #include "content/MineBuilder.h"
 #include "content/SiteBuilder.h"
+#include "content/StorageBuilder.h"
 #include "content/TileBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "economy/CurrencyController.h"
@@ -51,7 +52,7 @@ glm::vec2 XZ(const glm::vec3& p) { return {p.x, p.z}; }
 // its zone in the world.
 bool SiteOpen(const BuildController& site) {
   if (!site.IsInteractable()) return false;
-  const auto* trigger = site.transform().Find("Content/Build/Zone");
+  const auto* trigger = site.transform().Find(kSiteZonePath);
   return trigger && trigger->gameObject().activeInHierarchy();
 }
 
@@ -371,7 +372,7 @@ bool AutoplayBot::ChooseStorage(Plan& plan) const {
   float best = -1;
   for (const auto& ref : storages_) {
     StorageController* st = ref.Get();
-    Transform* zone = st ? st->transform().Find("Building/Zone") : nullptr;
+    Transform* zone = st ? st->transform().Find(kStorageZonePath) : nullptr;
     if (!zone || !zone->gameObject().activeInHierarchy()) continue;
     float held = 0;
     bool full = false;
@@ -424,7 +425,7 @@ bool AutoplayBot::ChooseSite(Plan& plan) const {
   for (const auto& ref : sites_) {
     BuildController* site = ref.Get();
     if (!site || !SiteOpen(*site) || !SiteAffordable(*site)) continue;
-    const glm::vec2 zone = XZ(site->transform().Find("Content/Build/Zone")->position());
+    const glm::vec2 zone = XZ(site->transform().Find(kSiteZonePath)->position());
     const float distance = glm::distance(me, zone);
     if (distance >= best || !map_.Walkable(zone)) continue;
     best = distance;

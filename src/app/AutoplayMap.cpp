@@ -6,6 +6,7 @@
 
 #include "content/MineBuilder.h"
 #include "content/SiteBuilder.h"
+#include "content/StorageBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "world/TileController.h"
 
@@ -41,8 +42,22 @@ AutoplayMap::AutoplayMap(platform::Scene& scene, const WorldData& world) : scene
   for (const SiteData& site : world.sites) {
     if (!SiteBlocks(site)) continue;
     const glm::vec2 c = SiteCenter(world, site);
-    const glm::vec2 half = glm::vec2(kSiteWidth, kSiteDepth) * 0.5f + kClearance;
+    const glm::vec2 half = SiteHalfExtent(site) + kClearance;
     touched(site.tile, [&](size_t i) { boxes_[i].push_back({c - half, c + half}); });
+  }
+  auto box = [&](TileCoord tile, glm::vec2 c, glm::vec2 half) {
+    touched(tile, [&](size_t i) { boxes_[i].push_back({c - half - kClearance, c + half + kClearance}); });
+  };
+  for (const StorageData& st : world.storages) {
+    const glm::vec3 p = world.TileCenter(st.tile);
+    if (st.site < 0) {                                                         // else its site's footprint above
+      const bool across = std::fmod(std::fabs(st.yaw) + 45.f, 180.f) >= 90.f;  // turned by about 90 degrees
+      box(st.tile, glm::vec2(p.x, p.z) + st.offset, (across ? glm::vec2(kShedSize.y, kShedSize.x) : kShedSize) * 0.5f);
+    }
+    for (const HouseData& h : st.houses) {
+      const glm::vec3 q = world.TileCenter(h.tile);
+      box(h.tile, glm::vec2(q.x, q.z) + h.offset, kHouseSize * 0.5f);
+    }
   }
   const float halfTile = world.tileSize * 0.5f;
   const glm::vec3 first = world.TileCenter({0, world.rows - 1});  // the south-west tile

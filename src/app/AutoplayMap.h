@@ -3,8 +3,9 @@
 //
 // A grid of square cells (kCell world units) over the whole map. A cell is
 // walkable when its tile is unlocked, it keeps clear of every edge that a
-// wall guards (a missing or locked neighbour) and of the mines' blockers and
-// the trade stalls and the buildings of construction sites, all widened by the character's radius and a margin.
+// wall guards (a missing or locked neighbour) and of the mines' blockers, the
+// trade stalls, the storages' sheds and houses and the buildings of
+// construction sites, all widened by the character's radius and a margin.
 // Paths are 8-connected A* over walkable cells; a diagonal step needs both
 // of its side cells walkable, so a path never cuts a corner.
 //
@@ -71,7 +72,7 @@ class AutoplayMap {
   const WorldData& world_;
   std::vector<platform::Ref<oreworks::TileController>> tiles_;  // row * columns + column
   std::vector<std::vector<Circle>> circles_;                    // mines, per tile they stand on
-  std::vector<std::vector<Box>> boxes_;                         // trade stalls and buildings, per tile
+  std::vector<std::vector<Box>> boxes_;                         // stalls, sheds, houses and buildings, per tile
   std::vector<uint8_t> seenUnlocked_;                           // per tile, as of the last Rebuild
   bool built_ = false;
   glm::vec2 origin_{0, 0};      // world x, z of cell (0, 0)'s corner

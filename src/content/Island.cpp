@@ -48,10 +48,11 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   for (const TradePostData& p : world.tradePosts)
     features.tradePosts.push_back(BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform()));
   GameObject* sites = s.CreateGameObject("Sites");
-  BuildSites(s, world, economy, tiles, features.mines, &sites->transform());
+  features.sites = BuildSites(s, world, economy, tiles, features.mines, &sites->transform());
   GameObject* storages = s.CreateGameObject("Storages");
   for (const StorageData& st : world.storages)
-    BuildStorage(s, world, economy, st, tiles, features.mines, &storages->transform());
+    BuildStorage(s, world, economy, st, tiles, features.mines, &storages->transform(),
+                 st.site >= 0 ? &features.sites[size_t(st.site)] : nullptr);
   BuildIslandNavigation(s, world, tiles);
   BuildDecorations(s, world, tiles);
 

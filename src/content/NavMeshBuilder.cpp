@@ -1,6 +1,7 @@
 #include "content/NavMeshBuilder.h"
 
 #include "content/MineBuilder.h"
+#include "content/SiteBuilder.h"
 #include "content/StorageBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "platform/log.h"
@@ -42,6 +43,12 @@ NavBuildInput IslandNavInput(const WorldData& world) {
   for (const TradePostData& p : world.tradePosts) {
     const glm::vec3 at = world.TileCenter(p.tile) + glm::vec3(p.offset.x, 1, p.offset.y);
     in.obstacles.push_back({at, {kStallWidth * 0.5f, 1, kStallDepth * 0.5f}});
+  }
+  for (const SiteData& site : world.sites) {
+    if (!SiteBlocks(site) || site.kind == SiteKind::Storage) continue;  // a storage's shed is added with it
+    const glm::vec2 c = SiteCenter(world, site);
+    const glm::vec2 half = SiteFootprint(site) * 0.5f;
+    in.obstacles.push_back({{c.x, 1, c.y}, {half.x, 1, half.y}, site.yaw});
   }
   AddStorageObstacles(world, in.obstacles);
   return in;

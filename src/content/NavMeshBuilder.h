@@ -2,7 +2,8 @@
 // The island's navigation mesh, on which the workers walk: one walkable
 // rectangle per tile (a bridge's deck only), keyed by the tile's index
 // (row × columns + column), with holes where the mines, the trade posts'
-// stalls, the storages' sheds and the houses stand. It is built once, with
+// stalls, the storages' sheds, the houses and the buildings of construction
+// sites stand (a site's footprint from the start). It is built once, with
 // every tile present; the areas of locked tiles are switched off and switched
 // on as they are bought (no rebuild), by IslandNavigation.
 //

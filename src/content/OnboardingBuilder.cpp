@@ -3,15 +3,18 @@
 #include <string>
 
 #include "content/Shapes.h"
+#include "content/SiteBuilder.h"
 #include "content/TradePostBuilder.h"
 #include "economy/CurrencyController.h"
 #include "mining/MineController.h"
+#include "onboarding/BuildOnboardingAction.h"
 #include "onboarding/CheckCurrencyOnboardingAction.h"
 #include "onboarding/MineOnboardingAction.h"
 #include "onboarding/OnboardingManager.h"
 #include "onboarding/UnlockTileOnboardingAction.h"
 #include "platform/mesh.h"
 #include "player/PlayerController.h"
+#include "world/BuildableController.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 #include "world/TradeController.h"
@@ -26,6 +29,7 @@ constexpr glm::vec4 kCompassColor{1.0f, 0.80f, 0.20f, 0.9f};
 constexpr float kCompassRadius = 2.3f;  // world units from the player to the arrowhead
 constexpr float kMineArrowHeight = 1.5f;
 constexpr float kTradeArrowHeight = 0.2f;
+constexpr float kSiteArrowHeight = 0.2f;
 constexpr float kTileArrowHeight = 1.0f;
 
 TileUnlockInteractionTrigger* UnlockTrigger(const WorldData& world, const GuideFeatures& f, TileCoord c) {
@@ -47,6 +51,12 @@ void Aim(OnboardingAction& step, const WorldData& world, const GuideFeatures& f,
       if (Transform* zone = f.tradePosts[size_t(t.index)]->transform().Find(kTradeZonePath))
         step.target = &zone->gameObject();
       step.targetOffset = {0, kTradeArrowHeight, 0};
+      return;
+    case OnboardingTargetData::Kind::Site:
+      // The zone where the player stands to pay.
+      if (BuildableController* site = f.sites[size_t(t.index)])
+        if (Transform* zone = site->transform().Find(kSiteZonePath)) step.target = &zone->gameObject();
+      step.targetOffset = {0, kSiteArrowHeight, 0};
       return;
     case OnboardingTargetData::Kind::Tile:
       if (TileUnlockInteractionTrigger* trigger = UnlockTrigger(world, f, t.tile)) step.target = &trigger->gameObject();
@@ -71,6 +81,12 @@ OnboardingAction* BuildStep(Scene& s, const WorldData& world, const Economy& eco
       auto* check = object->AddComponent<CheckCurrencyOnboardingAction>();
       check->ammount = {economy.Currency(data.currency), data.ammount};
       step = check;
+      break;
+    }
+    case OnboardingStepData::Kind::Build: {
+      auto* build = object->AddComponent<BuildOnboardingAction>();
+      build->controller = f.sites[size_t(data.target.index)];
+      step = build;
       break;
     }
     case OnboardingStepData::Kind::Unlock: {

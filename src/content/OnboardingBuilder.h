@@ -12,8 +12,8 @@
 //         Shape       a flat yellow arrowhead ahead of the player
 //
 // Each step's target is the world object it is about (the mine, the trade
-// post's zone, the tile's unlock zone), with an offset that lifts the screen
-// arrow's tip just above it.
+// post's zone, the construction site's zone, the tile's unlock zone), with an
+// offset that lifts the screen arrow's tip just above it.
 #include <vector>
 
 #include "content/EconomyBuilder.h"
@@ -22,6 +22,7 @@
 
 namespace oreworks {
 
+class BuildableController;
 class MineController;
 class OnboardingManager;
 class PlayerController;
@@ -32,7 +33,8 @@ class TradeController;
 struct GuideFeatures {
   std::vector<MineController*> mines;
   std::vector<TradeController*> tradePosts;
-  std::vector<TileController*> tiles;  // row * columns + column, null for water
+  std::vector<TileController*> tiles;       // row * columns + column, null for water
+  std::vector<BuildableController*> sites;  // in the order of world.sites
 };
 
 // `arrow` is the HUD's guide arrow (Hud::guideArrow).

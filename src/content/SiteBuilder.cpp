@@ -1,5 +1,9 @@
 #include "content/SiteBuilder.h"
 
+#include <glm/common.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -7,6 +11,7 @@
 #include "content/Shapes.h"
 #include "interaction/InteractionTrigger.h"
 #include "interaction/TriggerShapeController.h"
+#include "mining/HouseController.h"
 #include "mining/MineController.h"
 #include "persistence/SavedEntityImplementation.h"
 #include "platform/particles.h"
@@ -43,12 +48,7 @@ constexpr glm::vec4 kWindow{0.55f, 0.78f, 0.92f, 1};
 constexpr glm::vec4 kFlag{0.25f, 0.55f, 0.90f, 1};
 constexpr glm::vec4 kGold{1.0f, 0.80f, 0.22f, 1};
 
-// One site's prefabs and its shared stage animation (one asset for every part).
-struct Kit {
-  Prefab smoke;
-  std::shared_ptr<BuildScaleAnimation> drop;
-  std::shared_ptr<ControllerProxyAnimation> proxy;
-};
+using Kit = SiteKit;
 
 Prefab SmokePrefab() {
   return {"BuildSmoke", [](Scene& s, Transform* parent) {
@@ -73,11 +73,8 @@ Prefab SmokePrefab() {
           }};
 }
 
-// A part that drops in: a stage whose pivot sits at its base.
 Transform* Part(Scene& s, const Kit& kit, const char* name, Transform* stages, const glm::vec3& base) {
-  GameObject* part = Child(s, name, stages, base);
-  part->AddComponent<BuildAnimator>()->animation = kit.drop;
-  return &part->transform();
+  return SitePart(s, kit, name, stages, base);
 }
 
 // --- the parts of each kind, standing on the site's origin ------------------
@@ -259,15 +256,90 @@ GameObject* BuildFence(Scene& s, const WorldData& world, MineController& mine, T
   return fence;
 }
 
+// Where a bridge site's parts stand from the site's origin, and whether the bridge runs along x.
+struct BridgeSpan {
+  glm::vec3 at{0, 0, 0};
+  bool alongX = true;
+};
+BridgeSpan SpanOf(const WorldData& world, const SiteData& data) {
+  if (data.kind != SiteKind::Bridge) return {};
+  const glm::vec2 centre = SiteCenter(world, data);
+  return {world.TileCenter(data.bridge) - glm::vec3(centre.x, 0, centre.y), data.bridge.y == data.tile.y};
+}
+
 void BuildSite(Scene& s, const WorldData& world, const Economy& economy, const SiteData& data,
                const std::vector<TileController*>& tiles, const std::vector<MineController*>& mines, const Kit& kit,
-               uint32_t seed, Transform* parent) {
+               uint32_t seed, Transform* parent, BuildableController*& built) {
   auto tileAt = [&](TileCoord c) { return world.HasTile(c) ? tiles[size_t(c.y * world.columns + c.x)] : nullptr; };
   const glm::vec2 centre = SiteCenter(world, data);
   GameObject* root = Child(s, "Site " + (data.title.empty() ? std::string(SiteKindName(data.kind)) : data.title),
                            parent, {centre.x, 0, centre.y});
-  root->SetTag(SiteTag(data.kind));
   root->AddComponent<SavedEntityImplementation>(data.id);
+  GameObject* content = Child(s, "Content", &root->transform());
+  auto* feature = root->AddComponent<TileFeatureController>();
+  feature->tile = tileAt(data.tile);
+  feature->content = content;
+
+  const BridgeSpan span = SpanOf(world, data);
+  const BuiltSite site = BuildSiteOn(s, world, economy, data, kit, root, content, [&](Transform* stages) {
+    switch (data.kind) {
+      case SiteKind::House:
+      case SiteKind::Building:
+      case SiteKind::Storage:
+        HouseParts(s, kit, stages, seed);
+        break;
+      case SiteKind::Gate:
+        GateParts(s, kit, stages);
+        break;
+      case SiteKind::Bridge:
+        BridgeParts(s, kit, stages, span.at, span.alongX, world.tileSize);
+        break;
+    }
+  });
+  built = site.buildable;
+
+  if (data.kind == SiteKind::Bridge) {
+    TileController* deckTile = tileAt(data.bridge);
+    auto* effect = root->AddComponent<BridgeBuildCompleteAnimation>();
+    if (deckTile) {
+      if (platform::Transform* deck = deckTile->transform().Find("Content")) effect->target = &deck->gameObject();
+      if (auto* gate = deckTile->GetComponent<BridgeGate>()) gate->buildable = site.buildable;
+    }
+  }
+  if (data.kind == SiteKind::House && !data.currency.empty()) {
+    auto* house = root->AddComponent<HouseController>();
+    house->currency = economy.Currency(data.currency);
+    house->building = site.ready;  // counted once it stands
+  }
+  if (data.kind == SiteKind::Gate && data.opensMine >= 0 && size_t(data.opensMine) < mines.size()) {
+    MineController* mine = mines[size_t(data.opensMine)];
+    auto* gate = root->AddComponent<BuildableGateController>();
+    gate->controller = site.buildable;
+    gate->lockedState = BuildFence(s, world, *mine, tileAt(world.mines[size_t(data.opensMine)].tile));
+    gate->unlockedState = &mine->gameObject();  // hidden by the gate's Awake, after the mine's own
+  }
+}
+
+}  // namespace
+
+SiteKit MakeSiteKit() {
+  Kit kit{SmokePrefab(), std::make_shared<BuildScaleAnimation>(), std::make_shared<ControllerProxyAnimation>()};
+  kit.drop->duration = 0.7f;
+  kit.drop->exitTime = 1.0f;
+  kit.drop->smokeParticles = kit.smoke;
+  return kit;
+}
+
+Transform* SitePart(Scene& s, const SiteKit& kit, const char* name, Transform* stages, const glm::vec3& base) {
+  GameObject* part = Child(s, name, stages, base);
+  part->AddComponent<BuildAnimator>()->animation = kit.drop;
+  return &part->transform();
+}
+
+BuiltSite BuildSiteOn(Scene& s, const WorldData& world, const Economy& economy, const SiteData& data,
+                      const SiteKit& kit, GameObject* root, GameObject* content,
+                      const std::function<void(Transform* stages)>& parts) {
+  root->SetTag(SiteTag(data.kind));
   auto* site = root->AddComponent<BuildController>();
   site->interactionType = InteractionType::Build;
   site->minSpend = data.minSpend;
@@ -278,10 +350,6 @@ void BuildSite(Scene& s, const WorldData& world, const Economy& economy, const S
   site->timeoutSmoothing = world.siteTimeoutSmoothing;
   for (const auto& [id, amount] : data.costs) site->costs.push_back({economy.Currency(id), amount});
 
-  GameObject* content = Child(s, "Content", &root->transform());
-  auto* feature = root->AddComponent<TileFeatureController>();
-  feature->tile = tileAt(data.tile);
-  feature->content = content;
   GameObject* build = Child(s, "Build", &content->transform());
   GameObject* ready = Child(s, "Ready", &content->transform());
   auto* buildable = root->AddComponent<BuildableController>();
@@ -290,90 +358,82 @@ void BuildSite(Scene& s, const WorldData& world, const Economy& economy, const S
   buildable->ready = ready;
 
   const bool bridge = data.kind == SiteKind::Bridge;
-  // Where the parts stand, from the site's origin: a bridge's over its tile.
-  glm::vec3 at{0, 0, 0};
-  bool alongX = true;
-  if (bridge) {
-    const glm::vec3 deck = world.TileCenter(data.bridge);
-    at = deck - glm::vec3(centre.x, 0, centre.y);
-    alongX = data.bridge.y == data.tile.y;
-  } else {
+  const BridgeSpan span = SpanOf(world, data);
+  if (!bridge) {
     GameObject* blocker = Child(s, "Blocker", &content->transform(), {0, 1, 0});
-    blocker->AddComponent<BoxCollider>(glm::vec3(kSiteWidth, 2, kSiteDepth));
+    const glm::vec2 footprint = SiteFootprint(data);
+    blocker->AddComponent<BoxCollider>(glm::vec3(footprint.x, 2, footprint.y));
   }
 
   std::vector<GameObject*> piles;
-  const glm::vec2 padSize = bridge ? glm::vec2(world.tileSize * 0.8f, world.tileSize * 0.5f)
-                                   : glm::vec2(kSiteWidth + 0.2f, kSiteDepth + 0.2f);
-  GameObject* pad = BuildPad(s, &build->transform(), bridge ? at + glm::vec3(0, -0.35f, 0) : at,
-                             alongX ? padSize : glm::vec2(padSize.y, padSize.x), piles);
+  const glm::vec2 padSize =
+      bridge ? glm::vec2(world.tileSize * 0.8f, world.tileSize * 0.5f) : SiteFootprint(data) + 0.2f;
+  GameObject* pad = BuildPad(s, &build->transform(), bridge ? span.at + glm::vec3(0, -0.35f, 0) : span.at,
+                             span.alongX ? padSize : glm::vec2(padSize.y, padSize.x), piles);
   GameObject* stages = Child(s, "Stages", bridge ? &build->transform() : &content->transform());
   auto* first = stages->AddComponent<BuildAnimator>();
   first->animation = kit.proxy;
   auto* dig = stages->AddComponent<ConstructionZoneBeginAnimation>();
   for (GameObject* pile : piles) dig->dirt.push_back(pile);
   site->animator = first;
-  switch (data.kind) {
-    case SiteKind::House:
-    case SiteKind::Building:
-      HouseParts(s, kit, &stages->transform(), seed);
-      break;
-    case SiteKind::Gate:
-      GateParts(s, kit, &stages->transform());
-      break;
-    case SiteKind::Bridge:
-      BridgeParts(s, kit, &stages->transform(), at, alongX, world.tileSize);
-      break;
-  }
+  parts(&stages->transform());
   GameObject* cleanup = Child(s, "Cleanup", &stages->transform());
   cleanup->AddComponent<BuildAnimator>()->animation = kit.proxy;
   cleanup->AddComponent<ConstructionZoneCleanupAnimation>()->constructionZone = pad;
 
-  const glm::vec2 zone = SiteZoneCenter(world, data) - centre;
+  // The zone and the panel in the site's own frame (a storage's site is turned with it).
+  const glm::vec2 zone = bridge ? glm::vec2(0, 0) : glm::vec2(0, kSiteZoneForward);
   BuildZone(s, world, site, &build->transform(), {zone.x, 0, zone.y});
-  BuildPanel(s, data, &build->transform(), bridge ? at + glm::vec3(0, 2.4f, 0) : glm::vec3(0, 3.3f, 0.3f));
-
-  if (bridge) {
-    TileController* deckTile = tileAt(data.bridge);
-    auto* effect = root->AddComponent<BridgeBuildCompleteAnimation>();
-    if (deckTile) {
-      if (platform::Transform* deck = deckTile->transform().Find("Content")) effect->target = &deck->gameObject();
-      if (auto* gate = deckTile->GetComponent<BridgeGate>()) gate->buildable = buildable;
-    }
-  } else {
-    root->AddComponent<BuildingBuildCompleteAnimation>();
+  BuildPanel(s, data, &build->transform(), bridge ? span.at + glm::vec3(0, 2.4f, 0) : glm::vec3(0, 3.3f, 0.3f));
+  if (!bridge) {
+    // The building pops (its content: what stands on the root, workers included, keeps its size).
+    auto* pop = content->AddComponent<BuildingBuildCompleteAnimation>();
+    pop->controller = site;
   }
-  if (data.kind == SiteKind::Gate && data.opensMine >= 0 && size_t(data.opensMine) < mines.size()) {
-    MineController* mine = mines[size_t(data.opensMine)];
-    auto* gate = root->AddComponent<BuildableGateController>();
-    gate->controller = buildable;
-    gate->lockedState = BuildFence(s, world, *mine, tileAt(world.mines[size_t(data.opensMine)].tile));
-    gate->unlockedState = &mine->gameObject();  // hidden by the gate's Awake, after the mine's own
-  }
+  return {site, buildable, ready};
 }
-
-}  // namespace
 
 glm::vec2 SiteCenter(const WorldData& world, const SiteData& site) {
   const glm::vec3 c = world.TileCenter(site.tile);
   return glm::vec2(c.x, c.z) + site.offset;
 }
 
+namespace {
+// A site's own x, z turned by its yaw (degrees about +Y, as the transform turns it).
+glm::vec2 Turned(glm::vec2 v, float yaw) {
+  const float a = glm::radians(yaw);
+  const float c = std::cos(a), s = std::sin(a);
+  return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+}  // namespace
+
 glm::vec2 SiteZoneCenter(const WorldData& world, const SiteData& site) {
   const glm::vec2 c = SiteCenter(world, site);
-  return site.kind == SiteKind::Bridge ? c : c + glm::vec2(0, kSiteZoneForward);
+  return site.kind == SiteKind::Bridge ? c : c + Turned({0, kSiteZoneForward}, site.yaw);
 }
 
 bool SiteBlocks(const SiteData& site) { return site.kind != SiteKind::Bridge; }
 
-void BuildSites(Scene& scene, const WorldData& world, const Economy& economy, const std::vector<TileController*>& tiles,
-                const std::vector<MineController*>& mines, Transform* parent) {
-  Kit kit{SmokePrefab(), std::make_shared<BuildScaleAnimation>(), std::make_shared<ControllerProxyAnimation>()};
-  kit.drop->duration = 0.7f;
-  kit.drop->exitTime = 1.0f;
-  kit.drop->smokeParticles = kit.smoke;
+glm::vec2 SiteFootprint(const SiteData& site) {
+  return site.kind == SiteKind::Storage ? kStorageFootprint : glm::vec2(kSiteWidth, kSiteDepth);
+}
+
+glm::vec2 SiteHalfExtent(const SiteData& site) {
+  const glm::vec2 half = SiteFootprint(site) * 0.5f;
+  const glm::vec2 a = glm::abs(Turned({half.x, half.y}, site.yaw)), b = glm::abs(Turned({half.x, -half.y}, site.yaw));
+  return glm::max(a, b);
+}
+
+std::vector<BuildableController*> BuildSites(Scene& scene, const WorldData& world, const Economy& economy,
+                                             const std::vector<TileController*>& tiles,
+                                             const std::vector<MineController*>& mines, Transform* parent) {
+  const Kit kit = MakeSiteKit();
+  std::vector<BuildableController*> built(world.sites.size(), nullptr);
   uint32_t seed = 0;
-  for (const SiteData& site : world.sites) BuildSite(scene, world, economy, site, tiles, mines, kit, seed++, parent);
+  for (size_t i = 0; i < world.sites.size(); ++i)
+    if (world.sites[i].kind != SiteKind::Storage)
+      BuildSite(scene, world, economy, world.sites[i], tiles, mines, kit, seed++, parent, built[i]);
+  return built;
 }
 
 }  // namespace oreworks

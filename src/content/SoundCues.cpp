@@ -1,7 +1,9 @@
 #include "content/SoundCues.h"
 
 #include "economy/IdleManager.h"
+#include "economy/UpgradeController.h"
 #include "mining/MineController.h"
+#include "mining/StorageController.h"
 #include "platform/ui.h"
 #include "player/PlayerController.h"
 #include "services/SoundManager.h"
@@ -37,6 +39,15 @@ void BindSounds(Scene& scene, const WorldData& world, const Economy& economy, Pl
     site->onBuildComplete.AddListener([site] {
       if (!site->xpGranted) SoundManager::PlayAt("build_complete", site->transform().position());
     });
+  // A worker is hired (in the storage's popup) when its upgrade reaches its
+  // first level; later levels make it faster and sound as purchases do.
+  for (StorageController* storage : scene.FindObjectsOfType<StorageController>(true))
+    for (IdleFramework::UpgradeController* hire :
+         {storage->worker1Upgrade.Get(), storage->worker2Upgrade.Get(), storage->worker3Upgrade.Get()})
+      if (hire)
+        hire->onUpgrade.AddListener([](IdleFramework::UpgradeController& u) {
+          if (u.level == 1) SoundManager::Play("worker_hired");
+        });
   player.onCollectCurrency.AddListener([] { SoundManager::Play("ore_pickup"); });
   if (economy.levels) economy.levels->onLevelUp.AddListener([] { SoundManager::Play("level_up"); });
   if (EventSystem* events = scene.FindObjectOfType<EventSystem>(true)) {

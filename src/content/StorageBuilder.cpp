@@ -4,6 +4,7 @@
 
 #include "content/PlayerBuilder.h"
 #include "content/Shapes.h"
+#include "content/SiteBuilder.h"
 #include "economy/CurrencyController.h"
 #include "economy/UpgradeController.h"
 #include "economy/UpgradeModifierController.h"
@@ -20,6 +21,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "world/BuildableController.h"
 #include "world/TileController.h"
 #include "world/TileFeatureController.h"
 
@@ -77,28 +79,38 @@ BuiltUpgrade BuildUpgrade(Scene& s, const UpgradeData& data, const std::string& 
   return {upgrade, modifier};
 }
 
-// A wooden shed with crates, facing south; its blocker keeps the player out.
-void BuildShed(Scene& s, Transform* at) {
-  const float w = kShedSize.x, d = kShedSize.y;
-  Shape(s, "Floor", Meshes::Cube(), kBeam, {0, 0.1f, 0}, {w + 0.2f, 0.2f, d + 0.2f}, at);
-  Shape(s, "Walls", Meshes::Cube(), kWall, {0, 1.1f, 0.15f}, {w, 1.8f, d - 0.3f}, at);
-  Shape(s, "Door", Meshes::Cube(), kBeam, {0, 0.85f, -d * 0.5f + 0.12f}, {1.0f, 1.3f, 0.06f}, at);
-  for (float side : {-1.f, 1.f}) {
-    GameObject* roof =
-        Shape(s, "Roof", Meshes::Cube(), kRoof, {side * w * 0.26f, 2.25f, 0.1f}, {w * 0.6f, 0.14f, d + 0.2f}, at);
-    roof->transform().SetLocalEulerAngles({0, 0, side * -24.f});
-    Shape(s, "Post", Meshes::Cube(), kBeam, {side * (w * 0.5f - 0.05f), 1.1f, -d * 0.5f + 0.1f}, {0.16f, 2.0f, 0.16f},
-          at);
+// Where one part of the building goes: its object and that object's place
+// from the storage's origin (a stage's pivot, or the origin itself).
+struct Group {
+  Transform* at;
+  glm::vec3 base{0, 0, 0};
+  GameObject* Put(Scene& s, const char* name, std::shared_ptr<const platform::Mesh> mesh, const glm::vec4& color,
+                  const glm::vec3& position, const glm::vec3& size) const {
+    return Shape(s, name, std::move(mesh), color, position - base, size, at);
   }
-  Shape(s, "Crate", Meshes::Cube(), kBeam, {-w * 0.5f - 0.35f, 0.4f, -0.3f}, {0.6f, 0.6f, 0.6f}, at);
-  Shape(s, "Crate", Meshes::Cube(), Shade(kWall, 0.9f), {-w * 0.5f - 0.3f, 0.95f, -0.25f}, {0.45f, 0.45f, 0.45f}, at);
-  GameObject* blocker = Child(s, "Blocker", at, {0, 1, 0});
-  blocker->AddComponent<BoxCollider>(glm::vec3(w, 2, d));
+};
+
+// A wooden shed with crates, facing south, in three groups: the floor with
+// the crates, the walls with the door and posts, the roof.
+void BuildShed(Scene& s, const Group& floor, const Group& walls, const Group& roof) {
+  const float w = kShedSize.x, d = kShedSize.y;
+  floor.Put(s, "Floor", Meshes::Cube(), kBeam, {0, 0.1f, 0}, {w + 0.2f, 0.2f, d + 0.2f});
+  floor.Put(s, "Crate", Meshes::Cube(), kBeam, {-w * 0.5f - 0.35f, 0.4f, -0.3f}, {0.6f, 0.6f, 0.6f});
+  floor.Put(s, "Crate", Meshes::Cube(), Shade(kWall, 0.9f), {-w * 0.5f - 0.3f, 0.95f, -0.25f}, {0.45f, 0.45f, 0.45f});
+  walls.Put(s, "Walls", Meshes::Cube(), kWall, {0, 1.1f, 0.15f}, {w, 1.8f, d - 0.3f});
+  walls.Put(s, "Door", Meshes::Cube(), kBeam, {0, 0.85f, -d * 0.5f + 0.12f}, {1.0f, 1.3f, 0.06f});
+  for (float side : {-1.f, 1.f}) {
+    walls.Put(s, "Post", Meshes::Cube(), kBeam, {side * (w * 0.5f - 0.05f), 1.1f, -d * 0.5f + 0.1f},
+              {0.16f, 2.0f, 0.16f});
+    GameObject* half =
+        roof.Put(s, "Roof", Meshes::Cube(), kRoof, {side * w * 0.26f, 2.25f, 0.1f}, {w * 0.6f, 0.14f, d + 0.2f});
+    half->transform().SetLocalEulerAngles({0, 0, side * -24.f});
+  }
 }
 
 // The sign above the door: one row per ore, a token in the ore's colour and "held/capacity".
-void BuildSign(Scene& s, const WorldData& world, StorageController& storage, Transform* at) {
-  GameObject* sign = Child(s, "Sign", at, {0, kSignHeight, -0.2f});
+void BuildSign(Scene& s, const WorldData& world, StorageController& storage, const Group& at) {
+  GameObject* sign = Child(s, "Sign", at.at, glm::vec3(0, kSignHeight, -0.2f) - at.base);
   Shape(s, "Board", Meshes::Cube(), kBeam, {0, 0, 0.1f}, {2.8f, 1.7f, 0.1f}, &sign->transform());
   const std::pair<OreType, Ref<WorldText>*> rows[] = {{OreType::Copper, &storage.currencyLabel1},
                                                       {OreType::Coal, &storage.currencyLabel2},
@@ -208,16 +220,16 @@ void BuildHouse(Scene& s, const WorldData& world, const Economy& economy, const 
 
 StorageController* BuildStorage(Scene& s, const WorldData& world, const Economy& economy, const StorageData& data,
                                 const std::vector<TileController*>& tiles, const std::vector<MineController*>& mines,
-                                Transform* parent) {
+                                Transform* parent, BuildableController** built) {
   auto tileAt = [&](TileCoord c) { return tiles[size_t(c.y * world.columns + c.x)]; };
   GameObject* root = Child(s, "Storage " + data.id, parent, StoragePosition(world, data));
   root->transform().SetLocalEulerAngles({0, data.yaw, 0});
   root->AddComponent<SavedEntityImplementation>(data.savedEntityId);
   GameObject* upgrades = Child(s, "Upgrades", &root->transform());
-  GameObject* building = Child(s, "Building", &root->transform());
+  GameObject* content = Child(s, "Content", &root->transform());
   auto* feature = root->AddComponent<TileFeatureController>();
   feature->tile = tileAt(data.tile);
-  feature->content = building;
+  feature->content = content;
 
   // The upgrades first: a purchase is validated before the storage's update
   // of the same frame, so a hired worker shows at the storage's next update.
@@ -248,9 +260,32 @@ StorageController* BuildStorage(Scene& s, const WorldData& world, const Economy&
   storage->capacityUpgrade = capacity.upgrade;
   storage->capacityModifier = capacity.modifier;
 
-  BuildShed(s, &building->transform());
-  BuildSign(s, world, *storage, &building->transform());
-  BuildZone(s, *storage, &building->transform());
+  if (data.site >= 0) {
+    // Put up at a site: floor, walls, roof and sign drop in one after another;
+    // the zone shows once it stands.
+    const SiteKit kit = MakeSiteKit();
+    const BuiltSite site =
+        BuildSiteOn(s, world, economy, world.sites[size_t(data.site)], kit, root, content, [&](Transform* stages) {
+          const glm::vec3 walls{0, 0.2f, 0}, roof{0, 2.1f, 0}, sign{0, kSignHeight - 0.85f, -0.2f};
+          // One after another, in the order they drop in.
+          const Group floorPart{SitePart(s, kit, "Floor", stages, {0, 0, 0})};
+          const Group wallsPart{SitePart(s, kit, "Walls", stages, walls), walls};
+          const Group roofPart{SitePart(s, kit, "Roof", stages, roof), roof};
+          const Group signPart{SitePart(s, kit, "Sign", stages, sign), sign};
+          BuildShed(s, floorPart, wallsPart, roofPart);
+          BuildSign(s, world, *storage, signPart);
+        });
+    storage->site = site.buildable;
+    BuildZone(s, *storage, &site.ready->transform());
+    if (built) *built = site.buildable;
+  } else {
+    const Group whole{&content->transform()};
+    BuildShed(s, whole, whole, whole);
+    BuildSign(s, world, *storage, whole);
+    Child(s, "Blocker", &content->transform(), {0, 1, 0})
+        ->AddComponent<BoxCollider>(glm::vec3(kShedSize.x, 2, kShedSize.y));
+    BuildZone(s, *storage, &Child(s, "Ready", &content->transform())->transform());
+  }
 
   GameObject* team = Child(s, "Workers", &root->transform());
   storage->worker1 = BuildWorker(s, world, data, 0, workers[0], *storage, mines, &team->transform());

@@ -376,9 +376,28 @@ class Parser {
 
   static SiteKind SiteKindOf(const Node& n) {
     const std::string name = n.String();
+    if (name == SiteKindName(SiteKind::Storage))
+      n.Fail("a storage's site is given in its entry of \"storages\" (\"site\")");
     for (SiteKind k : {SiteKind::House, SiteKind::Building, SiteKind::Gate, SiteKind::Bridge})
       if (SiteKindName(k) == name) return k;
     n.Fail("\"" + name + "\" is not a kind of site (house, building, gate, bridge)");
+  }
+
+  // What every site has: its title, costs, spending and experience.
+  void ParseSiteTerms(const Node& n, SiteData& site) const {
+    site.title = n.String("title", site.title);
+    const Node costs = n.At("costs");
+    for (size_t c = 0; c < costs.Size(); ++c) {
+      const auto cost = Amount(costs.Item(c));
+      for (const auto& seen : site.costs)
+        if (seen.first == cost.first)
+          costs.Item(c).Fail("the currency \"" + cost.first + "\" is listed twice (one entry per currency)");
+      site.costs.push_back(cost);
+    }
+    if (site.costs.empty()) costs.Fail("a site needs at least one cost");
+    site.minSpend = n.Number("minSpend", 1, 1, 1e12f);
+    site.maxSpend = n.Number("maxSpend", std::max(site.minSpend, 100.f), site.minSpend, 1e12f);
+    site.xp = n.Number("xp", 10, 0, 1e9f);
   }
 
   void ParseSites(const Node& sites) {
@@ -392,22 +411,14 @@ class Parser {
       const Node n = list.Item(i);
       SiteData site;
       site.kind = SiteKindOf(n.At("kind"));
-      site.title = n.String("title", "");
       site.tile = n.Tile("tile");
       RequireTile(n, "tile", site.tile);
       site.offset = Offset(n);
-      const Node costs = n.At("costs");
-      for (size_t c = 0; c < costs.Size(); ++c) {
-        const auto cost = Amount(costs.Item(c));
-        for (const auto& seen : site.costs)
-          if (seen.first == cost.first)
-            costs.Item(c).Fail("the currency \"" + cost.first + "\" is listed twice (one entry per currency)");
-        site.costs.push_back(cost);
+      ParseSiteTerms(n, site);
+      if (site.kind == SiteKind::House && n.Has("currency")) {
+        site.currency = n.String("currency");
+        RequireCurrency(n.At("currency"), site.currency);
       }
-      if (site.costs.empty()) costs.Fail("a site needs at least one cost");
-      site.minSpend = n.Number("minSpend", 1, 1, 1e12f);
-      site.maxSpend = n.Number("maxSpend", std::max(site.minSpend, 100.f), site.minSpend, 1e12f);
-      site.xp = n.Number("xp", 10, 0, 1e9f);
       if (site.kind == SiteKind::Gate) {
         site.opensMine = n.Int("opensMine", -1, 0, int(w_.mines.size()) - 1);
         if (site.opensMine < 0) n.At("opensMine").Fail("a gate names the mine it opens");
@@ -495,6 +506,20 @@ class Parser {
         RequireCurrency(hn.At("currency"), hd.currency);
         hd.savedEntityId = SavedId(hn, "savedEntityId");
         st.houses.push_back(hd);
+      }
+      if (n.Has("site")) {
+        // Built at a construction site of its own, which keeps its record in the storage's.
+        SiteData site;
+        site.kind = SiteKind::Storage;
+        site.title = "STORAGE";
+        ParseSiteTerms(n.At("site"), site);
+        site.tile = st.tile;
+        site.offset = st.offset;
+        site.yaw = st.yaw;
+        site.storage = st.id;
+        site.id = st.savedEntityId;
+        st.site = int(w_.sites.size());
+        w_.sites.push_back(site);
       }
       w_.storages.push_back(st);
     }
@@ -612,8 +637,21 @@ class Parser {
       t.kind = OnboardingTargetData::Kind::Tile;
       t.tile = n.Tile("tile");
       RequireTile(n, "tile", t.tile);
+    } else if (n.Has("site")) {
+      t.kind = OnboardingTargetData::Kind::Site;
+      t.index = n.Int("site", 0, 0, int(w_.sites.size()) - 1);
+    } else if (n.Has("storage")) {
+      // The site a storage is built at.
+      t.kind = OnboardingTargetData::Kind::Site;
+      const std::string id = n.String("storage");
+      const StorageData* storage = nullptr;
+      for (const StorageData& st : w_.storages)
+        if (st.id == id) storage = &st;
+      if (!storage) n.At("storage").Fail("\"" + id + "\" is not one of the storages");
+      if (storage->site < 0) n.At("storage").Fail("the storage \"" + id + "\" is not built at a site (\"site\")");
+      t.index = storage->site;
     } else {
-      n.Fail("expected \"mine\", \"tradePost\" or \"tile\"");
+      n.Fail("expected \"mine\", \"tradePost\", \"tile\", \"site\" or \"storage\"");
     }
     return t;
   }
@@ -637,6 +675,13 @@ class Parser {
         RequireCurrency(sn.At("currency"), step.currency);
         step.ammount = sn.Number("ammount", 0, 1e12f);
         if (sn.Has("target")) step.target = Target(sn.At("target"));
+      } else if (kind == "build") {
+        step.kind = OnboardingStepData::Kind::Build;
+        step.target = Target(sn);
+        if (step.target.kind != OnboardingTargetData::Kind::Site)
+          sn.Fail("a build step names its \"site\" or \"storage\"");
+        if (!w_.KindAt(w_.sites[size_t(step.target.index)].tile).unlocked)
+          sn.Fail("the site must stand on a starting tile, so a new player can reach it");
       } else if (kind == "unlock") {
         step.kind = OnboardingStepData::Kind::Unlock;
         step.target = Target(sn);
@@ -646,7 +691,7 @@ class Parser {
         if (!NextToStart(step.target.tile))
           sn.At("tile").Fail("the tile must border a starting tile, so a new player can reach it");
       } else {
-        sn.At("kind").Fail("\"" + kind + "\" is not a guide step (mine, currency, unlock)");
+        sn.At("kind").Fail("\"" + kind + "\" is not a guide step (mine, currency, build, unlock)");
       }
       o.steps.push_back(step);
     }
@@ -711,6 +756,8 @@ std::string_view SiteKindName(SiteKind kind) {
       return "gate";
     case SiteKind::Bridge:
       return "bridge";
+    case SiteKind::Storage:
+      return "storage";
   }
   return "";
 }

@@ -134,6 +134,7 @@ enum class SiteKind {
   Building,  // any other building (tag "Building")
   Gate,      // a gatehouse: its mine (opensMine) stays fenced off until it is built (tag "Building")
   Bridge,    // lays the bridge over the water at `bridge` (tag "Bridge")
+  Storage,   // puts up a storage building (given in its storage's entry, "site"; tag "Building")
 };
 
 struct SiteData {
@@ -147,10 +148,13 @@ struct SiteData {
   float xp = 10;                                     // experience on completion
   int opensMine = -1;                                // Gate: index into WorldData::mines
   TileCoord bridge{-1, -1};                          // Bridge: the bridge tile it lays
+  std::string currency;                              // House: the currency it counts into once built; may be empty
+  std::string storage;                               // Storage: the id of the storage it puts up
+  float yaw = 0;                                     // Storage: the storage's turn (degrees about +Y)
   std::string id;                                    // saved-entity id (a GUID text)
 };
-std::string_view SiteKindName(SiteKind kind);  // "house", "building", "gate", "bridge"
-std::string_view SiteTag(SiteKind kind);       // "House", "Building", "Building", "Bridge"
+std::string_view SiteKindName(SiteKind kind);  // "house", "building", "gate", "bridge", "storage"
+std::string_view SiteTag(SiteKind kind);       // "House", "Building", "Building", "Bridge", "Building"
 // A worker of a storage: the mines it visits (by the tile each stands on, in
 // visiting order), its drop-off point and its hiring / speed upgrade. The
 // upgrade's modifier is the worker's speed (Percent: 1.1 is +10 % a level).
@@ -181,6 +185,7 @@ struct StorageData {
   UpgradeData capacity;             // modifier: the capacity of each ore (Value: +step a level)
   std::vector<WorkerData> workers;  // exactly three
   std::vector<HouseData> houses;
+  int site = -1;  // index into WorldData::sites of the site it is built at; -1: it stands from the start
 };
 
 struct DecorationData {
@@ -198,20 +203,21 @@ struct RegionData {
 };
 
 // What a guide step points at (and, for mines, tiles and buildings, what it
-// watches): a mine or trade post by its index in the lists above, or a tile.
+// watches): a mine, trade post or construction site by its index in the
+// lists above (WorldData::sites for a site), or a tile.
 struct OnboardingTargetData {
-  enum class Kind { None, Mine, TradePost, Tile } kind = Kind::None;
-  int index = 0;         // Mine, TradePost
+  enum class Kind { None, Mine, TradePost, Tile, Site } kind = Kind::None;
+  int index = 0;         // Mine, TradePost, Site
   TileCoord tile{0, 0};  // Tile
 };
 
 // One step of the first-run guide.
 struct OnboardingStepData {
-  enum class Kind { Mine, Currency, Unlock } kind = Kind::Mine;
+  enum class Kind { Mine, Currency, Build, Unlock } kind = Kind::Mine;
   int count = 1;         // Mine: mining actions wanted
   std::string currency;  // Currency: id and the amount to hold
   float ammount = 0;
-  OnboardingTargetData target;  // Mine: the mine; Unlock: the tile; Currency: optional
+  OnboardingTargetData target;  // Mine: the mine; Build: the site; Unlock: the tile; Currency: optional
 };
 
 struct OnboardingData {

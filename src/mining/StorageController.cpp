@@ -15,6 +15,8 @@
 #include "ui/InterfaceManager.h"
 #include "ui/StoragePopup.h"
 #include "ui/UpgradeLabels.h"
+#include "world/BuildController.h"
+#include "world/BuildableController.h"
 
 namespace oreworks {
 
@@ -24,6 +26,19 @@ using IdleFramework::UpgradeController;
 
 namespace {
 constexpr std::string_view kKeyPrefix = "storage_";
+}
+
+bool StorageController::Built() const {
+  const BuildableController* b = site.Get();
+  return !b || b->IsReady();
+}
+
+bool StorageController::InUse() const {
+  for (const auto* u : {worker1Upgrade.Get(), worker2Upgrade.Get(), worker3Upgrade.Get()})
+    if (u && u->CurrentLevel() > 0) return true;
+  for (const Ammount& entry : ammounts)
+    if (entry.ammount > 0) return true;
+  return false;
 }
 
 float StorageController::Capacity() const {
@@ -91,13 +106,16 @@ void StorageController::Awake() {
 
 void StorageController::Update() {
   InteractionController::Update();
+  if (BuildableController* b = site.Get(); b && !b->IsReady() && InUse())
+    if (BuildController* build = b->buildController.Get()) build->BuildComplete(false);
+  const bool built = Built();
   const platform::Ref<UpgradeController>* upgrades[] = {&worker1Upgrade, &worker2Upgrade, &worker3Upgrade};
   const platform::Ref<WorkerController>* workers[] = {&worker1, &worker2, &worker3};
   for (size_t i = 0; i < 3; ++i) {
     UpgradeController* u = upgrades[i]->Get();
     WorkerController* w = workers[i]->Get();
     if (!u || !w) continue;
-    u->UnlockedSelf(w->Unlockable());
+    u->UnlockedSelf(built && w->Unlockable());
     platform::GameObject& object = w->gameObject();
     const bool hired = u->CurrentLevel() > 0;
     if (object.activeSelf() != hired) object.SetActive(hired);

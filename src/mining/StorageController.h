@@ -20,9 +20,16 @@
 // So a stay under a second shows no popup, and each stay schedules afresh.
 //
 // Each frame also: each worker's upgrade is unlockable (UnlockedSelf) exactly
-// while its worker has an open mine (WorkerController::Unlockable); the
+// while the building stands (Built) and its worker has an open mine
+// (WorkerController::Unlockable); the
 // labels read "held/Capacity" (label 1 copper ore, 2 coal, 3 iron ore); a
 // worker's object is active exactly while its upgrade's CurrentLevel > 0.
+//
+// A storage put up at a construction site (`site`) is Built once that site's
+// building is Ready; until then its zone is not shown and nobody is hired. A
+// storage that is in use while its site is not Ready (workers hired or ore
+// held, from a save made before the storage had a site) completes the site at
+// once, without animation, so nothing the player had is lost.
 //
 // Capacity = the capacity modifier's CurrentModifier rounded to the nearest
 // integer, halves to even (12.5 -> 12, 13.5 -> 14), for each ore separately.
@@ -58,6 +65,7 @@ class WorldText;
 
 namespace oreworks {
 
+class BuildableController;
 class WorkerController;
 
 class StorageController : public InteractionController, public ISavedEntityListener {
@@ -72,7 +80,8 @@ class StorageController : public InteractionController, public ISavedEntityListe
   platform::Ref<IdleFramework::UpgradeModifierController> capacityModifier;           // gives Capacity
   platform::Ref<WorkerController> worker1, worker2, worker3;                          // all three required
   platform::Ref<platform::WorldText> currencyLabel1, currencyLabel2, currencyLabel3;  // copper, coal, iron
-  platform::Prefab upgradeFxTemplate;  // spawned under the storage at every upgrade
+  platform::Prefab upgradeFxTemplate;       // spawned under the storage at every upgrade
+  platform::Ref<BuildableController> site;  // the construction site that puts the building up; may be absent
 
   // --- run-time ---
   // What the storage holds, one entry per ore, in the order of `currencies`.
@@ -83,6 +92,7 @@ class StorageController : public InteractionController, public ISavedEntityListe
   float ammountPassedOn = 0;       // ore handed to the player in this run, all ores together (for reports)
 
   bool IsInteractable() const override { return true; }
+  bool Built() const;  // no site, or its building is Ready
   float Capacity() const;
   // Held amount of the ore of that id (0 for an id that is not one of the three).
   float Held(std::string_view currencyId) const;
@@ -106,6 +116,7 @@ class StorageController : public InteractionController, public ISavedEntityListe
   IdleFramework::Ammount* Entry(const IdleFramework::CurrencyController* currency);
   const IdleFramework::Ammount* Entry(std::string_view currencyId) const;
   void WriteLabel(platform::WorldText* label, float held, float capacity) const;
+  bool InUse() const;  // a worker hired or some ore held
 
   std::array<std::string, kOreCount> keys_;  // "storage_" + id, made once
   std::array<IdleFramework::EventLink<IdleFramework::UpgradeController&>, 4> upgradeLinks_;

@@ -26,7 +26,7 @@
 // | build_complete     | a construction site completes for the first time     |
 // | cart_ride          | the loop of a cart while it moves                    |
 // | wonder_unlocked    | the wonder unlocks during play                       |
-// | worker_hired       | ready for the feature to come                        |
+// | worker_hired       | a storage's worker is hired (its first level)        |
 // Reach the switch through Singleton: SoundManager::Instance(), which may be null.
 #include <glm/vec3.hpp>
 

@@ -12,7 +12,8 @@ using platform::Tweens::Scale;
 
 void BuildCompleteAnimation::Awake() {
   Component::Awake();
-  BuildController* site = GetComponentInChildren<BuildController>(true);
+  BuildController* site = controller.Get();
+  if (!site) site = GetComponentInChildren<BuildController>(true);
   controller = site;
   if (!site) return;
   completed_.Connect(*site, site->onBuildComplete, [this] {

@@ -1,8 +1,9 @@
 #pragma once
 // Completion effects of a construction site.
 //
-// BuildCompleteAnimation (base): on creation it follows the first
-// BuildController on its object or below it (inactive ones included). When
+// BuildCompleteAnimation (base): on creation it follows `controller`, or
+// when none is set the first BuildController on its object or below it
+// (inactive ones included). When
 // that site completes it stops listening and plays, so the effect plays
 // once per run however often the site raises completion. The key P replays
 // it at any time (to look at it again).
@@ -24,7 +25,7 @@ class BuildController;
 
 class BuildCompleteAnimation : public platform::Component {
  public:
-  platform::Ref<BuildController> controller;  // found on creation
+  platform::Ref<BuildController> controller;  // set in the scene, or found on creation
 
   virtual void Play() {}
 

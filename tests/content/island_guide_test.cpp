@@ -7,9 +7,11 @@
 
 #include "content/HudBuilder.h"
 #include "content/Island.h"
+#include "content/SiteBuilder.h"
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
 #include "mining/MineController.h"
+#include "mining/StorageController.h"
 #include "onboarding/OnboardingAction.h"
 #include "onboarding/OnboardingManager.h"
 #include "platform/ui.h"
@@ -18,6 +20,7 @@
 #include "services/GameManager.h"
 #include "services/HapticsManager.h"
 #include "support/SceneFixture.h"
+#include "world/BuildController.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 
@@ -74,7 +77,8 @@ class IslandGuide : public testing_support::SceneFixture {
 
 TEST_F(IslandGuide, StepsComeFromTheWorldInOrder) {
   ASSERT_EQ(guide->actions.size(), world.onboarding.steps.size());
-  const char* names[] = {"0. Mine ", "1. Check Currency 10 Coal", "2. Check Currency 30 Money", "3. Unlock "};
+  const char* names[] = {"0. Mine ", "1. Check Currency 10 Coal", "2. Check Currency 40 Money",
+                         "3. Build Storage storage_start", "4. Unlock "};
   for (size_t i = 0; i < guide->actions.size(); ++i) {
     const OnboardingAction* step = guide->actions[i].Get();
     EXPECT_EQ(step->gameObject().name().rfind(names[i], 0), 0u) << step->gameObject().name();
@@ -85,7 +89,8 @@ TEST_F(IslandGuide, StepsComeFromTheWorldInOrder) {
   EXPECT_FALSE(guide->showCompass) << "the first mine is close to the start";
 }
 
-// From the first run's money alone: mine, gather, trade, then buy the tile.
+// From the first run's money alone: mine, gather, trade, build the first
+// storage, then buy the tile.
 TEST_F(IslandGuide, PlayedThroughFromTheFirstRunsMoney) {
   EXPECT_FLOAT_EQ(Held("money"), 10);
   // The mine step points at the rock pile: stand in front of it.
@@ -94,7 +99,12 @@ TEST_F(IslandGuide, PlayedThroughFromTheFirstRunsMoney) {
   ASSERT_TRUE(PlayCurrentStep({0, 0, -2})) << "ten coal";
   EXPECT_GE(Held("coal"), 10);
   ASSERT_TRUE(PlayCurrentStep()) << "trading at the post's zone";
-  EXPECT_GE(Held("money"), 30);
+  EXPECT_GE(Held("money"), 40);
+  // The arrow points at the storage's site, where the player stands to pay.
+  StorageController* storage = scene->Find("Storage storage_start")->GetComponent<StorageController>();
+  EXPECT_EQ(guide->CurrentAction()->Target(), storage->transform().Find(kSiteZonePath));
+  ASSERT_TRUE(PlayCurrentStep()) << "building the storage";
+  EXPECT_TRUE(storage->Built());
   ASSERT_TRUE(PlayCurrentStep({0, 0, -world.tileSize * 0.5f + 0.5f})) << "buying the tile from its edge";
   EXPECT_FALSE(guide->Active());
   EXPECT_EQ(prefs->GetInt("onboarding_action_index"), int(guide->actions.size()));
@@ -114,7 +124,9 @@ TEST_F(IslandGuide, ResumesAtTheStoredStepAgainstTheLoadedWorld) {
                       ->GetComponentInChildren<TileUnlockInteractionTrigger>(true);
   ASSERT_NE(trigger, nullptr);
   trigger->tile->Unlocked(true);
+  scene->Find("Storage storage_start")->GetComponent<BuildController>()->BuildComplete(false);
   Frames(5);  // the trigger takes the state and the save is written
+  Frames(60 * 3);
   prefs->SetInt("onboarding_action_index", 2);
   Restart();
   EXPECT_EQ(guide->actionIndex, 2) << "the trade step, not the first";
@@ -125,8 +137,8 @@ TEST_F(IslandGuide, ResumesAtTheStoredStepAgainstTheLoadedWorld) {
   HapticsManager::ResetApplicationState();
   BuildIsland(*scene, world);
   guide = scene->FindObjectOfType<OnboardingManager>();
-  EXPECT_FALSE(guide->Active()) << "the bought tile was loaded before the step looked";
-  EXPECT_EQ(prefs->GetInt("onboarding_action_index"), 4);
+  EXPECT_FALSE(guide->Active()) << "the built storage and the bought tile were loaded before the steps looked";
+  EXPECT_EQ(prefs->GetInt("onboarding_action_index"), 5);
 }
 
 TEST_F(IslandGuide, APressOnTheArrowStillSteersTheJoystick) {

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,6 +14,8 @@
 #include "content/HudBuilder.h"
 #include "content/Island.h"
 #include "content/MineBuilder.h"
+#include "content/SiteBuilder.h"
+#include "content/StorageBuilder.h"
 #include "content/TileBuilder.h"
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
@@ -428,7 +431,99 @@ StorageController* StorageNamed(platform::Scene& s, const std::string& id) {
   platform::GameObject* go = s.Find("Storage " + id);
   return go ? go->GetComponent<StorageController>() : nullptr;
 }
+bool Shown(const platform::Transform* t) { return t && t->gameObject().activeInHierarchy(); }
 }  // namespace
+
+// The first storage is put up at a site the player pays for; until it stands
+// there is no storage zone and no worker can be hired.
+TEST_F(Island, TheFirstStorageIsBuiltAtACheapSiteBeforeAnyoneIsHired) {
+  const StorageData& data = world.storages.front();
+  ASSERT_GE(data.site, 0) << "the first storage is built at a site";
+  const SiteData& siteData = world.sites[size_t(data.site)];
+  float price = 0;
+  for (const auto& [id, amount] : siteData.costs) price += id == "money" ? amount : 1e9f;
+  EXPECT_LE(price, 20) << "paid in money, cheap";
+  StorageController* storage = StorageNamed(*scene, data.id);
+  ASSERT_NE(storage, nullptr);
+  auto* site = storage->GetComponent<BuildController>();
+  ASSERT_NE(site, nullptr);
+  EXPECT_TRUE(storage->gameObject().CompareTag("Building"));
+  platform::Transform* siteZone = storage->transform().Find(kSiteZonePath);
+  platform::Transform* storageZone = storage->transform().Find(kStorageZonePath);
+  EXPECT_TRUE(Shown(siteZone));
+  EXPECT_FALSE(Shown(storageZone));
+  EXPECT_FALSE(storage->Built());
+  Currency("money")->SetAmmount(1000);
+  Frames(2);
+  EXPECT_FALSE(storage->worker1Upgrade->Unlocked()) << "no hiring before it stands";
+
+  // Paid in part: the floor and walls stand, the roof and sign wait.
+  const float part = std::ceil(price * 0.6f);
+  Currency("money")->SetAmmount(part);
+  Player()->transform().SetPosition(siteZone->position());
+  ASSERT_GT(FramesUntil([&] { return site->paid >= part; }, 60 * 20), 0);
+  Frames(60 * 8);
+  auto scaleOf = [&](const char* name) {
+    const platform::Transform* t = storage->transform().Find(std::string("Content/Stages/") + name);
+    return t ? t->localScale().y : -1.f;
+  };
+  EXPECT_NEAR(scaleOf("Floor"), 1, 1e-3f);
+  EXPECT_NEAR(scaleOf("Walls"), 1, 1e-3f);
+  EXPECT_EQ(scaleOf("Roof"), 0) << "the parts drop in in order";
+  EXPECT_EQ(scaleOf("Sign"), 0);
+  EXPECT_FALSE(storage->Built());
+
+  Currency("money")->SetAmmount(price - part);
+  ASSERT_GT(FramesUntil([&] { return storage->Built(); }, 60 * 30), 0) << "built within 30 s";
+  EXPECT_EQ(Currency("money")->Ammount(), 0);
+  Frames(2);
+  EXPECT_FALSE(Shown(siteZone));
+  EXPECT_TRUE(Shown(storageZone));
+  for (const char* name : {"Floor", "Walls", "Roof", "Sign"}) EXPECT_NEAR(scaleOf(name), 1, 1e-3f) << name;
+  EXPECT_TRUE(storage->worker1Upgrade->Unlocked());
+  const float xp = IdleManager::Instance()->CurrentXp();
+
+  Frames(60 * 3);  // auto-saves
+  Restart();
+  storage = StorageNamed(*scene, data.id);
+  Frames(2);
+  EXPECT_TRUE(storage->Built()) << "kept in the storage's record";
+  EXPECT_TRUE(Shown(storage->transform().Find(kStorageZonePath)));
+  EXPECT_EQ(IdleManager::Instance()->CurrentXp(), xp) << "its experience is granted once";
+}
+
+// A save made before the first storage had a site, with a worker hired
+// there: the storage still stands at the next start (its site completes).
+TEST_F(Island, AStorageInUseFromBeforeItHadASiteStandsAtOnce) {
+  const StorageData& data = world.storages.front();
+  StorageController* storage = StorageNamed(*scene, data.id);
+  ASSERT_FALSE(storage->Built());
+  prefs->SetInt(data.id + "_worker1_level", 1);
+  Restart();
+  storage = StorageNamed(*scene, data.id);
+  Frames(2);
+  EXPECT_TRUE(storage->Built());
+  EXPECT_TRUE(Shown(storage->transform().Find(kStorageZonePath)));
+  EXPECT_TRUE(storage->worker1->gameObject().activeSelf());
+}
+
+// A house built at a site counts into the houses once it stands, once for good.
+TEST_F(Island, AHouseBuiltAtASiteCountsOnceItStands) {
+  BuildController* house = nullptr;
+  for (auto* b : scene->FindObjectsOfType<BuildController>(true))
+    if (b->gameObject().CompareTag("House") && Shown(b->transform().Find(kSiteZonePath))) house = b;
+  ASSERT_NE(house, nullptr) << "a house site on the starting land";
+  const float before = Currency("houses")->Ammount();
+  Frames(10);
+  EXPECT_EQ(Currency("houses")->Ammount(), before) << "not while it is a site";
+  house->BuildComplete(false);
+  Frames(2);
+  EXPECT_EQ(Currency("houses")->Ammount(), before + 1);
+  Frames(60 * 3);
+  Restart();
+  Frames(3);
+  EXPECT_EQ(Currency("houses")->Ammount(), before + 1) << "counted once, not at every start";
+}
 
 TEST_F(Island, StoragesHaveThreeWorkersOverSeveralOresDropOffsClearOfEveryZoneAndAHouse) {
   ASSERT_GE(world.storages.size(), 2u);
@@ -471,12 +566,14 @@ TEST_F(Island, StoragesHaveThreeWorkersOverSeveralOresDropOffsClearOfEveryZoneAn
 TEST_F(Island, AWorkerHiredAtTheFirstStorageMinesCoalAndBringsItBack) {
   StorageController* storage = StorageNamed(*scene, world.storages.front().id);
   ASSERT_NE(storage, nullptr);
+  storage->site->buildController->BuildComplete(false);
   auto* hire = storage->worker1Upgrade.Get();
+  Frames(2);
   EXPECT_FALSE(storage->worker2Upgrade->Unlocked()) << "the second slot waits for the first";
   Currency("money")->SetAmmount(hire->CurrentPrice());
   Frames(1);
   // The player at the storage: the popup opens a second later with the slots.
-  Player()->transform().SetPosition(storage->transform().Find("Building/Zone")->position());
+  Player()->transform().SetPosition(storage->transform().Find(kStorageZonePath)->position());
   ASSERT_GT(FramesUntil([&] { return StoragePopup::Instance()->overlay->alpha > 0.99f; }, 200), 0);
   EXPECT_EQ(StoragePopup::Instance()->Storage(), storage);
   auto* slot = StoragePopup::Instance()->worker1UpgradeButton.Get();

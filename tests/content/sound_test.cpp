@@ -10,7 +10,10 @@
 
 #include "content/HudBuilder.h"
 #include "content/Island.h"
+#include "economy/IdleManager.h"
+#include "economy/UpgradeController.h"
 #include "mining/MineController.h"
+#include "mining/StorageController.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "player/PlayerController.h"
@@ -21,6 +24,8 @@
 #include "support/WaveCapture.h"
 #include "ui/InterfaceManager.h"
 #include "ui/SettingsPopup.h"
+#include "world/BuildController.h"
+#include "world/BuildableController.h"
 #include "world/SeaAmbience.h"
 #include "world/TileController.h"
 
@@ -154,6 +159,25 @@ TEST_F(IslandSound, TheSoundSwitchSilencesEverythingAndIsKeptAfterARestart) {
   const WaveFile wave = Finish();
   EXPECT_EQ(wave.Peak(At(off) + 0.1, At(on) - 0.1), 0) << "silent while switched off";
   EXPECT_GT(wave.Peak(At(on), wave.Seconds()), kHeard) << "heard again once switched on";
+}
+
+TEST_F(IslandSound, HiringAWorkerIsHeardButItsLaterLevelsAreNot) {
+  ASSERT_TRUE(audio->HasDevice());
+  auto* storage = scene->Find("Storage storage_start")->GetComponent<StorageController>();
+  storage->site->buildController->BuildComplete(false);
+  IdleFramework::IdleManager::Instance()->GetCurrency("money")->SetAmmount(1e6f);
+  Run(0.8);  // the build's own sounds end
+  const platform::SoundId hired = audio->Find("worker_hired");
+  ASSERT_GE(hired, 0);
+  IdleFramework::UpgradeController* hire = storage->worker1Upgrade.Get();
+  hire->Upgrade();
+  EXPECT_EQ(hire->level, 1);
+  EXPECT_EQ(audio->PlayingVoices(hired), 1) << "heard as the worker is hired";
+  Run(0.6);
+  ASSERT_EQ(audio->PlayingVoices(hired), 0);
+  hire->Upgrade();
+  EXPECT_EQ(hire->level, 2);
+  EXPECT_EQ(audio->PlayingVoices(hired), 0) << "a faster worker is not hired again";
 }
 
 TEST_F(IslandSound, TheSeaPlaysFromTheNearestShore) {

@@ -104,7 +104,9 @@ TEST(WorldData, SitesHaveStableDistinctIdsAndTheTagsOfTheirKind) {
     EXPECT_TRUE(world->HasTile(site.tile));
   }
   EXPECT_EQ(ids.size(), world->sites.size());
-  EXPECT_EQ(kinds, (std::set<std::string>{"house", "gate", "bridge"})) << "houses, a gate and a bridge on the island";
+  EXPECT_EQ(kinds, (std::set<std::string>{"house", "gate", "bridge", "storage"}))
+      << "houses, a gate, a bridge and a storage on the island";
+  EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Storage), "Building");
   EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::House), "House");
   EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Gate), "Building");
   EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Bridge), "Bridge");
@@ -221,14 +223,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"gold\" is not one of the currencies"},
         BrokenCase{"guide buying a starting tile",
                    [](Json& j) {
-                     j["onboarding"]["steps"][3]["tile"] = Json::array({4, 4});
+                     j["onboarding"]["steps"][4]["tile"] = Json::array({4, 4});
                    },
-                   "/onboarding/steps/3/tile", "not one that can be bought"},
+                   "/onboarding/steps/4/tile", "not one that can be bought"},
         BrokenCase{"guide buying a tile out of reach",
                    [](Json& j) {
-                     j["onboarding"]["steps"][3]["tile"] = Json::array({0, 0});
+                     j["onboarding"]["steps"][4]["tile"] = Json::array({0, 0});
                    },
-                   "/onboarding/steps/3/tile", "must border a starting tile"},
+                   "/onboarding/steps/4/tile", "must border a starting tile"},
+        BrokenCase{"guide building a storage that has no site",
+                   [](Json& j) { j["onboarding"]["steps"][3]["storage"] = j["storages"][1]["id"]; },
+                   "/onboarding/steps/3/storage", "is not built at a site"},
+        BrokenCase{"guide building a site out of reach",
+                   [](Json& j) { j["onboarding"]["steps"][3] = Json::parse(R"({"kind": "build", "site": 2})"); },
+                   "/onboarding/steps/3:", "must stand on a starting tile"},
+        BrokenCase{"storage site among the sites", [](Json& j) { j["sites"]["list"][0]["kind"] = "storage"; },
+                   "/sites/list/0/kind", "given in its entry of \"storages\""},
+        BrokenCase{"storage site without costs", [](Json& j) { j["storages"][0]["site"]["costs"] = Json::array(); },
+                   "/storages/0/site/costs", "at least one cost"},
+        BrokenCase{"house counting into an unknown currency",
+                   [](Json& j) { j["sites"]["list"][0]["currency"] = "gold"; }, "/sites/list/0/currency",
+                   "not one of the currencies"},
         BrokenCase{"colour out of range",
                    [](Json& j) {
                      j["look"]["sky"] = Json::array({2, 0, 0});
