@@ -612,6 +612,12 @@ TEST_F(Island, EmptyingAStorageIsSavedAtOnceAndAHouseCountsOnlyOnce) {
   storage->Interact();
   Frames(3);
   EXPECT_EQ(Currency("coal")->Ammount(), 7);
+  int flying = 0;  // gain icons of coal on their way to the HUD
+  for (auto* r : scene->FindObjectsOfType<platform::RectTransform>())
+    if (r->gameObject().name() == "CurrencyParticle")
+      if (auto* image = r->GetComponentInChildren<platform::Image>(true))
+        flying += image->sprite == Currency("coal")->Icon();
+  EXPECT_EQ(flying, 1) << "the emptied coal flies to the HUD";
   auto* save = GameManager::Instance()->SaveImplementation();
   for (int i = 0; i < 30 && save->IsSaving(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -291,6 +291,26 @@ TEST_F(StorageTest, PopupOpensASecondAfterArrivalAndAShortStayShowsNone) {
   EXPECT_EQ(shows, 2);
 }
 
+// The delayed opening runs on the tween clock (the game speed) and dies with the storage.
+TEST_F(StorageTest, PopupDelayFollowsTheGameSpeedAndGoesWithTheStorage) {
+  Build({.popup = true});
+  levels->baseSpeedMultiplier = 2;
+  storage->Interact();
+  Frames(3);
+  Frames(26);
+  EXPECT_EQ(shows, 0);
+  Frames(6);
+  EXPECT_EQ(shows, 1) << "half a second at double speed";
+
+  storage->EndInteraction();
+  Frames(2);
+  storage->Interact();
+  Frames(3);
+  scene->Destroy(&storage->gameObject());
+  Frames(120);
+  EXPECT_EQ(shows, 1) << "no opening for a storage that is gone";
+}
+
 TEST_F(StorageTest, BuyingAWorkerSpawnsTheEffectAtOnceAndShowsTheWorkerNextUpdate) {
   Build();
   EXPECT_FALSE(crew[0]->gameObject().activeSelf());
@@ -305,6 +325,14 @@ TEST_F(StorageTest, BuyingAWorkerSpawnsTheEffectAtOnceAndShowsTheWorkerNextUpdat
 }
 
 // ------------------------------------------------------------------ workers --
+
+TEST(WorkerValues, StatesAndReachesAreTheGamesOwn) {
+  const std::pair<State, int> states[] = {{State::Idle, 0},   {State::Searching, 1},        {State::WalkingToMine, 2},
+                                          {State::Mining, 3}, {State::WalkingToStorage, 4}, {State::Storing, 5}};
+  for (const auto& [state, value] : states) EXPECT_EQ(static_cast<int32_t>(state), value);
+  EXPECT_EQ(WorkerController::kMineReach, 3);
+  EXPECT_EQ(WorkerController::kStoreReach, 2);
+}
 
 TEST_F(StorageTest, WorkerIsUnlockableOnlyWhileOneOfItsMinesIsOpenAndActive) {
   Build({}, [](StorageTest& t) { t.crew[0]->mines = {t.mineL}; });
