@@ -8,6 +8,8 @@ namespace oreworks::app {
 namespace {
 constexpr long kMaxFrames = 1'000'000'000;  // about 190 days at 60 frames a second
 constexpr double kMaxMinutes = 100'000;     // about 70 days of simulated play
+constexpr int kMaxRuns = 10'000;
+constexpr int kMaxJobs = 1'024;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -21,6 +23,16 @@ std::string Usage() {
   return "usage: oreworks [options]\n"
          "       oreworks stats [--data-dir DIR]\n"
          "                        summarise the analytics log (sessions, play time, levels)\n"
+         "       oreworks balance --runs N --minutes M --out DIR [--seed S] [--set PATH=VALUE ...]\n"
+         "                        [--jobs J]\n"
+         "                        N seeded autoplay runs of M simulated minutes (seeds S, S+1, ...; S is 1\n"
+         "                        by default), J at a time (one per core by default), each in a fresh\n"
+         "                        temporary data folder; writes DIR/timelines.csv (a row per run and minute)\n"
+         "                        and DIR/milestones.csv (when each run first reached each milestone);\n"
+         "                        --set changes a value of assets/world.json by its path for these runs\n"
+         "                        (upgrades.walkingSpeed.basePrice=40, mines.0.tile.1=3); scripts/\n"
+         "                        balance-report DIR [DIR2] draws the plots. Exit 2: a bad argument, --set\n"
+         "                        or output folder; 1: a run failed\n"
          "options:\n"
          "  --headless            run without a window (no display needed)\n"
          "  --frames N            stop after N frames (headless steps at 1/60 s)\n"
@@ -60,10 +72,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     o.stats = true;
     first = 1;
   }
+  if (!args.empty() && args[0] == "balance") {
+    o.balance = true;
+    first = 1;
+  }
   for (size_t i = first; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (o.stats && a != "--data-dir" && a != "--help" && a != "-h")
       return fail("stats takes only --data-dir, not '" + a + "'");
+    if (o.balance && a != "--runs" && a != "--minutes" && a != "--out" && a != "--seed" && a != "--set" &&
+        a != "--jobs" && a != "--run" && a != "--verbose" && a != "--help" && a != "-h")
+      return fail("balance takes --runs, --minutes, --out, --seed, --set, --jobs and --verbose, not '" + a + "'");
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) return false;
       out = args[++i];
@@ -109,6 +128,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (m > kMaxMinutes)
         return fail("--minutes: '" + v + "' is more than " + std::to_string(long(kMaxMinutes)) + " minutes");
       o.minutes = m;
+    } else if (a == "--runs" || a == "--jobs" || a == "--run") {
+      if (!value(v)) return fail(a + " needs a number");
+      int n = 0;
+      const int min = a == "--run" ? 0 : 1;
+      const int max = a == "--jobs" ? kMaxJobs : kMaxRuns;
+      if (!ParseNumber(v, n) || n < min || n > max)
+        return fail(a + ": '" + v + "' is not a whole number from " + std::to_string(min) + " to " +
+                    std::to_string(max));
+      if (a == "--runs") o.runs = n;
+      if (a == "--jobs") o.jobs = n;
+      if (a == "--run") o.balanceRun = n;
+    } else if (a == "--out") {
+      if (!value(v) || v.empty()) return fail("--out needs a folder");
+      o.out = v;
+    } else if (a == "--set") {
+      if (!value(v)) return fail("--set needs PATH=VALUE, for instance upgrades.walkingSpeed.basePrice=40");
+      o.sets.push_back(v);
     } else if (a == "--report") {
       if (!value(v) || v.empty()) return fail("--report needs a file");
       o.report = v;
@@ -142,6 +178,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "'");
     }
   }
+  if (o.balance) {
+    if (o.help) return r;
+    if (o.runs == 0) return fail("balance needs --runs N");
+    if (!o.minutes) return fail("balance needs --minutes M");
+    if (!o.out) return fail("balance needs --out DIR, the folder its tables go to");
+    if (o.balanceRun && *o.balanceRun >= o.runs)
+      return fail("--run " + std::to_string(*o.balanceRun) + " is not one of the " + std::to_string(o.runs) + " runs");
+    return r;
+  }
+  if (o.runs || o.out || !o.sets.empty() || o.jobs || o.balanceRun)
+    return fail("--runs, --out, --set, --jobs and --run go with the balance command");
   if (o.minutes && !o.autoplay) return fail("--minutes goes with --autoplay");
   if (o.trace && !o.autoplay) return fail("--trace goes with --autoplay");
   if (o.until && !o.replay) return fail("--until goes with --replay");

@@ -10,6 +10,13 @@ namespace oreworks::app {
 
 struct Options {
   bool stats = false;  // `oreworks stats`: summarise the analytics log and exit
+  // `oreworks balance`: a set of seeded autoplay runs written as tables.
+  bool balance = false;
+  int runs = 0;                              // balance: how many runs
+  std::optional<std::filesystem::path> out;  // balance: the folder of the tables
+  std::vector<std::string> sets;             // balance: world-file overrides PATH=VALUE, in order
+  int jobs = 0;                              // balance: runs at once (0: one per core)
+  std::optional<int> balanceRun;             // balance, internal: play only this run (a child process)
   bool headless = false;
   std::optional<long> frames;  // stop after N frames
   std::optional<std::filesystem::path> dataDir;

@@ -58,15 +58,17 @@ void PrintTrace(const AutoplayState& s) {
 }
 
 int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& options, SessionRecorder& recorder,
-                const QuitSignals& signals) {
+                const QuitSignals& signals, AutoplayWatch* watch) {
   const long frames = long(options.minutes.value_or(kDefaultMinutes) * 60 * 60 + 0.5);
   const auto started = std::chrono::steady_clock::now();
   AutoplayBot bot(scene, world);
+  if (watch) watch->Started(scene, world);
   for (long f = 1; f <= frames && !signals.raised(); ++f) {
     bot.BeforeFrame();
     scene.Step(kFrame);
     recorder.AfterFrame(kFrame);
     bot.AfterFrame();
+    if (watch) watch->AfterFrame(double(f) * kFrame);
     if (options.trace) PrintTrace(bot.State());
     if (f % 3600 == 0) PrintProgress(bot.State(), bot.Report());
   }
@@ -89,10 +91,10 @@ int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& o
 
 }  // namespace
 
-int RunHeadless(const Options& options) {
+int RunHeadless(const Options& options, AutoplayWatch* watch) {
   // From the very start: SIGTERM or SIGINT end the run with the orderly quit.
   const QuitSignals signals;
-  std::shared_ptr<const WorldData> world = LoadWorld();
+  std::shared_ptr<const WorldData> world = LoadWorld(options.sets);
   if (!world) return 1;
   std::string notice;
   auto prefs = OpenPreferences(options, &notice);
@@ -119,7 +121,7 @@ int RunHeadless(const Options& options) {
   const platform::Screen& screen = platform::Screen::Of(scene);
   if (platform::Camera* camera = platform::Camera::main(scene)) camera->SetPixelSize(screen.width, screen.height);
   if (options.autoplay) {
-    const int status = RunAutoplay(scene, *world, options, recorder, signals);
+    const int status = RunAutoplay(scene, *world, options, recorder, signals, watch);
     const int stored = FinalStatus(*prefs);
     return status != 0 ? status : stored;
   }

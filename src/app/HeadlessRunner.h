@@ -14,10 +14,22 @@
 // Quitting runs the quit hooks (the world is saved) and flushes the
 // preferences; the exit status is 1 when some progress could not be stored.
 #include "app/CommandLine.h"
+#include "content/WorldData.h"
+#include "platform/scene.h"
 
 namespace oreworks::app {
 
-// Opens the preference store, builds the game and steps it. Returns the exit code.
-int RunHeadless(const Options& options);
+// What a caller that watches an autoplay run (the balance runs) is told.
+class AutoplayWatch {
+ public:
+  virtual ~AutoplayWatch() = default;
+  virtual void Started(platform::Scene& scene, const WorldData& world) = 0;  // the island is built
+  virtual void AfterFrame(double simulatedSeconds) = 0;                     // after each frame and the bot's turn
+};
+
+// Opens the preference store, builds the game (from assets/world.json with
+// options.sets applied) and steps it. With --autoplay, `watch` (when given)
+// follows the run. Returns the exit code.
+int RunHeadless(const Options& options, AutoplayWatch* watch = nullptr);
 
 }  // namespace oreworks::app

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/WorldOverrides.h"
 #include "content/Island.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
@@ -51,9 +52,25 @@ int FinalStatus(const platform::Prefs& prefs) {
   return 1;
 }
 
-std::shared_ptr<const WorldData> LoadWorld() {
+std::shared_ptr<const WorldData> LoadWorld(const std::vector<std::string>& overrides, bool* overrideRefused) {
+  if (overrideRefused) *overrideRefused = false;
   std::string error;
-  std::optional<WorldData> world = LoadWorldData("world", &error);
+  std::optional<WorldData> world;
+  if (overrides.empty()) {
+    world = LoadWorldData("world", &error);
+  } else if (std::optional<platform::Json> json = platform::Resources::LoadJson("world", &error)) {
+    const std::string source = (platform::Resources::AssetDir() / "world.json").string();
+    if (!ApplyWorldOverrides(*json, overrides, &error)) {
+      if (overrideRefused) *overrideRefused = true;
+    } else if (!(world = ParseWorldData(*json, source, &error))) {
+      // The checker's reason; the overrides are at fault when the file passes without them.
+      std::string plain;
+      if (LoadWorldData("world", &plain)) {
+        if (overrideRefused) *overrideRefused = true;
+        error += " (with the --set values given)";
+      }
+    }
+  }
   if (!world) {
     std::fprintf(stderr, "oreworks: the world cannot be built: %s\n", error.c_str());
     return nullptr;

@@ -2,6 +2,7 @@
 // Start-up steps shared by the windowed and the headless game.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "content/WorldData.h"
@@ -28,9 +29,13 @@ std::unique_ptr<platform::Prefs> OpenPreferences(const Options& options, std::st
 // some progress could not be stored, else 0.
 int FinalStatus(const platform::Prefs& prefs);
 
-// Reads and checks assets/world.json. Prints the file, the place and the
-// reason and returns null when it is broken: the game must not start then.
-std::shared_ptr<const WorldData> LoadWorld();
+// Reads assets/world.json, applies `overrides` (PATH=VALUE, app/WorldOverrides.h)
+// and checks it. Prints the file, the place and the reason and returns null
+// when it is broken: the game must not start then. `overrideRefused` (when
+// given) tells whether the overrides were at fault: a bad path, or a value the
+// checker refuses in a file it accepts without them.
+std::shared_ptr<const WorldData> LoadWorld(const std::vector<std::string>& overrides = {},
+                                           bool* overrideRefused = nullptr);
 
 // Reads and checks assets/sounds.json and opens the audio: with the output
 // device when `device`, else silent (headless runs open none). Prints the

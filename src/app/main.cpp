@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AutoplayComponent.h"
+#include "app/Balance.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/HeadlessRunner.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   }
   SetUpLogging(options);
   if (options.stats) return RunStats(options);
+  if (options.balance) return RunBalance(options);
   if (options.cheats) oreworks::GameSettings::OverrideEnableCheats(true);
   if (options.replay) return RunReplay(options);
   if (options.headless) return RunHeadless(options);
