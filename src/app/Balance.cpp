@@ -195,8 +195,8 @@ int RunSet(const Options& options) {
   if (ec) return Fail(2, "cannot create the folder " + out.string() + ": " + ec.message());
   for (const char* table : {kTimelines, kMilestones})
     if (fs::exists(out / table, ec))
-      return Fail(2, out.string() + " already holds balance results (" + table +
-                         "): choose another folder or remove them");
+      return Fail(
+          2, out.string() + " already holds balance results (" + table + "): choose another folder or remove them");
   bool refused = false;
   std::shared_ptr<const WorldData> world = LoadWorld(options.sets, &refused);
   if (!world) return refused ? 2 : 1;
@@ -224,8 +224,8 @@ int RunSet(const Options& options) {
   while (true) {
     const bool stopping = failed >= 0 || signals.raised() || !startError.empty();
     while (!stopping && next < options.runs && int(running.size()) < jobs) {
-      std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
-          program, RunArguments(options, next), RunFile(runs, next, "log"), &startError);
+      std::optional<platform::ChildProcess> child =
+          platform::ChildProcess::Start(program, RunArguments(options, next), RunFile(runs, next, "log"), &startError);
       if (!child) break;
       running.push_back({next++, std::move(*child), std::chrono::steady_clock::now()});
     }
@@ -242,8 +242,7 @@ int RunSet(const Options& options) {
       if (*status == 0) {
         ++finished;
         std::printf("oreworks balance: run %d (seed %llu) played in %.1f s [%d/%d]\n", running[i].run,
-                    static_cast<unsigned long long>(SeedOf(options, running[i].run)), seconds, finished,
-                    options.runs);
+                    static_cast<unsigned long long>(SeedOf(options, running[i].run)), seconds, finished, options.runs);
         std::fflush(stdout);
       } else if (failed < 0 && !signals.raised()) {
         failed = running[i].run;
@@ -279,10 +278,9 @@ int RunSet(const Options& options) {
     return Fail(1, error);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  platform::Json about{{"runs", options.runs},     {"minutes", *options.minutes},
-                       {"seed", options.seed.value_or(1)}, {"sets", options.sets},
-                       {"version", OREWORKS_VERSION},  {"world", world->source},
-                       {"jobs", jobs},             {"wall_seconds", wall}};
+  platform::Json about{{"runs", options.runs}, {"minutes", *options.minutes}, {"seed", options.seed.value_or(1)},
+                       {"sets", options.sets}, {"version", OREWORKS_VERSION}, {"world", world->source},
+                       {"jobs", jobs},         {"wall_seconds", wall}};
   std::ofstream aboutFile(out / "balance.json");
   aboutFile << about.dump(2) << "\n";
   aboutFile.close();

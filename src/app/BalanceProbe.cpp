@@ -72,7 +72,7 @@ struct BalanceProbe::State {
   int rides = 0;
   int regionsEntered = 0;
   bool started = false;
-  BalanceRow start;  // what the world gave before the run added anything
+  BalanceRow start;   // what the world gave before the run added anything
   int progress = -1;  // purchases + unlocks at the last frame
   double lastProgress = 0, longestWait = 0;
 };
@@ -208,8 +208,8 @@ void BalanceProbe::AfterFrame(double seconds) {
 
 std::string BalanceProbe::TimelineHeader(const WorldData& world) {
   std::string header = "run,seed,minute,seconds,level,xp";
-  const std::set<std::string> taken{"run",   "seed",      "minute",  "seconds",          "level",     "xp",
-                                    "tiles", "buildings", "workers", "rides",            "upgrades",  "storage_upgrades",
+  const std::set<std::string> taken{"run",       "seed",          "minute",  "seconds", "level",    "xp",
+                                    "tiles",     "buildings",     "workers", "rides",   "upgrades", "storage_upgrades",
                                     "purchases", "longest_wait_s"};
   for (const CurrencyData& c : world.currencies)
     header += "," + CsvField(taken.count(c.id) ? "currency_" + c.id : c.id);
@@ -221,8 +221,7 @@ std::string BalanceProbe::MilestonesHeader() { return "run,seed,milestone,detail
 
 void BalanceProbe::WriteTimeline(std::ostream& out, int run, uint64_t seed) const {
   for (const BalanceRow& r : rows_) {
-    out << run << ',' << seed << ',' << r.minute << ',' << Seconds(r.seconds) << ',' << r.level << ','
-        << Number(r.xp);
+    out << run << ',' << seed << ',' << r.minute << ',' << Seconds(r.seconds) << ',' << r.level << ',' << Number(r.xp);
     for (float h : r.held) out << ',' << Number(h);
     out << ',' << r.tiles << ',' << r.buildings << ',' << r.workers << ',' << r.rides << ',' << r.upgrades << ','
         << r.storageUpgrades << ',' << r.purchases << ',' << Seconds(r.longestWait) << '\n';

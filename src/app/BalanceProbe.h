@@ -42,13 +42,13 @@ struct BalanceRow {
   float xp = 0;
   std::vector<float> held;  // each currency of the world, in the world's order (money first)
   int tiles = 0, buildings = 0, workers = 0, rides = 0, upgrades = 0, storageUpgrades = 0;
-  int purchases = 0;          // tiles + buildings + workers + upgrades + storage upgrades
+  int purchases = 0;       // tiles + buildings + workers + upgrades + storage upgrades
   double longestWait = 0;  // longest stretch so far without a purchase or a new unlock, simulated seconds
 };
 
 struct BalanceMilestone {
-  std::string name;    // "mine", "level_up", ... (the table above)
-  std::string detail;  // the region's name for "region", else empty
+  std::string name;     // "mine", "level_up", ... (the table above)
+  std::string detail;   // the region's name for "region", else empty
   double seconds = -1;  // simulated seconds when first reached; negative: not reached
 };
 

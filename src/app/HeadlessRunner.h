@@ -24,7 +24,7 @@ class AutoplayWatch {
  public:
   virtual ~AutoplayWatch() = default;
   virtual void Started(platform::Scene& scene, const WorldData& world) = 0;  // the island is built
-  virtual void AfterFrame(double simulatedSeconds) = 0;                     // after each frame and the bot's turn
+  virtual void AfterFrame(double simulatedSeconds) = 0;                      // after each frame and the bot's turn
 };
 
 // Opens the preference store, builds the game (from assets/world.json with

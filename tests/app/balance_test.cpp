@@ -120,8 +120,8 @@ TEST(BalanceCommandLineTest, NeedsItsOptionsAndKeepsThemToItself) {
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("oreworks_balance_" + std::to_string(getpid()) + "_" + std::to_string(counter_++));
+    path_ =
+        fs::temp_directory_path() / ("oreworks_balance_" + std::to_string(getpid()) + "_" + std::to_string(counter_++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -145,10 +145,10 @@ std::string ReadFile(const fs::path& file) {
 // its error output goes to `dir`/stderr.txt.
 int RunCommand(const TempDir& dir, const std::string& command) {
   fs::create_directories(dir.path() / "tmp");
-  const std::string line = "TMPDIR=" + (dir.path() / "tmp").string() + " XDG_DATA_HOME=" +
-                           (dir.path() / "xdg").string() + " HOME=" + (dir.path() / "home").string() + " " +
-                           command + " > " + (dir.path() / "stdout.txt").string() + " 2> " +
-                           (dir.path() / "stderr.txt").string();
+  const std::string line = "TMPDIR=" + (dir.path() / "tmp").string() +
+                           " XDG_DATA_HOME=" + (dir.path() / "xdg").string() +
+                           " HOME=" + (dir.path() / "home").string() + " " + command + " > " +
+                           (dir.path() / "stdout.txt").string() + " 2> " + (dir.path() / "stderr.txt").string();
   const int status = std::system(line.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -205,8 +205,8 @@ TEST(BalanceRunTest, TwoRunsWriteBothTablesAndTheReportDrawsThem) {
   const Json world = World();
   std::vector<std::string> expected{"run", "seed", "minute", "seconds", "level", "xp"};
   for (const Json& c : world["currencies"]) expected.push_back(c["id"].get<std::string>());
-  for (const char* c : {"tiles", "buildings", "workers", "rides", "upgrades", "storage_upgrades", "purchases",
-                        "longest_wait_s"})
+  for (const char* c :
+       {"tiles", "buildings", "workers", "rides", "upgrades", "storage_upgrades", "purchases", "longest_wait_s"})
     expected.push_back(c);
   const Table timeline = ReadTable(out / "timelines.csv");
   EXPECT_EQ(timeline.columns, expected);
