@@ -181,8 +181,12 @@ void BalanceProbe::AfterFrame(double seconds) {
   if (r.buildings > 0) Reach(kBuilding, seconds);
   if (r.rides > 0) Reach(kRide, seconds);
   if (milestones_[kStorage].seconds < 0)
-    for (const auto& st : s.storages)
-      if (st && st->isActiveAndEnabled()) Reach(kStorage, seconds);
+    for (const auto& ref : s.storages) {
+      // Standing: in the world, and built when it is a construction site's building.
+      const StorageController* st = ref.Get();
+      const BuildableController* site = st ? st->GetComponentInParent<BuildableController>(true) : nullptr;
+      if (st && st->isActiveAndEnabled() && (!site || site->IsReady())) Reach(kStorage, seconds);
+    }
   bool wonder = milestones_.back().seconds >= 0;
   if (!wonder)
     for (const auto& w : s.wonders)
