@@ -15,6 +15,7 @@
 #include "player/PlayerController.h"
 #include "world/BuildableController.h"
 #include "world/TileController.h"
+#include "world/TileFeatureController.h"
 #include "world/WonderUnlockController.h"
 
 namespace oreworks::app {
@@ -182,10 +183,11 @@ void BalanceProbe::AfterFrame(double seconds) {
   if (r.rides > 0) Reach(kRide, seconds);
   if (milestones_[kStorage].seconds < 0)
     for (const auto& ref : s.storages) {
-      // Standing: in the world, and built when it is a construction site's building.
+      // Standing: built (when put up at a site) and shown on its unlocked tile.
       const StorageController* st = ref.Get();
-      const BuildableController* site = st ? st->GetComponentInParent<BuildableController>(true) : nullptr;
-      if (st && st->isActiveAndEnabled() && (!site || site->IsReady())) Reach(kStorage, seconds);
+      const TileFeatureController* feature = st ? st->GetComponent<TileFeatureController>() : nullptr;
+      const bool shown = !feature || !feature->content || feature->content->activeInHierarchy();
+      if (st && st->isActiveAndEnabled() && st->Built() && shown) Reach(kStorage, seconds);
     }
   bool wonder = milestones_.back().seconds >= 0;
   if (!wonder)

@@ -16,8 +16,8 @@
 // | mine       | a mine was hit (any mine's hit event)                        |
 // | level_up   | the level is above the level at the start                    |
 // | tile       | a tile was bought                                            |
-// | storage    | a storage building stands in the world (active, and built    |
-// |            | when it is the building of a construction site)              |
+// | storage    | a storage building stands: built (when put up at a site)     |
+// |            | and shown on its unlocked tile                               |
 // | worker     | a worker was hired                                           |
 // | building   | a construction site's building was completed                 |
 // | ride       | the player rides a cart                                      |

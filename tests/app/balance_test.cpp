@@ -231,6 +231,13 @@ TEST(BalanceRunTest, TwoRunsWriteBothTablesAndTheReportDrawsThem) {
   for (const Json& region : world["regions"]) names.push_back("region:" + region["name"].get<std::string>());
   names.push_back("wonder");
   ASSERT_EQ(milestones.rows.size(), 2 * names.size());
+  // A storage put up at a site or standing on a tile to buy is not there at the start.
+  bool noStorageAtStart = !world["storages"].empty();
+  for (const Json& st : world["storages"]) {
+    const std::string row = world["tiles"]["map"][st["tile"][1].get<size_t>()];
+    const Json& kind = world["tiles"]["legend"][std::string(1, row[st["tile"][0].get<size_t>()])];
+    noStorageAtStart = noStorageAtStart && (st.contains("site") || !kind.value("unlocked", false));
+  }
   for (size_t i = 0; i < milestones.rows.size(); ++i) {
     const auto& row = milestones.rows[i];
     const std::string name = row.at("milestone") + (row.at("detail").empty() ? "" : ":" + row.at("detail"));
@@ -245,6 +252,9 @@ TEST(BalanceRunTest, TwoRunsWriteBothTablesAndTheReportDrawsThem) {
     }
     if (row.at("milestone") == "mine") {
       EXPECT_EQ(row.at("reached"), "1") << "the bot mines at once";
+    }
+    if (row.at("milestone") == "storage" && row.at("reached") == "1" && noStorageAtStart) {
+      EXPECT_GT(std::stod(row.at("seconds")), 1) << "no storage stands at the start";
     }
     if (row.at("milestone") == "wonder") {
       EXPECT_EQ(row.at("reached"), "0") << "not in two minutes";
