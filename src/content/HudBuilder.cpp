@@ -22,6 +22,7 @@
 #include "ui/SoundToggleButton.h"
 #include "ui/StorageCapacityUpgradeButton.h"
 #include "ui/StoragePopup.h"
+#include "ui/TopBand.h"
 #include "ui/UICurrencyController.h"
 #include "ui/UnlockableButtonBehaviour.h"
 #include "ui/WorkerUpgradeButton.h"
@@ -82,11 +83,19 @@ struct LevelArea {
   Button* settings;
 };
 
+// The top band's measures (canvas units: a portrait phone is 1080 wide, a
+// landscape one 1080 tall).
+constexpr float kMargin = 32;
+constexpr float kLevelHeight = 128;
+constexpr float kLevelWidth = 600;
+constexpr float kRowHeight = 96;
+constexpr float kRowGap = 16;
+
 LevelArea BuildTop(Scene& s, Transform& canvas) {
   LevelArea a{};
-  RectTransform& info = Placed(s, "LevelInfo", canvas, {0, 1}, {36, -48}, {660, 150});
+  RectTransform& info = Placed(s, "LevelInfo", canvas, {0, 1}, {kMargin, -kMargin}, {kLevelWidth, kLevelHeight});
   a.info = &info.gameObject();
-  RectTransform& bar = Placed(s, "XP Bar", info.transform(), {0, 0.5f}, {120, 0}, {520, 70});
+  RectTransform& bar = Placed(s, "XP Bar", info.transform(), {0, 0.5f}, {100, 0}, {kLevelWidth - 100, 64});
   AddImage(bar, "button", kPanelTint);
   RectTransform& fill = Element(s, "Fill", bar.transform());
   fill.Stretch(10, 10, 10, 10);
@@ -96,19 +105,20 @@ LevelArea BuildTop(Scene& s, Transform& canvas) {
   a.fill->fillAmount = 0;
   RectTransform& xpText = Element(s, "XP Text", bar.transform());
   xpText.Stretch(40, 0, 10, 0);
-  a.progress = AddText(xpText, "0/0", 40, kWhite);
-  RectTransform& badge = Placed(s, "Badge", info.transform(), {0, 0.5f}, {0, 0}, {150, 150});
+  a.progress = AddText(xpText, "0/0", 38, kWhite);
+  RectTransform& badge = Placed(s, "Badge", info.transform(), {0, 0.5f}, {0, 0}, {kLevelHeight, kLevelHeight});
   AddImage(badge, "button", kBadge);
-  RectTransform& star = Placed(s, "Star", badge.transform(), {0.5f, 1}, {0, 22}, {70, 70});
+  RectTransform& star = Placed(s, "Star", badge.transform(), {0.5f, 1}, {0, 20}, {60, 60});
   AddImage(star, "xp_star", kXpFill);
   RectTransform& level = Element(s, "Level", badge.transform());
   level.Stretch(0, 6, 0, 0);
-  a.level = AddText(level, "1", 84, kWhite);
+  a.level = AddText(level, "1", 72, kWhite);
 
-  a.levelUp = CaptionButton(s, hud::kLevelUpButton, canvas, {0, 1}, {36, -48}, {520, 150}, kLevelUp, "LEVEL UP!", 66);
-  RectTransform& gear = Placed(s, hud::kSettingsButton, canvas, {1, 1}, {-36, -48}, {140, 140});
+  a.levelUp = CaptionButton(s, hud::kLevelUpButton, canvas, {0, 1}, {kMargin, -kMargin}, {480, kLevelHeight}, kLevelUp,
+                            "LEVEL UP!", 60);
+  RectTransform& gear = Placed(s, hud::kSettingsButton, canvas, {1, 1}, {-kMargin, -kMargin}, {124, 124});
   a.settings = AddButton(gear, kGrey);
-  RectTransform& icon = Placed(s, "Gear", gear.transform(), {0.5f, 0.5f}, {0, 0}, {96, 96});
+  RectTransform& icon = Placed(s, "Gear", gear.transform(), {0.5f, 0.5f}, {0, 0}, {88, 88});
   AddImage(icon, "gear", kWhite);
   return a;
 }
@@ -120,16 +130,19 @@ struct CurrencyRow {
   Text* label;
 };
 
+// Money's pill is wider; each amount shrinks to fit its pill rather than run out of it.
 CurrencyRow BuildCurrencyRow(Scene& s, const CurrencyData& c, Transform& column, bool money) {
-  const glm::vec2 size = money ? glm::vec2(440, 130) : glm::vec2(360, 106);
+  const glm::vec2 size = money ? glm::vec2(260, kRowHeight) : glm::vec2(170, kRowHeight);
   RectTransform& row = Placed(s, c.title, column, {0, 1}, {0, 0}, size);
   AddImage(row, "button", kPanelTint);
-  const float iconSize = size.y - 24;
-  RectTransform& icon = Placed(s, "Icon", row.transform(), {0, 0.5f}, {14, 0}, {iconSize, iconSize});
+  const float iconSize = money ? 72.f : 60.f;
+  RectTransform& icon = Placed(s, "Icon", row.transform(), {0, 0.5f}, {10, 0}, {iconSize, iconSize});
   Image* image = AddImage(icon, c.icon, kWhite);
   RectTransform& label = Element(s, money ? hud::kMoneyLabel : "Label", row.transform());
-  label.Stretch(iconSize + 32, 0, 20, 0);
-  Text* text = AddText(label, "0", money ? 66 : 54, kWhite, TextAnchor::MiddleLeft);
+  label.Stretch(iconSize + 18, 0, 12, 0);
+  Text* text = AddText(label, "0", money ? 56 : 46, kWhite, TextAnchor::MiddleLeft);
+  text->overflow = TextOverflow::Shrink;
+  text->minFontSize = 24;
   return {&row.gameObject(), image, text};
 }
 
@@ -176,7 +189,8 @@ Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::
     AddImage(backdrop, "white", {0.02f, 0.04f, 0.10f, 0.6f}, true);
   }
   RectTransform& panel = Placed(s, "Panel", content.transform(), {0.5f, 0.5f}, {0, 0}, panelSize);
-  if (!modal) panel.gameObject().AddComponent<AdaptivePanel>();
+  // Fitted to the screen: a landscape phone's canvas is only 1080 units tall.
+  panel.gameObject().AddComponent<AdaptivePanel>()->centred = modal;
   AddImage(panel, "panel", kCardTint, true);
   Label(s, "Title", panel.transform(), {0.5f, 1}, {0, -40}, {panelSize.x - 200, 120}, title, 84, kInk);
   Button* close = CaptionButton(s, closeName, panel.transform(), {1, 1}, {24, 24}, {130, 130}, kClose, "X", 70);
@@ -416,7 +430,8 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   canvasObject->SetLayer(Layers::NameToLayer("UI"));
   canvasObject->AddComponent<Canvas>();
   auto* scaler = canvasObject->AddComponent<CanvasScaler>();
-  scaler->referenceResolution = {hud::kReferenceWidth, hud::kReferenceHeight};
+  // A square reference: TopBand matches the shorter side of the screen to it.
+  scaler->referenceResolution = {hud::kReferenceWidth, hud::kReferenceWidth};
   scaler->matchWidthOrHeight = 0;
   Transform& canvas = canvasObject->transform();
   auto* tap = canvasObject->AddComponent<IdleFramework::TapToFastForward>();
@@ -442,13 +457,21 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   manager->levelManager = economy.levels;
   out.interfaceManager = manager;
 
-  RectTransform& column = Placed(s, "Currencies", canvas, {0, 1}, {36, -230}, {460, 640});
-  auto* stack = column.gameObject().AddComponent<VerticalLayoutGroup>();
-  stack->m_Spacing = 14;
+  // The currency row: below the level area on a portrait screen, beside it on a landscape one.
+  const glm::vec2 below{kMargin, -(kMargin + kLevelHeight + kRowGap)};
+  const glm::vec2 beside{kMargin + kLevelWidth + kRowGap * 2, -(kMargin + (kLevelHeight - kRowHeight) * 0.5f)};
+  RectTransform& column = Placed(s, "Currencies", canvas, {0, 1}, below, {hud::kReferenceWidth - 2 * kMargin, kRowHeight});
+  auto* stack = column.gameObject().AddComponent<HorizontalLayoutGroup>();
+  stack->m_Spacing = 12;
   stack->m_ChildControlWidth = false;
   stack->m_ChildControlHeight = false;
   stack->m_ChildForceExpandWidth = false;
   stack->m_ChildForceExpandHeight = false;
+  auto* band = canvasObject->AddComponent<TopBand>();
+  band->scaler = scaler;
+  band->row = &column;
+  band->portraitPosition = below;
+  band->landscapePosition = beside;
   for (size_t i = 0; i < world.currencies.size(); ++i) {
     const CurrencyRow row = BuildCurrencyRow(s, world.currencies[i], column.transform(), i == 0);
     auto* display = AddDisplay(row, world.currencies[i].id);

@@ -4,19 +4,22 @@
 // with the three player upgrades, the settings popup with the sound and
 // vibration switches, the flying currency icon and the floating joystick.
 //
-// Canvas units are those of the reference phone (1080 × 1920, the scaler
-// follows the width). Every element sits on the "UI" layer; buttons are at
+// Canvas units: the screen's shorter side is 1080 (TopBand scales by it), so
+// a portrait phone's canvas is 1080 wide and a landscape one's 1080 tall.
+// The HUD is a band along the top; popups shrink to fit a short canvas.
+// Every element sits on the "UI" layer; buttons are at
 // least 48 dp. The joystick's images are no raycast targets, so a press on
 // the drawn ring still steers.
 //
 //   EventSystem
-//   HUD Canvas        Canvas, CanvasScaler, InterfaceManager, TapToFastForward
+//   HUD Canvas        Canvas, CanvasScaler, TopBand, InterfaceManager, TapToFastForward
 //     Joystick        ring and knob (drawn below everything else)
 //     Guide Arrow     the onboarding pointer, placed in screen pixels by the guide; Bob (the
 //                     part that bobs) > Rim, Shape: an arrow drawn along +X, its tip at the
 //                     root. No raycast target: a press on it still steers the joystick
 //     Top             level area (LevelInfo: badge, bar, XP text; LevelUp button), settings button
-//     Currencies      money, then coal, copper ore, iron ore rows
+//     Currencies      one row of pills: money, then the ores and houses (shown while above 0);
+//                     below the level area (portrait) or beside it (landscape)
 //     LevelUpPopup    overlay; Content (active only while shown): dim backdrop, panel,
 //                     three upgrade rows, close button
 //     SettingsPopup   overlay; Content: dim backdrop, panel, sound and vibration switches, close button
@@ -62,7 +65,6 @@ inline constexpr const char* kStorageClose = "Storage Close";
 inline constexpr const char* kStorageWorkerPrefix = "Storage Worker ";  // + 1, 2, 3: the slots' buy buttons
 inline constexpr const char* kStorageCapacity = "Storage Capacity";     // the capacity row's buy button
 inline constexpr float kReferenceWidth = 1080;
-inline constexpr float kReferenceHeight = 1920;
 }  // namespace hud
 
 Hud BuildHud(platform::Scene& scene, const WorldData& world, const Economy& economy);

@@ -74,6 +74,8 @@ Camera* BuildCamera(Scene& scene, const WorldData& world, GameObject* player) {
   horizontal->virtualCamera = virtualCamera;
   horizontal->camera = camera;
   horizontal->m_fieldOfView = world.camera.horizontalFieldOfView;
+  horizontal->shorterSide = world.camera.fitShorterSide;
+  horizontal->maxVerticalFieldOfView = world.camera.maxVerticalFieldOfView;
   return camera;
 }
 
@@ -81,8 +83,10 @@ void BuildSky(Scene& scene, const WorldData& world) {
   RenderSettings& look = RenderSettings::Of(scene);
   look.skyColor = world.look.sky;
   look.ambientColor = world.look.ambient;
-  look.fogStart = 60;
-  look.fogEnd = 160;
+  // The far sea fades into the sky well before the horizon, so a tall
+  // screen's top shows no hard edge between the two.
+  look.fogStart = 40;
+  look.fogEnd = 130;
   look.shadowDistance = 45;
   GameObject* sunObject = scene.CreateGameObject("Sun");
   auto* sun = sunObject->AddComponent<DirectionalLight>();

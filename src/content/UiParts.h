@@ -1,7 +1,7 @@
 #pragma once
 // The building blocks of the game's screens: UI elements on the "UI" layer,
 // placed by anchor, with the house palette. Canvas units are those of the
-// reference phone (1080 × 1920); buttons are at least 48 dp.
+// reference phone (its shorter side 1080); buttons are at least 48 dp.
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 

@@ -574,6 +574,8 @@ class Parser {
   void ParseCamera(const Node& n) {
     CameraData& c = w_.camera;
     c.horizontalFieldOfView = n.Number("horizontalFieldOfView", c.horizontalFieldOfView, 10, 150);
+    c.fitShorterSide = n.Bool("fitShorterSide", c.fitShorterSide);
+    c.maxVerticalFieldOfView = n.Number("maxVerticalFieldOfView", c.maxVerticalFieldOfView, 0, 170);
     c.offset = n.Vec3("offset", c.offset);
     c.lookOffset = n.Vec3("lookOffset", c.lookOffset);
     c.damping = n.Number("damping", c.damping, 0, 10);

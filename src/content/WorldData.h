@@ -114,7 +114,9 @@ struct PlayerData {
 };
 
 struct CameraData {
-  float horizontalFieldOfView = 60;  // degrees across, kept on every aspect ratio
+  float horizontalFieldOfView = 60;  // degrees across the shorter side of the screen
+  bool fitShorterSide = true;        // landscape: the angle holds for the height (else always the width)
+  float maxVerticalFieldOfView = 0;  // degrees; a tall screen's vertical angle stops here (0: no limit)
   glm::vec3 offset{0, 15, -11};      // from the player, world units
   glm::vec3 lookOffset{0, 0, 2};     // aimed-at point relative to the player
   float damping = 0.25f;             // seconds of follow smoothing

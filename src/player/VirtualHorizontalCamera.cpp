@@ -31,8 +31,14 @@ bool VirtualHorizontalCamera::Ready() const {
 void VirtualHorizontalCamera::Adjust(float aspect) {
   lastAspect = aspect;
   platform::Lens& lens = virtualCamera->lens;
-  lens.fieldOfView = HorizontalCamera::VerticalFieldOfView(m_fieldOfView, aspect);
+  lens.fieldOfView = VerticalFor(aspect);
   lens.orthographicSize = m_orthographicSize / aspect;
+}
+
+float VirtualHorizontalCamera::VerticalFor(float aspect) const {
+  float vertical = shorterSide && aspect > 1 ? m_fieldOfView : HorizontalCamera::VerticalFieldOfView(m_fieldOfView, aspect);
+  if (maxVerticalFieldOfView > 0 && vertical > maxVerticalFieldOfView) vertical = maxVerticalFieldOfView;
+  return vertical;
 }
 
 void VirtualHorizontalCamera::OnEnable() {

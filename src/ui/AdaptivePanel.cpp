@@ -16,13 +16,13 @@ void AdaptivePanel::LateUpdate() {
   platform::RectTransform& panel = platform::RectTransform::Of(gameObject());
   const glm::vec2 size = panel.sizeDelta();
   const bool wide = area.x > area.y;
-  const glm::vec2 share = wide ? maxShareWide : maxShare;
+  const glm::vec2 share = centred ? maxShareCentred : wide ? maxShareWide : maxShare;
   const float scale = std::min(
       {1.f, (area.x * share.x - margin) / std::max(1.f, size.x), (area.y * share.y - margin) / std::max(1.f, size.y)});
-  const glm::vec2 anchor = wide ? glm::vec2(1, 0.5f) : glm::vec2(0.5f, 0);
+  const glm::vec2 anchor = centred ? glm::vec2(0.5f) : wide ? glm::vec2(1, 0.5f) : glm::vec2(0.5f, 0);
   panel.SetAnchors(anchor, anchor);
   panel.SetPivot(anchor);
-  panel.SetAnchoredPosition(wide ? glm::vec2(-margin, 0) : glm::vec2(0, margin));
+  panel.SetAnchoredPosition(centred ? glm::vec2(0) : wide ? glm::vec2(-margin, 0) : glm::vec2(0, margin));
   panel.transform().SetLocalScale(glm::vec3(std::max(0.1f, scale)));
 }
 

@@ -79,6 +79,35 @@ TEST_F(HorizontalCameraTest, TheVirtualVersionSetsTheLens) {
   EXPECT_FLOAT_EQ(virtualCamera->lens.orthographicSize, 0);
 }
 
+// The island's framing: on a landscape screen the set angle holds for the
+// height; a tall screen's vertical angle stops at the limit.
+TEST_F(HorizontalCameraTest, TheVirtualVersionCanFitTheShorterSideAndLimitTheHeight) {
+  auto* virtualCamera = Create("CM vcam")->AddComponent<platform::VirtualCamera>();
+  platform::GameObject* holder = Create("Lens fitter");
+  holder->SetActive(false);
+  auto* fitter = holder->AddComponent<VirtualHorizontalCamera>();
+  fitter->virtualCamera = virtualCamera;
+  fitter->camera = camera;
+  fitter->shorterSide = true;
+  fitter->maxVerticalFieldOfView = 100;
+  holder->SetActive(true);
+  struct Case {
+    int width, height;
+    float vertical;
+  };
+  const Case cases[] = {
+      {1000, 1000, 60},     // square: both sides 60
+      {1920, 1080, 60},     // landscape: the height keeps 60 (not 35.98)
+      {1080, 1920, 91.49f}, // portrait 9:16: the width keeps 60, below the limit
+      {900, 2100, 100},     // 9:21 would need 106.83: stopped at the limit
+  };
+  for (const Case& c : cases) {
+    camera->SetPixelSize(c.width, c.height);
+    Frames(1);
+    EXPECT_NEAR(virtualCamera->lens.fieldOfView, c.vertical, 0.01) << c.width << "x" << c.height;
+  }
+}
+
 // Its two references are required: a missing one is a mistake of the code
 // that built it, stopped in debug builds; release builds leave the lens alone.
 TEST_F(HorizontalCameraTest, TheVirtualVersionWithoutItsCameraIsAMistake) {
