@@ -460,7 +460,8 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   // The currency row: below the level area on a portrait screen, beside it on a landscape one.
   const glm::vec2 below{kMargin, -(kMargin + kLevelHeight + kRowGap)};
   const glm::vec2 beside{kMargin + kLevelWidth + kRowGap * 2, -(kMargin + (kLevelHeight - kRowHeight) * 0.5f)};
-  RectTransform& column = Placed(s, "Currencies", canvas, {0, 1}, below, {hud::kReferenceWidth - 2 * kMargin, kRowHeight});
+  RectTransform& column =
+      Placed(s, "Currencies", canvas, {0, 1}, below, {hud::kReferenceWidth - 2 * kMargin, kRowHeight});
   auto* stack = column.gameObject().AddComponent<HorizontalLayoutGroup>();
   stack->m_Spacing = 12;
   stack->m_ChildControlWidth = false;

@@ -16,6 +16,7 @@
 #include "content/TradePostBuilder.h"
 #include "mining/MineController.h"
 #include "platform/ui.h"
+#include "player/JoystickFade.h"
 #include "player/LastPosition.h"
 #include "player/PlayerController.h"
 #include "player/TouchJoystick.h"
@@ -67,6 +68,9 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   joystick->joystick = hud.joystick;
   joystick->ring = hud.ring;
   joystick->thumbstick = hud.thumbstick;
+  auto* fade = hud.joystick->gameObject().AddComponent<JoystickFade>();
+  fade->joystick = joystick;
+  fade->group = hud.joystick->gameObject().AddComponent<CanvasGroup>();
   BuildCheats(s, world, hud.interfaceManager->gameObject());
 
   economy.game->player = player;

@@ -132,12 +132,18 @@ void BuildUnlockZone(Scene& scene, const WorldData& world, const Economy& econom
   auto* trigger = price->AddComponent<InteractionTrigger>();
   trigger->interactionType = InteractionType::Unlock;
   trigger->controller = unlock;
+  // A short stay before paying starts, so walking along the shore past a
+  // tile's zone pays nothing into it.
+  trigger->timeout = world.tileTriggerTimeout;
+  // The ring is the zone that pays: a gold band from just inside the tile's
+  // edge out over the grass as far as the zone reaches (at full size while
+  // the player stands in it, a little smaller otherwise, still over the edge).
   GameObject* ring = Child(scene, "Ring", &price->transform());
-  Disc(scene, "Disc", world.tileSize * 0.8f, glm::vec4(glm::vec3(world.look.priceZone), 0.55f), &ring->transform());
-  Disc(scene, "Inner", world.tileSize * 0.62f, glm::vec4(glm::vec3(world.look.sand), 0.35f), &ring->transform(), 0.04f);
+  Disc(scene, "Disc", radius * 2, glm::vec4(glm::vec3(world.look.priceZone), 0.55f), &ring->transform());
+  Disc(scene, "Inner", world.tileSize - 0.6f, glm::vec4(glm::vec3(world.look.sand), 0.35f), &ring->transform(), 0.04f);
   auto* shape = price->AddComponent<TriggerShapeController>();
   shape->radius = radius;
-  shape->minScale = 0.85f;
+  shape->minScale = 0.92f;
   shape->maxScale = 1.0f;
   shape->ring = ring;
   shape->collider = sphere;

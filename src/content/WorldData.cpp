@@ -215,6 +215,7 @@ class Parser {
     w_.tileMaxTimeout = t.Number("maxTimeout", 1, 0.02f, 10);
     w_.tileMinTimeout = t.Number("minTimeout", 0.1f, 0, w_.tileMaxTimeout - 0.01f);
     w_.tileTimeoutSmoothing = t.Number("timeoutSmoothing", 0.8f, 0.01f, 10);
+    w_.tileTriggerTimeout = t.Number("triggerTimeout", 0, 0, 5);
 
     const Node legend = t.At("legend");
     legend.RequireObject();

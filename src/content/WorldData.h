@@ -249,6 +249,7 @@ struct WorldData {
   std::map<char, TileKindData> legend;  // map character -> kind
   std::string savedEntityIdPrefix;      // tile ids: prefix + 12 hex digits of column * 1000 + row
   float tileMaxTimeout = 1, tileMinTimeout = 0.1f, tileTimeoutSmoothing = 0.8f;
+  float tileTriggerTimeout = 0;          // seconds in a tile's zone before paying starts (0: at once)
   std::vector<CurrencyData> currencies;  // the first is money
   std::vector<OreData> ores;
   std::vector<MineData> mines;

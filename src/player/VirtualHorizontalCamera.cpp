@@ -36,7 +36,8 @@ void VirtualHorizontalCamera::Adjust(float aspect) {
 }
 
 float VirtualHorizontalCamera::VerticalFor(float aspect) const {
-  float vertical = shorterSide && aspect > 1 ? m_fieldOfView : HorizontalCamera::VerticalFieldOfView(m_fieldOfView, aspect);
+  float vertical =
+      shorterSide && aspect > 1 ? m_fieldOfView : HorizontalCamera::VerticalFieldOfView(m_fieldOfView, aspect);
   if (maxVerticalFieldOfView > 0 && vertical > maxVerticalFieldOfView) vertical = maxVerticalFieldOfView;
   return vertical;
 }

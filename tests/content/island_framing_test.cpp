@@ -132,7 +132,8 @@ TEST(IslandFraming, TheHudCoversNeitherTheMinerNorTheNearestPrice) {
     for (const auto& [name, rect] : f.panels) {
       EXPECT_FALSE(Contains(rect, f.miner)) << name << " " << Show(rect) << " covers the miner";
       EXPECT_FALSE(Contains(rect, f.minerFeet)) << name << " " << Show(rect) << " covers the miner's feet";
-      EXPECT_FALSE(Overlap(rect, nearest)) << name << " " << Show(rect) << " covers the nearest price " << Show(nearest);
+      EXPECT_FALSE(Overlap(rect, nearest))
+          << name << " " << Show(rect) << " covers the nearest price " << Show(nearest);
       // A band along the top: no panel reaches further down than 0.3 of the shorter side.
       EXPECT_GE(rect.y, float(s.height) - 0.3f * shorter) << name << " " << Show(rect) << " is not in the top band";
     }

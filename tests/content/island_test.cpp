@@ -245,6 +245,39 @@ TEST_F(Island, ABoughtTileIsSavedAtOnceAndComesBackUnlocked) {
       << "the miner comes back on the tile it bought, not at the spawn point";
 }
 
+// Where to stand to buy land: on the grass just before the edge, inside the
+// painted ring; a short stay (passing along the shore) pays nothing.
+TEST_F(Island, ATileIsPaidFromTheGrassInsideItsRingButNotWhilePassingBy) {
+  const TileCoord bought = FrontierMoneyTile();
+  ASSERT_GE(bought.x, 0);
+  TileUnlockInteractionTrigger* unlock = UnlockOf(bought);
+  const float price = unlock->cost;
+  Currency("money")->SetAmmount(price);
+  glm::vec3 toStart{0, 0, 0};
+  for (const auto& slot : TileAt(bought)->neighbors)
+    if (TileController* n = slot.Get(); n && n->Unlocked())
+      toStart = glm::normalize(n->transform().position() - TileAt(bought)->transform().position());
+  ASSERT_GT(glm::length(toStart), 0.5f);
+  const float fromCentre = world.tileSize * 0.5f + 0.35f;  // on the grass, a step before the edge
+  const glm::vec3 grass = TileAt(bought)->transform().position() + toStart * fromCentre;
+
+  const platform::Transform* ring = unlock->costContainer->transform().Find("Ring");
+  const platform::Transform* disc = ring ? ring->Find("Disc") : nullptr;
+  ASSERT_TRUE(disc);
+  EXPECT_GT(disc->lossyScale().x * 0.5f, fromCentre) << "the ring reaches over the grass where paying starts";
+  EXPECT_LE(disc->lossyScale().x * 0.5f, UnlockZoneRadius(world) + 0.01f) << "and no further than the zone";
+
+  Player()->transform().SetPosition(grass);
+  Frames(int(world.tileTriggerTimeout * 60) - 6);
+  Player()->transform().SetPosition(Spawn());
+  Frames(10);
+  EXPECT_EQ(Currency("money")->Ammount(), price) << "passing by pays nothing";
+  EXPECT_EQ(unlock->cost, price);
+
+  Player()->transform().SetPosition(grass);
+  ASSERT_GT(FramesUntil([&] { return TileAt(bought)->Unlocked(); }, 60 * 20), 0) << "standing there pays it";
+}
+
 TEST_F(Island, TheBridgeIsBuiltAtItsSiteOnceItsOpenerIsBoughtAndTheSaveKeepsIt) {
   ASSERT_FALSE(world.bridges.empty());
   const BridgeData bridge = world.bridges.front();

@@ -96,10 +96,10 @@ TEST_F(HorizontalCameraTest, TheVirtualVersionCanFitTheShorterSideAndLimitTheHei
     float vertical;
   };
   const Case cases[] = {
-      {1000, 1000, 60},     // square: both sides 60
-      {1920, 1080, 60},     // landscape: the height keeps 60 (not 35.98)
-      {1080, 1920, 91.49f}, // portrait 9:16: the width keeps 60, below the limit
-      {900, 2100, 100},     // 9:21 would need 106.83: stopped at the limit
+      {1000, 1000, 60},      // square: both sides 60
+      {1920, 1080, 60},      // landscape: the height keeps 60 (not 35.98)
+      {1080, 1920, 91.49f},  // portrait 9:16: the width keeps 60, below the limit
+      {900, 2100, 100},      // 9:21 would need 106.83: stopped at the limit
   };
   for (const Case& c : cases) {
     camera->SetPixelSize(c.width, c.height);

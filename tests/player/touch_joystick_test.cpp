@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "platform/ui.h"
+#include "player/JoystickFade.h"
 #include "player/TouchJoystick.h"
 
 using namespace oreworks;
@@ -123,6 +124,31 @@ TEST(TouchJoystickSmoothing, StopsAtTheTargetInsteadOfPassingIt) {
   const glm::vec2 out = TouchJoystick::SmoothDamp({0, 0.99f}, {0, 1}, velocity, 0.9f, 1.f / 60);
   EXPECT_EQ(out, glm::vec2(0, 1));
   EXPECT_EQ(velocity, glm::vec2(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Hidden while idle: it fades in at a press and out after the release.
+TEST_F(TouchJoystickTest, TheFadeShowsTheJoystickOnlyWhileItSteers) {
+  platform::GameObject& root = joystick->joystick->gameObject();
+  auto* group = root.AddComponent<platform::CanvasGroup>();
+  auto* fade = root.AddComponent<JoystickFade>();
+  fade->joystick = joystick;
+  fade->group = group;
+  group->alpha = 0;
+  Frames(3);
+  EXPECT_EQ(group->alpha, 0) << "idle at start";
+  Drag(kOpenGround, {0, 200});
+  Frames(int(fade->fadeInSeconds * 60) + 1);
+  EXPECT_EQ(group->alpha, 1) << "shown at the press";
+  Release(kOpenGround + glm::vec2(0, 200));
+  Frames(int(fade->fadeOutSeconds * 60 * 0.5f));
+  EXPECT_GT(group->alpha, 0.2f) << "fading out, not gone at once";
+  EXPECT_LT(group->alpha, 0.8f);
+  Frames(int(fade->fadeOutSeconds * 60 * 0.5f) + 2);
+  EXPECT_EQ(group->alpha, 0) << "hidden again";
 }
 
 }  // namespace
