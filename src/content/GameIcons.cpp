@@ -1,5 +1,6 @@
 #include "content/GameIcons.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/sprites.h"
@@ -51,9 +52,19 @@ void DrawHouse(Painter& p) {
   p.Fill([](Vec2 q) { return RoundedBox(q, {92, 50}, {9, 9}, 2); }, Hex(0x8EC8F0));
 }
 
+void DrawCross(Painter& p) {
+  // Two white strokes crossing: the "off" mark of a switch.
+  p.Fill(
+      [](Vec2 q) {
+        return std::min(Segment(q, {30, 30}, {98, 98}, 12), Segment(q, {30, 98}, {98, 30}, 12));
+      },
+      Hex(0xFFFFFF));
+}
+
 }  // namespace
 
 void RegisterGameIcons() {
+  platform::Sprites::Register("cross", DrawCross);
   platform::Sprites::Register("coal", DrawCoal);
   platform::Sprites::Register("copper_ore", DrawCopperOre);
   platform::Sprites::Register("iron_ore", DrawIronOre);

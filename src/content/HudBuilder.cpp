@@ -13,11 +13,14 @@
 #include "platform/ui.h"
 #include "player/TapToFastForward.h"
 #include "ui/AdaptivePanel.h"
+#include "ui/FastForwardBadge.h"
+#include "ui/FeedbackBurst.h"
 #include "ui/HapticsToggleButton.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/NoticeBanner.h"
 #include "ui/PlayerUpgradeButton.h"
+#include "ui/Pulse.h"
 #include "ui/SettingsPopup.h"
 #include "ui/SoundToggleButton.h"
 #include "ui/StorageCapacityUpgradeButton.h"
@@ -76,6 +79,7 @@ GameObject* BuildGuideArrow(Scene& s, Transform& canvas) {
 
 struct LevelArea {
   GameObject* info;
+  GameObject* badge;
   Text* level;
   Image* fill;
   Text* progress;
@@ -108,6 +112,7 @@ LevelArea BuildTop(Scene& s, Transform& canvas) {
   a.progress = AddText(xpText, "0/0", 38, kWhite);
   RectTransform& badge = Placed(s, "Badge", info.transform(), {0, 0.5f}, {0, 0}, {kLevelHeight, kLevelHeight});
   AddImage(badge, "button", kBadge);
+  a.badge = &badge.gameObject();
   RectTransform& star = Placed(s, "Star", badge.transform(), {0.5f, 1}, {0, 20}, {60, 60});
   AddImage(star, "xp_star", kXpFill);
   RectTransform& level = Element(s, "Level", badge.transform());
@@ -212,20 +217,25 @@ Popup* BuildPopupFrame(Scene& s, std::string_view name, Transform& canvas, glm::
 // One row of the level-up popup: icon, title, level, value, increment and the buy button.
 void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& data,
                      IdleFramework::UpgradeController* upgrade, IdleFramework::UpgradeModifierController* modifier,
-                     std::string_view buttonName) {
+                     std::string_view buttonName, FeedbackBurst& feedback) {
   RectTransform& row = Placed(s, data.title, panel, {0.5f, 1}, {0, y}, {860, 240});
   AddImage(row, "button", {1, 1, 1, 0.75f});
   RectTransform& icon = Placed(s, "Icon", row.transform(), {0, 0.5f}, {24, 0}, {150, 150});
   AddImage(icon, "button", kBadge);
   RectTransform& glyph = Placed(s, "Glyph", icon.transform(), {0.5f, 0.5f}, {0, 0}, {100, 100});
   AddImage(glyph, data.icon.empty() ? "xp_star" : data.icon, kWhite);
-  Label(s, "Title", row.transform(), {0, 1}, {196, -22}, {370, 70}, data.title, 44, kInk, TextAnchor::MiddleLeft);
+  Label(s, "Title", row.transform(), {0, 1}, {196, -16}, {370, 64}, data.title, 44, kInk, TextAnchor::MiddleLeft);
+  // What a level of it does, in words.
+  Text* what = Label(s, "Description", row.transform(), {0, 1}, {196, -80}, {380, 56}, data.description, 36,
+                     Shade(kInk, 2.2f), TextAnchor::MiddleLeft);
+  what->overflow = TextOverflow::Shrink;
+  what->minFontSize = 22;
   Text* level =
-      Label(s, "Level", row.transform(), {0, 1}, {200, -92}, {160, 56}, "Lv.1", 42, kInk, TextAnchor::MiddleLeft);
+      Label(s, "Level", row.transform(), {0, 0}, {196, 22}, {100, 60}, "Lv.1", 38, kInk, TextAnchor::MiddleLeft);
   Text* value =
-      Label(s, "Value", row.transform(), {0, 0}, {200, 24}, {170, 70}, "100%", 56, kBadge, TextAnchor::MiddleLeft);
+      Label(s, "Value", row.transform(), {0, 0}, {300, 22}, {140, 64}, "100%", 50, kBadge, TextAnchor::MiddleLeft);
   Text* percent =
-      Label(s, "Increment", row.transform(), {0, 0}, {392, 24}, {170, 70}, "(+10%)", 40, kGo, TextAnchor::MiddleLeft);
+      Label(s, "Increment", row.transform(), {0, 0}, {444, 22}, {140, 60}, "(+10%)", 36, kGo, TextAnchor::MiddleLeft);
 
   RectTransform& buy = Placed(s, buttonName, row.transform(), {1, 0.5f}, {-24, 0}, {250, 150});
   Button* button = AddButton(buy, kGo);
@@ -245,20 +255,28 @@ void BuildUpgradeRow(Scene& s, Transform& panel, float y, const UpgradeData& dat
   buyer->levelLabel = level;
   buyer->valueLabel = value;
   buyer->percentLabel = percent;
+  // A purchase bursts at its button and says what it did.
+  if (upgrade)
+    upgrade->onUpgrade.AddListener(
+        [fx = Ref<FeedbackBurst>(&feedback), at = Ref<GameObject>(&buy.gameObject()),
+         text = data.description.empty() ? data.title : data.description](IdleFramework::UpgradeController&) {
+          if (fx && at) fx->Play(at->transform(), text);
+        });
 }
 
-LevelUpPopup* BuildLevelUpPopup(Scene& s, const WorldData& world, const Economy& economy, Transform& canvas) {
+LevelUpPopup* BuildLevelUpPopup(Scene& s, const WorldData& world, const Economy& economy, Transform& canvas,
+                                FeedbackBurst& feedback) {
   RectTransform* panel = nullptr;
   auto* popup =
       BuildPopupFrame<LevelUpPopup>(s, "LevelUpPopup", canvas, {940, 1120}, "LEVEL UP!", hud::kLevelUpClose, panel);
   Label(s, "Subtitle", panel->transform(), {0.5f, 1}, {0, -150}, {800, 70}, "Choose one upgrade", 46,
         Shade(kInk, 2.5f));
   BuildUpgradeRow(s, panel->transform(), -250, world.walkingSpeed, economy.walkingSpeed, economy.walkingSpeedModifier,
-                  hud::kUpgradeWalking);
+                  hud::kUpgradeWalking, feedback);
   BuildUpgradeRow(s, panel->transform(), -520, world.miningSpeed, economy.miningSpeed, economy.miningSpeedModifier,
-                  hud::kUpgradeMining);
+                  hud::kUpgradeMining, feedback);
   BuildUpgradeRow(s, panel->transform(), -790, world.miningProwess, economy.miningProwess,
-                  economy.miningProwessModifier, hud::kUpgradeProwess);
+                  economy.miningProwessModifier, hud::kUpgradeProwess, feedback);
   return popup;
 }
 
@@ -375,8 +393,8 @@ StoragePopup* BuildStoragePopup(Scene& s, const WorldData& world, Transform& can
 // One row of the settings popup: a caption on the left, an on/off switch on the right.
 template <class Toggle>
 void BuildSwitchRow(Scene& s, Transform& panel, float y, std::string_view caption, std::string_view name) {
-  Label(s, caption, panel, {0, 0.5f}, {70, y}, {380, 120}, caption, 62, kInk, TextAnchor::MiddleLeft);
-  RectTransform& toggle = Placed(s, name, panel, {1, 0.5f}, {-70, y}, {260, 130});
+  Label(s, caption, panel, {0, 0.5f}, {70, y}, {360, 120}, caption, 62, kInk, TextAnchor::MiddleLeft);
+  RectTransform& toggle = Placed(s, name, panel, {1, 0.5f}, {-70, y}, {280, 130});
   auto* button = toggle.gameObject().AddComponent<Button>();
   RectTransform& on = Element(s, "On", toggle.transform());
   on.Stretch();
@@ -384,13 +402,21 @@ void BuildSwitchRow(Scene& s, Transform& panel, float y, std::string_view captio
   RectTransform& off = Element(s, "Off", toggle.transform());
   off.Stretch();
   Image* offImage = AddImage(off, "button", kGrey, true);
-  RectTransform& check = Placed(s, "Check", toggle.transform(), {0.5f, 0.5f}, {0, 0}, {90, 90});
+  // Each state has its own icon and word: a tick and "ON", a cross and "OFF".
+  RectTransform& check = Placed(s, "Check", toggle.transform(), {0, 0.5f}, {24, 0}, {84, 84});
   Image* checkImage = AddImage(check, "check", kWhite);
+  RectTransform& cross = Placed(s, "Cross", toggle.transform(), {0, 0.5f}, {24, 0}, {84, 84});
+  Image* crossImage = AddImage(cross, "cross", kWhite);
+  Text* onWord = Label(s, "On Word", toggle.transform(), {1, 0.5f}, {-24, 0}, {150, 100}, "ON", 56, kWhite);
+  Text* offWord = Label(s, "Off Word", toggle.transform(), {1, 0.5f}, {-24, 0}, {150, 100}, "OFF", 56, kWhite);
   auto* sw = toggle.gameObject().AddComponent<Toggle>();
   sw->button = button;
   sw->toggleOn = onImage;
   sw->toggleOff = offImage;
   sw->iconOn = checkImage;
+  sw->iconOff = crossImage;
+  sw->labelOn = onWord;
+  sw->labelOff = offWord;
 }
 
 SettingsPopup* BuildSettingsPopup(Scene& s, Transform& canvas) {
@@ -421,6 +447,25 @@ void BuildNoticeBanner(Scene& s, Transform& canvas) {
   bar.gameObject().SetActive(false);
 }
 
+// While fast-forward runs: a ">>" badge under the top band and a light wash
+// over the screen (no raycast target: play goes on through it).
+void BuildFastForwardBadge(Scene& s, Transform& canvas) {
+  RectTransform& tintRect = Element(s, "FastForward Tint", canvas);
+  tintRect.Stretch();
+  AddImage(tintRect, "white", {1.0f, 0.92f, 0.55f, 0.10f});
+  auto* tint = tintRect.gameObject().AddComponent<CanvasGroup>();
+  tint->blocksRaycasts = false;
+  RectTransform& badgeRect =
+      Placed(s, "FastForward Badge", canvas, {1, 1}, {-32, -(kMargin + kLevelHeight + kRowGap)}, {170, 96});
+  AddImage(badgeRect, "button", kLevelUp);
+  Label(s, "Caption", badgeRect.transform(), {0.5f, 0.5f}, {0, 0}, {170, 96}, ">>", 64, kWhite);
+  auto* badge = badgeRect.gameObject().AddComponent<CanvasGroup>();
+  badge->blocksRaycasts = false;
+  auto* shown = canvas.gameObject().AddComponent<FastForwardBadge>();
+  shown->badge = badge;
+  shown->tint = tint;
+}
+
 }  // namespace
 
 Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
@@ -445,6 +490,10 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   out.guideArrow = BuildGuideArrow(s, canvas);
 
   const LevelArea top = BuildTop(s, canvas);
+  top.levelUp->gameObject().AddComponent<Pulse>();  // it breathes while it waits
+  out.feedback = canvasObject->AddComponent<FeedbackBurst>();
+  out.feedback->canvas = canvasObject;
+  out.feedback->levelBadge = top.badge;
   auto* manager = canvasObject->AddComponent<IdleFramework::InterfaceManager>();
   manager->mainCanvas = canvasObject;
   manager->levelText = top.level;
@@ -485,9 +534,10 @@ Hud BuildHud(Scene& s, const WorldData& world, const Economy& economy) {
   // Popups last: they draw over the HUD; the modal ones over the storage
   // panel, which may stay open beneath them.
   BuildStoragePopup(s, world, canvas);
-  manager->levelUpPopup = BuildLevelUpPopup(s, world, economy, canvas);
+  manager->levelUpPopup = BuildLevelUpPopup(s, world, economy, canvas, *out.feedback);
   manager->settingsPopup = BuildSettingsPopup(s, canvas);
   BuildNoticeBanner(s, canvas);
+  BuildFastForwardBadge(s, canvas);
   return out;
 }
 

@@ -23,6 +23,8 @@
 //     LevelUpPopup    overlay; Content (active only while shown): dim backdrop, panel,
 //                     three upgrade rows, close button
 //     SettingsPopup   overlay; Content: dim backdrop, panel, sound and vibration switches, close button
+//     FastForward     Tint (a light wash) and Badge (">>"), shown while fast-forward runs
+//     (bursts)        the FeedbackBurst's stars and floating texts, made and removed as they play
 //     StoragePopup    overlay; Content: an AdaptivePanel (no backdrop: the joystick still works
 //                     around it) with three worker slots, the capacity row and a close button
 #include "content/EconomyBuilder.h"
@@ -40,12 +42,15 @@ class InterfaceManager;
 
 namespace oreworks {
 
+class FeedbackBurst;
+
 struct Hud {
   IdleFramework::InterfaceManager* interfaceManager = nullptr;
   platform::RectTransform* joystick = nullptr;  // the joystick's root element
   platform::RectTransform* ring = nullptr;
   platform::RectTransform* thumbstick = nullptr;
   platform::GameObject* guideArrow = nullptr;  // the onboarding guide's screen arrow (hidden until it has a step)
+  FeedbackBurst* feedback = nullptr;           // bursts and floating texts (level-up, upgrades, tiles)
 };
 
 // Names of the elements the autoplay bot and the screenshot test look up.

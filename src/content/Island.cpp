@@ -14,6 +14,7 @@
 #include "content/StorageBuilder.h"
 #include "content/TileBuilder.h"
 #include "content/TradePostBuilder.h"
+#include "economy/Extensions.h"
 #include "mining/MineController.h"
 #include "platform/ui.h"
 #include "player/JoystickFade.h"
@@ -21,8 +22,10 @@
 #include "player/PlayerController.h"
 #include "player/TouchJoystick.h"
 #include "services/GameManager.h"
+#include "ui/FeedbackBurst.h"
 #include "ui/InterfaceManager.h"
 #include "world/TileController.h"
+#include "world/TileUnlockInteractionTrigger.h"
 
 namespace oreworks {
 
@@ -72,6 +75,13 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   fade->joystick = joystick;
   fade->group = hud.joystick->gameObject().AddComponent<CanvasGroup>();
   BuildCheats(s, world, hud.interfaceManager->gameObject());
+  // A tile bought during play bursts where it rises, with the XP it gave.
+  for (TileController* tile : tiles)
+    if (auto* unlock = tile ? tile->GetComponentInChildren<TileUnlockInteractionTrigger>(true) : nullptr)
+      unlock->onUnlock.AddListener([fx = Ref<FeedbackBurst>(hud.feedback), at = Ref<GameObject>(&tile->gameObject()),
+                                    text = "+" + IdleFramework::FormatCoins(unlock->unlockXp) + " XP"] {
+        if (fx && at) fx->Play(at->transform(), text);
+      });
 
   economy.game->player = player;
   economy.game->interfaceManager = hud.interfaceManager;

@@ -545,6 +545,7 @@ class Parser {
     u.modifierMethod = Method(n, "modifierMethod", u.modifierMethod);
     u.modifierIncrease = n.Number("modifierIncrease", u.modifierIncrease, 0, 1e9f);
     u.showAsPercent = n.Bool("showAsPercent", true);
+    u.description = n.String("description", "");
     return u;
   }
 

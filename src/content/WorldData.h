@@ -82,6 +82,7 @@ struct TradePostData {
 // A player upgrade with its modifier (walking speed, mining speed, mining prowess).
 struct UpgradeData {
   std::string title;
+  std::string description;  // what a level does, in the level-up popup ("more ore per hit"); may be empty
   std::string icon;
   float basePrice = 10;
   IdleFramework::IncreaseMethod priceMethod = IdleFramework::IncreaseMethod::Percent;

@@ -3,8 +3,9 @@
 namespace oreworks {
 
 namespace {
-void Show(const platform::Ref<platform::Image>& image, bool shown) {
-  if (platform::Image* i = image.Get()) i->SetEnabled(shown);
+template <class Graphic>
+void Show(const platform::Ref<Graphic>& graphic, bool shown) {
+  if (Graphic* g = graphic.Get()) g->SetEnabled(shown);
 }
 }  // namespace
 
@@ -26,6 +27,8 @@ void ToggleButton::Apply() {
   Show(iconOn, isOn);
   Show(toggleOff, !isOn);
   Show(iconOff, !isOn);
+  Show(labelOn, isOn);
+  Show(labelOff, !isOn);
 }
 
 }  // namespace oreworks

@@ -3,7 +3,8 @@
 // choice itself lives elsewhere (a manager that stores it); the switch reads
 // it when enabled and writes it on every click. Applying shows `toggleOn`
 // and `iconOn` exactly while on and `toggleOff` and `iconOff` exactly while
-// off (each image by its enabled switch, each only if set).
+// off, and the words `labelOn` / `labelOff` the same way (each by its
+// enabled switch, each only if set), so both states read without colour.
 #include "platform/object.h"
 #include "platform/ui.h"
 #include "ui/ButtonAction.h"
@@ -17,6 +18,8 @@ class ToggleButton : public ButtonAction {
   platform::Ref<platform::Image> toggleOff;
   platform::Ref<platform::Image> iconOn;
   platform::Ref<platform::Image> iconOff;
+  platform::Ref<platform::Text> labelOn;   // "ON"
+  platform::Ref<platform::Text> labelOff;  // "OFF"
 
   bool isOn = false;  // the state shown
 

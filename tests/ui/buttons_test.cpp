@@ -244,6 +244,8 @@ class ToggleTest : public ui_tests::HudFixture {
       toggle->toggleOff = s.CreateGameObject("Off", &root->transform())->AddComponent<platform::Image>();
       toggle->iconOn = s.CreateGameObject("IconOn", &root->transform())->AddComponent<platform::Image>();
       toggle->iconOff = s.CreateGameObject("IconOff", &root->transform())->AddComponent<platform::Image>();
+      toggle->labelOn = s.CreateGameObject("WordOn", &root->transform())->AddComponent<platform::Text>();
+      toggle->labelOff = s.CreateGameObject("WordOff", &root->transform())->AddComponent<platform::Text>();
     });
     settingsPopup->Show(true);  // a hidden popup takes no taps
   }
@@ -253,6 +255,8 @@ class ToggleTest : public ui_tests::HudFixture {
     EXPECT_EQ(toggle->iconOn->enabled(), on);
     EXPECT_EQ(toggle->toggleOff->enabled(), !on);
     EXPECT_EQ(toggle->iconOff->enabled(), !on);
+    EXPECT_EQ(toggle->labelOn->enabled(), on) << "each state has its word";
+    EXPECT_EQ(toggle->labelOff->enabled(), !on);
   }
   typename Switch::Toggle* toggle = nullptr;
 };
