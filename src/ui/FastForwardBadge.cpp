@@ -28,7 +28,8 @@ void FastForwardBadge::LateUpdate() {
   Show(levels && levels->FastForward());
   if (!showing_) return;
   age_ += time().unscaledDeltaTime;
-  if (platform::CanvasGroup* g = badge.Get()) g->alpha = 0.75f + 0.25f * std::cos(age_ * 3 * glm::two_pi<float>() * 0.5f);
+  if (platform::CanvasGroup* g = badge.Get())
+    g->alpha = 0.75f + 0.25f * std::cos(age_ * 3 * glm::two_pi<float>() * 0.5f);
 }
 
 }  // namespace oreworks

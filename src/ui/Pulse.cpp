@@ -17,9 +17,7 @@ void Pulse::OnDisable() {
   transform().SetLocalScale(glm::vec3(1));
 }
 
-float Pulse::Scale() const {
-  return 1 + amplitude * 0.5f * (1 - std::cos(age_ * perSecond * glm::two_pi<float>()));
-}
+float Pulse::Scale() const { return 1 + amplitude * 0.5f * (1 - std::cos(age_ * perSecond * glm::two_pi<float>())); }
 
 void Pulse::Update() {
   Component::Update();
