@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <random>
+#include <tuple>
 
 namespace platform {
 
@@ -217,23 +219,8 @@ MeshPtr BuildLathe(const std::vector<glm::vec2>& profile, int segments, bool cap
   m->MakeFlat();
   return m;
 }
-}  // namespace
 
-std::shared_ptr<const Mesh> Meshes::Cube() {
-  static auto m = BuildCube();
-  return m;
-}
-std::shared_ptr<const Mesh> Meshes::Plane() {
-  static auto m = BuildPlane();
-  return m;
-}
-std::shared_ptr<const Mesh> Meshes::UVSphere(int segments, int rings) { return BuildUVSphere(segments, rings); }
-std::shared_ptr<const Mesh> Meshes::IcoSphere(int subdivisions) { return BuildIcoSphere(subdivisions); }
-std::shared_ptr<const Mesh> Meshes::Cylinder(int segments) {
-  return BuildLathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, segments, true);
-}
-std::shared_ptr<const Mesh> Meshes::Cone(int segments) { return BuildLathe({{0.5f, 0}, {0, 1}}, segments, true); }
-std::shared_ptr<const Mesh> Meshes::Capsule(int segments, int rings) {
+std::shared_ptr<const Mesh> BuildCapsule(int segments, int rings) {
   std::vector<glm::vec2> profile;
   for (int i = 0; i <= rings; ++i) {  // bottom hemisphere
     float a = -glm::half_pi<float>() + glm::half_pi<float>() * float(i) / float(rings);
@@ -248,6 +235,43 @@ std::shared_ptr<const Mesh> Meshes::Capsule(int segments, int rings) {
   return BuildLathe(profile, segments, false);
 }
 
+// The built-in shapes are immutable, so every caller of one size shares one
+// mesh: a spawn that asks for a sphere allocates nothing, and the renderer
+// holds one GPU copy.
+template <class Build>
+std::shared_ptr<const Mesh> Shared(char kind, int a, int b, Build&& build) {
+  static std::mutex lock;
+  static std::map<std::tuple<char, int, int>, std::shared_ptr<const Mesh>> made;
+  const std::lock_guard<std::mutex> guard(lock);
+  std::shared_ptr<const Mesh>& m = made[{kind, a, b}];
+  if (!m) m = build();
+  return m;
+}
+}  // namespace
+
+std::shared_ptr<const Mesh> Meshes::Cube() {
+  static auto m = BuildCube();
+  return m;
+}
+std::shared_ptr<const Mesh> Meshes::Plane() {
+  static auto m = BuildPlane();
+  return m;
+}
+std::shared_ptr<const Mesh> Meshes::UVSphere(int segments, int rings) {
+  return Shared('u', segments, rings, [&] { return BuildUVSphere(segments, rings); });
+}
+std::shared_ptr<const Mesh> Meshes::IcoSphere(int subdivisions) {
+  return Shared('i', subdivisions, 0, [&] { return BuildIcoSphere(subdivisions); });
+}
+std::shared_ptr<const Mesh> Meshes::Cylinder(int segments) {
+  return Shared('y', segments, 0, [&] { return BuildLathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, segments, true); });
+}
+std::shared_ptr<const Mesh> Meshes::Cone(int segments) {
+  return Shared('o', segments, 0, [&] { return BuildLathe({{0.5f, 0}, {0, 1}}, segments, true); });
+}
+std::shared_ptr<const Mesh> Meshes::Capsule(int segments, int rings) {
+  return Shared('c', segments, rings, [&] { return BuildCapsule(segments, rings); });
+}
 std::shared_ptr<Mesh> Meshes::Rock(uint32_t seed, float roughness) {
   auto base = BuildIcoSphere(1);
   // Displace the shared vertices consistently: same position, same offset.

@@ -23,27 +23,70 @@ float Max3(const glm::vec3& v) { return std::max({v.x, v.y, v.z}); }
 }  // namespace
 
 // ---------------------------------------------------------------- shapes --
+namespace {
+glm::vec3 ShapeScale(const glm::vec3& worldScale) { return glm::max(glm::abs(worldScale), glm::vec3(kMinSize)); }
+float SphereRadius(const SphereCollider& sphere, const glm::vec3& s) { return std::max(sphere.radius() * Max3(s), kMinSize); }
+glm::vec3 BoxHalf(const BoxCollider& box, const glm::vec3& s) {
+  return glm::max(glm::abs(box.size()) * 0.5f * s, glm::vec3(kMinSize));
+}
+// The margin sits inside the box; a thin box needs a thinner one.
+float BoxMargin(const glm::vec3& half) { return std::min(kBoxMargin, 0.5f * std::min({half.x, half.y, half.z})); }
+// Radius and cylinder length of a capsule along `axis` (0 x, 1 y, 2 z).
+std::pair<float, float> CapsuleSize(float radius, float height, int axis, const glm::vec3& s) {
+  const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+  const float r = std::max(radius * across, kMinSize);
+  return {r, std::max(0.f, height * s[axis] - 2 * r)};
+}
+std::pair<float, float> CharacterSize(const CharacterController& cc, const glm::vec3& s) {
+  const float r = std::max(cc.radius() * std::max(s.x, s.z), kMinSize);
+  return {r, std::max(0.f, cc.height() * s.y - 2 * r)};
+}
+// Mirroring (negative scale) is kept; a zero axis is not, or the hull would be flat.
+btVector3 HullScaling(const glm::vec3& s, const glm::vec3& worldScale) {
+  return btVector3(std::copysign(s.x, worldScale.x), std::copysign(s.y, worldScale.y), std::copysign(s.z, worldScale.z));
+}
+// A shape of type T made again in its own storage: Bullet keeps pointing at
+// the same shape, which now has the new size.
+template <class T, class... Args>
+T& Remake(btCollisionShape& shape, Args... args) {
+  T& old = static_cast<T&>(shape);
+  old.~T();
+  return *new (&old) T(args...);
+}
+}  // namespace
+
+const btConvexHullShape& World::UnitHull(const std::shared_ptr<const Mesh>& mesh) {
+  CachedHull& entry = hulls_[mesh.get()];
+  if (!entry.hull || entry.mesh.lock() != mesh || entry.version != mesh->version) {
+    entry.mesh = mesh;
+    entry.version = mesh->version;
+    entry.hull = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& p : mesh->positions) entry.hull->addPoint(ToBt(p), false);
+    entry.hull->recalcLocalAabb();
+    entry.hull->optimizeConvexHull();  // flat-shaded meshes repeat every corner several times
+  }
+  if (hulls_.size() >= hullsPurgedAt_) {
+    std::erase_if(hulls_, [](const auto& e) { return e.second.mesh.expired(); });
+    hullsPurgedAt_ = std::max<size_t>(16, 2 * hulls_.size());
+  }
+  return *hulls_.at(mesh.get()).hull;
+}
+
 std::unique_ptr<btCollisionShape> World::BuildShape(const Collider& c, const glm::vec3& worldScale) {
-  const glm::vec3 s = glm::max(glm::abs(worldScale), glm::vec3(kMinSize));
+  const glm::vec3 s = ShapeScale(worldScale);
   switch (c.kind_) {
-    case Collider::Kind::Sphere: {
-      const auto& sphere = static_cast<const SphereCollider&>(c);
-      return std::make_unique<btSphereShape>(std::max(sphere.radius() * Max3(s), kMinSize));
-    }
+    case Collider::Kind::Sphere:
+      return std::make_unique<btSphereShape>(SphereRadius(static_cast<const SphereCollider&>(c), s));
     case Collider::Kind::Box: {
-      const auto& box = static_cast<const BoxCollider&>(c);
-      const glm::vec3 half = glm::max(glm::abs(box.size()) * 0.5f * s, glm::vec3(kMinSize));
+      const glm::vec3 half = BoxHalf(static_cast<const BoxCollider&>(c), s);
       auto shape = std::make_unique<btBoxShape>(ToBt(half));
-      // The margin sits inside the box; a thin box needs a thinner one.
-      shape->setMargin(std::min(kBoxMargin, 0.5f * std::min({half.x, half.y, half.z})));
+      shape->setMargin(BoxMargin(half));
       return shape;
     }
     case Collider::Kind::Capsule: {
       const auto& capsule = static_cast<const CapsuleCollider&>(c);
       const int axis = capsule.direction();
-      const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-      const float r = std::max(capsule.radius() * across, kMinSize);
-      const float cylinder = std::max(0.f, capsule.height() * s[axis] - 2 * r);
+      const auto [r, cylinder] = CapsuleSize(capsule.radius(), capsule.height(), axis, s);
       if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
       if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
       return std::make_unique<btCapsuleShape>(r, cylinder);
@@ -51,23 +94,54 @@ std::unique_ptr<btCollisionShape> World::BuildShape(const Collider& c, const glm
     case Collider::Kind::ConvexMesh: {
       const auto& mesh = static_cast<const MeshCollider&>(c).sharedMesh();
       if (!mesh || mesh->positions.empty()) return nullptr;
-      // Mirroring (negative scale) is kept; a zero axis is not, or the hull would be flat.
-      const glm::vec3 signedScale(std::copysign(s.x, worldScale.x), std::copysign(s.y, worldScale.y),
-                                  std::copysign(s.z, worldScale.z));
-      auto hull = std::make_unique<btConvexHullShape>();
-      for (const glm::vec3& p : mesh->positions) hull->addPoint(ToBt(p * signedScale), false);
-      hull->recalcLocalAabb();
-      hull->optimizeConvexHull();  // flat-shaded meshes repeat every corner several times
+      // The mesh's hull is made once; each collider holds its points and
+      // takes its world scale as the shape's local scaling.
+      const btConvexHullShape& unit = UnitHull(mesh);
+      auto hull = std::make_unique<btConvexHullShape>(&unit.getUnscaledPoints()->getX(), unit.getNumPoints());
+      hull->setLocalScaling(HullScaling(s, worldScale));
       hull->setMargin(kHullMargin);
       return hull;
     }
     case Collider::Kind::Character: {
-      const auto& cc = static_cast<const CharacterController&>(c);
-      const float r = std::max(cc.radius() * std::max(s.x, s.z), kMinSize);
-      return std::make_unique<btCapsuleShape>(r, std::max(0.f, cc.height() * s.y - 2 * r));
+      const auto [r, cylinder] = CharacterSize(static_cast<const CharacterController&>(c), s);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
     }
   }
   return nullptr;
+}
+
+void World::RescaleShape(const Collider& c, btCollisionShape& shape, const glm::vec3& worldScale) {
+  const glm::vec3 s = ShapeScale(worldScale);
+  switch (c.kind_) {
+    case Collider::Kind::Sphere:
+      static_cast<btSphereShape&>(shape).setUnscaledRadius(SphereRadius(static_cast<const SphereCollider&>(c), s));
+      return;
+    case Collider::Kind::Box: {
+      const glm::vec3 half = BoxHalf(static_cast<const BoxCollider&>(c), s);
+      Remake<btBoxShape>(shape, ToBt(half)).setMargin(BoxMargin(half));
+      return;
+    }
+    case Collider::Kind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      const int axis = capsule.direction();
+      const auto [r, cylinder] = CapsuleSize(capsule.radius(), capsule.height(), axis, s);
+      if (axis == 0)
+        Remake<btCapsuleShapeX>(shape, r, cylinder);
+      else if (axis == 2)
+        Remake<btCapsuleShapeZ>(shape, r, cylinder);
+      else
+        Remake<btCapsuleShape>(shape, r, cylinder);
+      return;
+    }
+    case Collider::Kind::ConvexMesh:
+      static_cast<btConvexHullShape&>(shape).setLocalScaling(HullScaling(s, worldScale));
+      return;
+    case Collider::Kind::Character: {
+      const auto [r, cylinder] = CharacterSize(static_cast<const CharacterController&>(c), s);
+      Remake<btCapsuleShape>(shape, r, cylinder);
+      return;
+    }
+  }
 }
 
 // -------------------------------------------------------------- collider --

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics.h"
@@ -118,7 +119,10 @@ class World {
   int PairCount() const { return int(pairs_.size()); }
 
   // The Bullet shape of a collider at a world scale; null when it has none.
-  static std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, const glm::vec3& worldScale);
+  std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, const glm::vec3& worldScale);
+  // Gives a shape BuildShape made for `c` the size of a new world scale, in
+  // place (nothing allocated, nothing in Bullet re-added).
+  static void RescaleShape(const Collider& c, btCollisionShape& shape, const glm::vec3& worldScale);
   // The collider a Bullet object (and compound child index) stands for.
   static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
   // The collider's current stay in the world; 0 while out of it.
@@ -138,7 +142,10 @@ class World {
   void RebuildBody(Rigidbody& b);
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
-  void RefreshBodyShapes(Rigidbody& b);
+  void RescaleBody(Rigidbody& b);
+  void ApplyInertia(Rigidbody& b);
+  // The convex hull of a mesh at scale 1, made once per mesh (version).
+  const btConvexHullShape& UnitHull(const std::shared_ptr<const Mesh>& mesh);
   void Refilter();
   void PoseOwnObject(Collider& c);
   void ForgetPairs(uint64_t serial);
@@ -166,6 +173,14 @@ class World {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> refresh_;  // scratch of SyncTransforms
   std::vector<Rigidbody*> refreshBodies_;
+
+  struct CachedHull {
+    std::weak_ptr<const Mesh> mesh;  // the entry is stale once the mesh is gone or edited
+    uint64_t version = 0;
+    std::unique_ptr<btConvexHullShape> hull;
+  };
+  std::unordered_map<const Mesh*, CachedHull> hulls_;
+  size_t hullsPurgedAt_ = 16;  // size of hulls_ at which expired entries are dropped next
 
   std::vector<PairKey> pairs_;    // overlapping trigger pairs, sorted
   std::vector<PairKey> current_;  // scratch of CollectPairs

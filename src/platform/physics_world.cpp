@@ -263,16 +263,9 @@ void World::AddBody(Rigidbody& b) {
     rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                          btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
-    const float mass = std::max(b.mass_, 1e-4f);
-    btVector3 inertia(0, 0, 0);
-    if (rb.getCollisionShape() == &s.empty)
-      inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a ball of radius 0.5
-    else
-      rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
     rb.setCollisionFlags(rb.getCollisionFlags() &
                          ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
-    rb.setMassProps(mass, inertia);
-    rb.updateInertiaTensor();
+    ApplyInertia(b);
   }
   dynamics_.addRigidBody(&rb, GroupOf(s.proxy.layer), MaskOf(s.proxy.layer));
   if (b.isKinematic_) {
@@ -313,25 +306,42 @@ void World::RebuildBody(Rigidbody& b) {
   AddBody(b);
 }
 
-// New shapes for a body whose world scale changed.
-void World::RefreshBodyShapes(Rigidbody& b) {
+void World::ApplyInertia(Rigidbody& b) {
+  btRigidBody& rb = *b.state_->rb;
+  const float mass = std::max(b.mass_, 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (rb.getCollisionShape() == &b.state_->empty)
+    inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a ball of radius 0.5
+  else
+    rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+  rb.setMassProps(mass, inertia);
+  rb.updateInertiaTensor();
+}
+
+// A body whose world scale changed: its shapes take the new size in place
+// and the compound its children's new places (a shrinking rock changes size
+// every frame; nothing is rebuilt or re-added for it).
+void World::RescaleBody(Rigidbody& b) {
   BodyState& s = *b.state_;
-  RemoveBody(b);
-  s.rb->setCollisionShape(&s.empty);
-  s.compound.reset();
   s.scale = b.transform().lossyScale();
-  std::vector<Collider*> lost;
   for (Collider* c : s.shapes) {
     ColliderState& cs = *c->state_;
     cs.scale = c->transform().lossyScale();
-    cs.shape = BuildShape(*c, cs.scale);
-    if (!cs.shape) lost.push_back(c);
+    RescaleShape(*c, *cs.shape, cs.scale);
   }
-  for (Collider* c : lost) {
-    std::erase(s.shapes, c);
-    c->state_->body = nullptr;
+  if (s.compound) {
+    const glm::vec3 bodyPos = b.transform().position();
+    const glm::quat inv = glm::inverse(b.transform().rotation());
+    for (size_t i = 0; i < s.shapes.size(); ++i) {
+      Collider* c = s.shapes[i];
+      const Transform& t = c->transform();
+      const btTransform local(ToBt(inv * t.rotation()), ToBt(inv * (t.TransformPoint(c->center_) - bodyPos)));
+      s.compound->updateChildTransform(int(i), local, false);
+    }
+    s.compound->recalculateLocalAabb();
   }
-  RebuildBody(b);
+  if (!b.isKinematic_) ApplyInertia(b);
+  if (s.rb->getBroadphaseHandle()) dynamics_.updateSingleAabb(s.rb.get());
 }
 
 void World::ApplyBodyType(Rigidbody& b) {
@@ -408,8 +418,8 @@ void World::SyncTransforms() {
     }
     if (t.changeCount() == s.seenChange) continue;
     if (ScaleDiffers(t.lossyScale(), s.scale)) {
-      refresh_.push_back(c);
-      continue;
+      s.scale = t.lossyScale();
+      RescaleShape(*c, *s.shape, s.scale);
     }
     PoseOwnObject(*c);
   }
@@ -427,12 +437,19 @@ void World::SyncTransforms() {
     s.rb->setWorldTransform(pose);
     s.rb->setInterpolationWorldTransform(pose);
     if (!b->isKinematic_) s.rb->activate(true);
-    if (layerChanged || ScaleDiffers(t.lossyScale(), s.scale))
+    if (layerChanged)
       refreshBodies_.push_back(b);
+    else if (ScaleDiffers(t.lossyScale(), s.scale))
+      RescaleBody(*b);
     else if (s.rb->getBroadphaseHandle())
       dynamics_.updateSingleAabb(s.rb.get());
   }
-  for (Rigidbody* b : refreshBodies_) RefreshBodyShapes(*b);
+  // A new layer needs new filter groups: the body goes out of Bullet and back.
+  for (Rigidbody* b : refreshBodies_) {
+    RescaleBody(*b);
+    RemoveBody(*b);
+    AddBody(*b);
+  }
 }
 
 void World::WriteBack() {

@@ -115,9 +115,9 @@ TEST(RecordingFile, KeepingFramesOfTheIslandAllocatesNothing) {
   for (int i = 0; i < 3 * kStateEveryFrames; ++i) {
     scene.input().QueuePointerMove({200.f + float(i), 300});
     scene.Step(1.f / 60.f);
-    const long before = testing_support::t_allocations;
+    const long before = testing_support::g_allocations.load();  // this thread's
     recorder.AfterFrame(1.f / 60.f);
-    allocations += testing_support::t_allocations - before;
+    allocations += testing_support::g_allocations.load() - before;
   }
   recorder.Finish();
   scene.Quit();
