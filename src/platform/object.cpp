@@ -9,6 +9,7 @@ ObjectId ObjectRegistry::Register(Object* object) {
   auto& slots = slots_;
   auto& free = free_;
   if (slots.empty()) slots.emplace_back();  // slot 0 stays empty: the null id
+  ++registered_;
   uint32_t index;
   if (!free.empty()) {
     index = free.back();
@@ -26,6 +27,7 @@ void ObjectRegistry::Unregister(ObjectId id) {
   if (id.index == 0 || id.index >= slots.size() || slots[id.index].generation != id.generation) return;
   slots[id.index].object = nullptr;
   ++slots[id.index].generation;
+  ++unregistered_;
   free_.push_back(id.index);
 }
 

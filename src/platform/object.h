@@ -34,6 +34,9 @@ class ObjectRegistry {
     return slot.generation == id.generation ? slot.object : nullptr;
   }
   static size_t LiveCount();
+  // Objects registered and unregistered since the program started.
+  static uint64_t Registered() { return registered_; }
+  static uint64_t Unregistered() { return unregistered_; }
 
  private:
   struct Slot {
@@ -44,6 +47,7 @@ class ObjectRegistry {
   // from any static initialiser. Slot 0 is added by the first Register.
   static std::vector<Slot> slots_;
   static std::vector<uint32_t> free_;
+  static inline uint64_t registered_ = 0, unregistered_ = 0;
 };
 
 // Base of GameObject and Component.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
@@ -14,9 +15,15 @@
 namespace oreworks {
 
 namespace {
-std::string CurrencyKey(const IdleFramework::Ammount& entry) {
+// The saved key of a cost entry, written into one buffer kept for the next
+// call (main thread only), so a save of every site allocates nothing.
+std::string_view CurrencyKey(const IdleFramework::Ammount& entry) {
+  static std::string key;
   const IdleFramework::CurrencyController* c = entry.currency.Get();
-  return "build_currency_" + (c ? c->Id() : std::string()) + "_ammount";
+  key.assign("build_currency_");
+  if (c) key += c->Id();
+  key += "_ammount";
+  return key;
 }
 }  // namespace
 

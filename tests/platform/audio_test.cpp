@@ -196,9 +196,10 @@ TEST(AudioTest, AHundredHitsInOneSecondKeepToTheVoiceLimitAndAllocateNothing) {
   long allocations = 0;
   int most = 0;
   for (int i = 0; i < 100; ++i) {
-    const long before = testing_support::g_allocations.load();
+    // Our own allocations: OpenAL Soft allocates inside alSourcei(AL_BUFFER) on its own heap.
+    const long before = testing_support::g_newAllocations.load();
     const VoiceHandle voice = audio.Play(hit, {{float(i % 7), 0, 2}});
-    allocations += testing_support::g_allocations.load() - before;
+    allocations += testing_support::g_newAllocations.load() - before;
     EXPECT_TRUE(voice);
     most = std::max(most, audio.PlayingVoices(hit));
     Wait(0.01);

@@ -24,7 +24,7 @@
 #include "support/AllocationCounter.h"
 #include "support/SceneFixture.h"
 
-using testing_support::g_allocations;
+using testing_support::g_newAllocations;
 
 // Mesa's software driver keeps a few allocations of its own (its LLVM JIT)
 // until the process ends; they are not ours to free.
@@ -490,9 +490,10 @@ TEST_P(RendererTest, SteadyFramesAllocateNothing) {
   // Render again inside the last frame: the same work, with every buffer grown already.
   Renderer& renderer = *renderer_;
   renderer.Render(*scene);
-  const long before = g_allocations.load();
+  // The renderer's own allocations: Mesa's software driver allocates inside its draw calls.
+  const long before = g_newAllocations.load();
   renderer.Render(*scene);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(g_newAllocations.load() - before, 0);
   EXPECT_GT(renderer.stats().shadowCasters, 0);
   EXPECT_GT(renderer.stats().particles, 0);
   EXPECT_GT(renderer.stats().quads, 0);

@@ -9,12 +9,14 @@
 // `g_allocations` is the count of the calling thread: a check measures the
 // thread it runs on, so a sound mixer or a driver thread allocating at the
 // same time does not count. `g_processAllocations` counts every thread.
+// `g_newAllocations` counts operator new alone (this thread): what our own
+// C++ code allocates, for a check of code that calls into a driver which
+// keeps its own heap (the GL driver, OpenAL).
 //
 // In a plain build the program defines the C allocator's entry points and
 // forwards them to glibc's own (`__libc_malloc`, ...), so every library of the
 // process calls them. Under a sanitizer, which owns the allocator itself, the
-// sanitizer's allocation hook counts instead and operator new stays its own
-// (so it still checks new/delete pairs).
+// sanitizer's allocation hook counts instead.
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 
 namespace testing_support {
 inline thread_local std::atomic<long> g_allocations{0};
+inline thread_local std::atomic<long> g_newAllocations{0};
 inline std::atomic<long> g_processAllocations{0};
 inline void CountAllocation() {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -87,20 +90,29 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 void free(void* p) noexcept { __libc_free(p); }
 }
 
-// operator new reaches the C allocator (counted there); not inlined, so the
-// compiler never sees malloc paired with delete (or new with free).
+#endif
+
+// operator new reaches the C allocator (counted there too); not inlined, so
+// the compiler never sees malloc paired with delete (or new with free).
+namespace testing_support {
+inline void CountNew() { g_newAllocations.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace testing_support
 [[gnu::noinline]] void* operator new(std::size_t size) {
+  testing_support::CountNew();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new[](std::size_t size) {
+  testing_support::CountNew();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  testing_support::CountNew();
   return std::malloc(size ? size : 1);
 }
 [[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  testing_support::CountNew();
   return std::malloc(size ? size : 1);
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
@@ -110,4 +122,3 @@ void free(void* p) noexcept { __libc_free(p); }
 [[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-#endif
