@@ -25,7 +25,9 @@ float Max3(const glm::vec3& v) { return std::max({v.x, v.y, v.z}); }
 // ---------------------------------------------------------------- shapes --
 namespace {
 glm::vec3 ShapeScale(const glm::vec3& worldScale) { return glm::max(glm::abs(worldScale), glm::vec3(kMinSize)); }
-float SphereRadius(const SphereCollider& sphere, const glm::vec3& s) { return std::max(sphere.radius() * Max3(s), kMinSize); }
+float SphereRadius(const SphereCollider& sphere, const glm::vec3& s) {
+  return std::max(sphere.radius() * Max3(s), kMinSize);
+}
 glm::vec3 BoxHalf(const BoxCollider& box, const glm::vec3& s) {
   return glm::max(glm::abs(box.size()) * 0.5f * s, glm::vec3(kMinSize));
 }
@@ -43,7 +45,8 @@ std::pair<float, float> CharacterSize(const CharacterController& cc, const glm::
 }
 // Mirroring (negative scale) is kept; a zero axis is not, or the hull would be flat.
 btVector3 HullScaling(const glm::vec3& s, const glm::vec3& worldScale) {
-  return btVector3(std::copysign(s.x, worldScale.x), std::copysign(s.y, worldScale.y), std::copysign(s.z, worldScale.z));
+  return btVector3(std::copysign(s.x, worldScale.x), std::copysign(s.y, worldScale.y),
+                   std::copysign(s.z, worldScale.z));
 }
 // A shape of type T made again in its own storage: Bullet keeps pointing at
 // the same shape, which now has the new size.

@@ -74,7 +74,9 @@ struct FrameAllocations {
       }
     return s;
   }
-  int FramesAllocating() const { return int(std::count_if(counts.begin(), counts.end(), [](long c) { return c > 0; })); }
+  int FramesAllocating() const {
+    return int(std::count_if(counts.begin(), counts.end(), [](long c) { return c > 0; }));
+  }
 };
 
 // `prepare` runs on the store before the island is built (a returning player).
