@@ -1,12 +1,19 @@
 // Autoplay speed: simulated seconds of play per wall second, from a fresh
 // island (first run, in-memory preferences) through a minute of the bot
-// mining, trading and buying tiles. Goal: at least 300× real time.
+// mining, trading and buying tiles. Goal: at least 1,000× real time.
+//
+// BM_AutoplayWindowAllocations: every heap allocation (the C allocator's
+// included) of the game's frames 1000 to 2000 of the bot's first run on a
+// store on disk, per frame, and how many of those frames allocate. Goal: 0.
 //
 // Beside it, the same minute recorded (BM_AutoplayMinuteRecorded: goal under
 // 2 % slower than the bot alone) and replayed from its recording
 // (BM_ReplayMinute: goal no slower than the bot that played it).
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "app/Autoplay.h"
@@ -18,6 +25,8 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "services/HapticsManager.h"
+
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -58,6 +67,52 @@ void BM_AutoplayMinute(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);
 }
 BENCHMARK(BM_AutoplayMinute)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_AutoplayWindowAllocations(benchmark::State& state) {
+  platform::Log::SetPrintLevel(platform::LogLevel::Error);
+  auto world = oreworks::LoadWorldData("world", nullptr);
+  if (!world) return state.SkipWithError("assets/world.json does not load");
+  std::string folder = (std::filesystem::temp_directory_path() / "oreworks-alloc-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return state.SkipWithError("no temporary folder");
+  long allocations = 0, frames = 0, allocating = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(std::filesystem::path(folder) / "prefs.db");
+    {
+      auto opened = platform::Prefs::Open(std::filesystem::path(folder) / "prefs.db");
+      if (!opened.prefs) return state.SkipWithError(opened.message.c_str());
+      platform::Random::Seed(1);
+      auto scene = std::make_unique<platform::Scene>(opened.prefs.get());
+      scene->SetRealtimeFollowsFrames(true);
+      oreworks::HapticsManager::ResetApplicationState();
+      oreworks::BuildIsland(*scene, *world);
+      oreworks::app::AutoplayBot bot(*scene, *world);
+      for (int f = 0; f < 2000; ++f) {
+        bot.BeforeFrame();
+        if (f == 1000) state.ResumeTiming();
+        const long before = testing_support::g_allocations.load();
+        scene->Step(kFrame);
+        if (f >= 1000) {
+          const long n = testing_support::g_allocations.load() - before;
+          allocations += n;
+          allocating += n > 0;
+          ++frames;
+        }
+        bot.AfterFrame();
+      }
+      state.PauseTiming();
+      scene->Quit();
+    }
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["allocs/frame"] = double(allocations) / double(std::max(1L, frames));
+  state.counters["allocating_frames_%"] = 100.0 * double(allocating) / double(std::max(1L, frames));
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_AutoplayWindowAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct Island {
   std::unique_ptr<platform::Prefs> prefs = platform::Prefs::InMemory();

@@ -1,8 +1,8 @@
 // Frame cost of the island, headless (logic, physics, tweens, UI layout;
-// the autoplay bot's input), and of generated worlds 4×, 16× and 64× its
-// tile count. Goal: under 0.25 ms per frame on one core for the island, and
-// a cost that grows no faster than linearly with the number of objects
-// (compare the ns_per_object counter across sizes).
+// the autoplay bot's input), and of generated worlds 4× to 144× its tile
+// count. Goals: under 25 µs per frame on one core for the island, and a cost
+// that grows no faster than linearly with the number of objects: the
+// ns_per_object counter at 144× within 1.2× of the one at 4×.
 //
 // Each run plays the bot for a while first, so mines have been hit, ore has
 // flown and tiles have been bought, then measures frames of that play.
@@ -186,13 +186,21 @@ BENCHMARK(BM_IslandFrameWorkerTiles)->Unit(benchmark::kMicrosecond)->MinTime(2);
 void BM_IslandFrameSixWorkers(benchmark::State& state) { RunWorld(state, Island(), WorkerTiles(Island()), true); }
 BENCHMARK(BM_IslandFrameSixWorkers)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
-// Arg: how many times the island's tile count (4, 16, 64).
+// Arg: how many times the island's tile count (4 to 144).
 void BM_GeneratedWorldFrame(benchmark::State& state) {
   int blocks = 1;
   while (blocks * blocks < state.range(0)) ++blocks;
   RunWorld(state, Generated(blocks));
 }
-BENCHMARK(BM_GeneratedWorldFrame)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_GeneratedWorldFrame)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(36)
+    ->Arg(64)
+    ->Arg(100)
+    ->Arg(144)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2);
 
 }  // namespace
 

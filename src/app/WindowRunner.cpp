@@ -33,6 +33,10 @@ constexpr long kDefaultScreenshotFrames = 30;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Taken while the program's statics are set up, before main: "first frame"
+// counts from here, world loading included.
+const Clock::time_point kProgramStart = Clock::now();
+
 // The screen and the main camera follow the drawable size every frame.
 void FitToWindow(platform::Scene& scene, const Window& window) {
   const glm::ivec2 size = window.DrawableSize();
@@ -56,9 +60,10 @@ void PrintFrameTimes(std::vector<double>& ms, int width, int height, double firs
   auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
   const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   std::printf(
-      "oreworks: %zu frames at %dx%d on %s: mean %.2f ms, p50 %.2f ms, p95 %.2f ms, max %.2f ms; first frame %.0f ms "
-      "after start\n",
-      ms.size(), width, height, gl ? gl : "?", sum / double(ms.size()), at(0.5), at(0.95), ms.back(), firstFrameMs);
+      "oreworks: %zu frames at %dx%d on %s: mean %.2f ms, p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms; first "
+      "frame %.0f ms after the program started\n",
+      ms.size(), width, height, gl ? gl : "?", sum / double(ms.size()), at(0.5), at(0.95), at(0.99), ms.back(),
+      firstFrameMs);
 }
 
 bool WriteScreenshot(const platform::Renderer& renderer, const std::filesystem::path& file) {
@@ -222,7 +227,7 @@ class WindowedRun {
 
   void Pace() {
     const Clock::time_point end = Clock::now();
-    if (frame_ == 1) firstFrameMs_ = Seconds(end - started_) * 1000;
+    if (frame_ == 1) firstFrameMs_ = Seconds(end - kProgramStart) * 1000;
     if (policy_.measure) frameMs_.push_back(Seconds(end - begin_) * 1000);
     if (!policy_.paced) return;
     if (nextFrame_ > end)

@@ -17,7 +17,9 @@
 // | --screenshot FILE                   | steps exactly 1/60 s per frame, writes frame N  |
 // |                                     | (--frames, default 30) as PNG, quits            |
 // | --bench-frames N                    | steps 1/60 s per frame without vsync or cap,   |
-// |                                     | prints frame time statistics, quits             |
+// |                                     | prints frame times (mean, p50, p95, p99, max)   |
+// |                                     | and the first frame's time since the program    |
+// |                                     | started, quits                                  |
 // | no display                          | says so (xvfb-run, --headless), exit 1          |
 #include <functional>
 

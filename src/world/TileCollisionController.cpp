@@ -21,6 +21,8 @@ platform::LayerMask TileCollisionController::LayerMask() {
 
 void TileCollisionController::Update() {
   Component::Update();
+  if (tilesSeen == TileController::Version()) return;
+  tilesSeen = TileController::Version();
   UpdateColliders();
 }
 

@@ -7,8 +7,9 @@
 // | empty     | -                              | (side skipped)        |
 // | set       | empty, or a tile not unlocked  | active                |
 // | set       | an unlocked tile               | inactive              |
-// Only an object whose state differs is touched. Put each wall on an object
-// of its own (a child of the tile): the whole object is switched.
+// Only an object whose state differs is touched, and only in a frame after a
+// tile changed (TileController::Version). Put each wall on an object of its
+// own (a child of the tile): the whole object is switched.
 //
 // ToggleCollider is the same decision made from the physics world instead
 // of the neighbour lists (a probe sphere one tile over), for authoring tools;
@@ -41,6 +42,7 @@ class TileCollisionController : public platform::Component {
 
   // --- run-time ---
   std::array<platform::Collider*, 1> results{};  // the probe's hit buffer (valid during the probe only)
+  uint64_t tilesSeen = 0;                        // TileController::Version() at the last update
 
   // layerMask, replaced (and kept) by the layer "Tile" while empty.
   platform::LayerMask LayerMask();
@@ -54,7 +56,7 @@ class TileCollisionController : public platform::Component {
   TileController* ToggleCollider(platform::Collider* collider, platform::LayerMask mask, const glm::vec3& direction,
                                  std::array<platform::Collider*, 1>& out);
 
-  void Update() override;  // UpdateColliders
+  void Update() override;  // UpdateColliders, once after each change of the tiles
 };
 
 }  // namespace oreworks

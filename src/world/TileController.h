@@ -1,8 +1,14 @@
 #pragma once
 // TileController: one square tile of the world grid, locked or unlocked,
-// with its neighbour on each side. Plain state: the companions (unlock zone,
-// walls, features, bridge) poll it every frame and react on their own.
-// Nothing locks a tile again during play.
+// with its neighbour on each side. The companions (unlock zone, walls,
+// features) look at the tiles again only after one of them changed:
+// Version() counts every change of any tile's unlocked state and every tile
+// switched on or off (loading a save unlocks through Unlocked(value), so it
+// counts too). A companion that saw the current count has nothing to do, so
+// an idle world costs nothing however many tiles it has. Nothing locks a tile
+// again during play.
+#include <cstdint>
+
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "world/Direction.h"
@@ -12,14 +18,26 @@ namespace oreworks {
 class TileController : public platform::Component {
  public:
   // --- configuration (scene) ---
-  bool unlocked = false;  // true for the starting tiles
+  bool unlocked = false;  // true for the starting tiles; set before the tile wakes, later through Unlocked(value)
   // The tile on each side, indexed by Direction; an empty slot means no tile there.
   PerSide<platform::Ref<TileController>> neighbors;
 
   bool Unlocked() const { return unlocked; }
-  // Only stores the value; the companions notice it at their next update.
-  void Unlocked(bool value) { unlocked = value; }
+  // Stores the value; the companions notice it at their next update.
+  void Unlocked(bool value) {
+    if (unlocked == value) return;
+    unlocked = value;
+    ++version_;
+  }
   const PerSide<platform::Ref<TileController>>& Neighbors() const { return neighbors; }
+
+  // Changes of every tile so far (starts at 1, so 0 is never current).
+  static uint64_t Version() { return version_; }
+  void OnEnable() override { ++version_; }
+  void OnDisable() override { ++version_; }
+
+ private:
+  static inline uint64_t version_ = 1;
 };
 
 }  // namespace oreworks

@@ -22,9 +22,11 @@ platform::LayerMask TileFeatureController::LayerMask() {
 
 void TileFeatureController::Update() {
   Component::Update();
+  if (tilesSeen == TileController::Version()) return;
   platform::GameObject* shown = content.Get();
   if (!shown) return;
   if (!tile && tiles.empty()) return;
+  tilesSeen = TileController::Version();
   bool u = true;
   if (tile) u = Usable(tile.Get());
   for (const platform::Ref<TileController>& entry : tiles) u = Usable(entry.Get()) && u;

@@ -3,7 +3,7 @@
 // only when every tile it stands on is unlocked and active, and a hint
 // otherwise. Mines ask it whether they are unlocked.
 //
-// Each frame:
+// Each frame after a tile changed (TileController::Version), and once at the start:
 // | condition                               | effect                                   |
 // |-----------------------------------------|------------------------------------------|
 // | no content, or neither tile nor tiles   | nothing at all (state left as it is)     |
@@ -12,6 +12,7 @@
 // |                                         | present, unlocked and active             |
 // |                                         | content active exactly when u, hint      |
 // |                                         | (if any) exactly when not u; unlocked = u|
+#include <cstdint>
 #include <vector>
 
 #include "platform/object.h"
@@ -31,12 +32,14 @@ class TileFeatureController : public platform::Component {
   bool autoDetect = false;                           // authoring: find `tile` below the content
   platform::Ref<TileController> tile;                // the tile the feature stands on; may be absent
   std::vector<platform::Ref<TileController>> tiles;  // further tiles that must all be unlocked
-  platform::Ref<platform::GameObject> content;       // the feature itself
-  platform::Ref<platform::GameObject> hint;          // shown while locked; may be absent
-  platform::LayerMask layerMask;                     // authoring ray's layers; empty: "Tile"
+  // (tile and tiles are set when the world is built; changed later, set tilesSeen to 0 for a fresh look)
+  platform::Ref<platform::GameObject> content;  // the feature itself
+  platform::Ref<platform::GameObject> hint;     // shown while locked; may be absent
+  platform::LayerMask layerMask;                // authoring ray's layers; empty: "Tile"
 
   // --- run-time ---
-  bool unlocked = false;  // result of the last evaluation
+  bool unlocked = false;   // result of the last evaluation
+  uint64_t tilesSeen = 0;  // TileController::Version() at the last evaluation
 
   bool Unlocked() const { return unlocked; }
   // layerMask, replaced (and kept) by the layer "Tile" while empty.

@@ -78,8 +78,17 @@ void TileUnlockInteractionTrigger::Update() {
   TimerInteractionController::Update();
   TileController* t = tile.Get();
   if (!t) return;
-  if (t->Unlocked() != unlocked) {
-    unlocked = t->Unlocked();
+  if (tilesSeen != TileController::Version()) UpdateTileState(*t);
+  if (cost != currentCost) {
+    currentCost = cost;
+    if (platform::WorldText* label = costLabel.Get()) label->SetText(IdleFramework::FormatCoins(cost));
+  }
+}
+
+void TileUnlockInteractionTrigger::UpdateTileState(TileController& t) {
+  tilesSeen = TileController::Version();
+  if (t.Unlocked() != unlocked) {
+    unlocked = t.Unlocked();
     if (unlocked) {
       SetTileState(false);
       onUnlock.Invoke();
@@ -90,11 +99,7 @@ void TileUnlockInteractionTrigger::Update() {
     SaveManager<SaveData>::SaveAtOnce(this);
   }
   SetActiveIfDifferent(tileContainer.Get(), unlocked);
-  SetActiveIfDifferent(costContainer.Get(), Reachable() && !t->Unlocked());
-  if (cost != currentCost) {
-    currentCost = cost;
-    if (platform::WorldText* label = costLabel.Get()) label->SetText(IdleFramework::FormatCoins(cost));
-  }
+  SetActiveIfDifferent(costContainer.Get(), Reachable() && !t.Unlocked());
 }
 
 bool TileUnlockInteractionTrigger::Reachable() const {

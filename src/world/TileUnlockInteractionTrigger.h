@@ -13,7 +13,8 @@
 // the save request follow in that same frame's Update (the step runs inside
 // the base hook, the check right after it).
 //
-// Each frame, after the base hook:
+// Each frame, after the base hook (the first three rows only in a frame after
+// a tile changed, TileController::Version, and at the first update):
 // | check                                       | effect                                      |
 // |---------------------------------------------|---------------------------------------------|
 // | tile's Unlocked differs from `unlocked`     | take it; became true: rise + onUnlock;      |
@@ -72,6 +73,7 @@ class TileUnlockInteractionTrigger : public TimerInteractionController, public I
   platform::Ref<TileController> tile;  // nearest tile at or above, found in Awake
   bool unlocked = false;               // the tile's state as last seen
   float currentCost = -1;              // price last written to the label; -1 forces a refresh
+  uint64_t tilesSeen = 0;              // TileController::Version() at the last look at the tiles
 
   IdleFramework::CurrencyController* Currency() const;
   bool Unlocked() const { return unlocked; }  // read by the onboarding guide
@@ -94,6 +96,7 @@ class TileUnlockInteractionTrigger : public TimerInteractionController, public I
   // kRiseDepth below, growing from 0, over kRiseDuration.
   void SetTileState(bool instant);
   bool Reachable() const;
+  void UpdateTileState(TileController& t);  // the first three rows of the table
 
   bool paidThisStay_ = false;  // a payment since the interaction began
 };

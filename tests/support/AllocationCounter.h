@@ -41,7 +41,9 @@ inline void CountAllocation() {
 #endif
 
 #ifdef OREWORKS_ALLOCATION_HOOK
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own entry point (its header is not shipped with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace testing_support {
 inline void CountHook(const volatile void*, std::size_t) { CountAllocation(); }

@@ -278,11 +278,11 @@ TEST_F(TileUnlockTest, TheFrameThatBuysATileStoresItsRecordWithThePayment) {
 
 TEST_F(TileUnlockTest, PriceIsShownOnlyWhileLockedWithAnUnlockedActiveNeighbour) {
   Run(0);
-  start->unlocked = false;
+  start->Unlocked(false);
   Frames(1);
   EXPECT_FALSE(locked.price->activeSelf()) << "no unlocked neighbour";
 
-  start->unlocked = true;
+  start->Unlocked(true);
   start->gameObject().SetActive(false);
   Frames(1);
   EXPECT_FALSE(locked.price->activeSelf()) << "the unlocked neighbour is inactive";
