@@ -110,9 +110,10 @@ void ChildProcess::Terminate() {
 }
 
 std::filesystem::path ExecutablePath() {
+  const std::filesystem::path self = "/proc/self/exe";
   std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : self;
+  if (std::filesystem::exists(self, ec)) return self;
+  return {};
 }
 
 int ProcessorCount() {

@@ -41,8 +41,10 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
-// The file of the running program, to start copies of it; empty when the
-// system does not say.
+// A path that starts a copy of the running program: /proc/self/exe, which
+// stays the very file this process runs even when a rebuild has replaced it
+// since (every run of a long set plays the same program); empty on a system
+// without it.
 std::filesystem::path ExecutablePath();
 
 // Hardware threads of the machine (at least 1).
