@@ -68,7 +68,7 @@ int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& o
     scene.Step(kFrame);
     recorder.AfterFrame(kFrame);
     bot.AfterFrame();
-    if (watch) watch->AfterFrame(double(f) * kFrame);
+    if (watch) watch->AfterFrame(double(f) / 60.0);  // frames of 1/60 s, counted as the bot counts them
     if (options.trace) PrintTrace(bot.State());
     if (f % 3600 == 0) PrintProgress(bot.State(), bot.Report());
   }
