@@ -60,6 +60,8 @@ std::string Seconds(double v) {
 
 struct BalanceProbe::State {
   std::vector<Ref<TileController>> tiles;
+  std::vector<Ref<TileController>> regionTiles;  // each region's tile, in the world's order
+  TileCoord at{-1, -1};                          // where the player stands
   std::vector<Ref<BuildableController>> buildables;
   std::vector<Ref<StorageController>> storages;
   std::vector<Ref<WonderUnlockController>> wonders;
@@ -88,6 +90,11 @@ BalanceProbe::BalanceProbe(Scene& scene, const WorldData& world)
 
 BalanceProbe::~BalanceProbe() = default;
 
+TileCoord BalanceProbe::CoordOf(glm::vec3 p) const {
+  return {int(std::floor(p.x / world_.tileSize + float(world_.columns) * 0.5f)),
+          int(std::floor(float(world_.rows) * 0.5f - p.z / world_.tileSize))};
+}
+
 void BalanceProbe::Refresh() {
   State& s = *state_;
   auto fill = [this](auto& list, auto* tag) {
@@ -96,6 +103,11 @@ void BalanceProbe::Refresh() {
     for (T* c : scene_.FindObjectsOfType<T>(true)) list.emplace_back(c);
   };
   fill(s.tiles, static_cast<TileController*>(nullptr));
+  s.regionTiles.assign(world_.regions.size(), {});
+  for (const auto& ref : s.tiles)
+    if (TileController* t = ref.Get())
+      for (size_t i = 0; i < world_.regions.size(); ++i)
+        if (world_.regions[i].tile == CoordOf(t->transform().position())) s.regionTiles[i] = t;
   fill(s.buildables, static_cast<BuildableController*>(nullptr));
   fill(s.storages, static_cast<StorageController*>(nullptr));
   fill(s.wonders, static_cast<WonderUnlockController*>(nullptr));
@@ -152,14 +164,15 @@ void BalanceProbe::AfterFrame(double seconds) {
     const bool riding = player->CurrentState() == PlayerController::State::RidingCart;
     if (riding && !s.riding) ++s.rides;
     s.riding = riding;
-    const glm::vec3 p = player->transform().position();
-    const TileCoord at{int(std::floor(p.x / world_.tileSize + float(world_.columns) * 0.5f)),
-                       int(std::floor(float(world_.rows) * 0.5f - p.z / world_.tileSize))};
-    for (size_t i = 0; i < world_.regions.size(); ++i)
-      if (milestones_[kFixedCount + i].seconds < 0 && world_.regions[i].tile == at) {
-        milestones_[kFixedCount + i].seconds = seconds;
-        ++s.regionsEntered;
-      }
+    s.at = CoordOf(player->transform().position());
+  }
+  for (size_t i = 0; i < world_.regions.size(); ++i) {
+    if (milestones_[kFixedCount + i].seconds >= 0) continue;
+    const TileController* tile = s.regionTiles.size() > i ? s.regionTiles[i].Get() : nullptr;
+    if (world_.regions[i].tile == s.at || (tile && tile->Unlocked())) {
+      milestones_[kFixedCount + i].seconds = seconds;
+      ++s.regionsEntered;
+    }
   }
 
   BalanceRow r = Read(seconds);

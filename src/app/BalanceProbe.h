@@ -21,8 +21,9 @@
 // | worker     | a worker was hired                                           |
 // | building   | a construction site's building was completed                 |
 // | ride       | the player rides a cart                                      |
-// | region     | the player stands on the region's tile (one row per region   |
-// |            | of world.json `regions`, its name as the detail)             |
+// | region     | the region's tile (its first tile) is bought or unlocked, or |
+// |            | the player stands on it (one row per region of world.json    |
+// |            | `regions`, its name as the detail)                           |
 // | wonder     | the wonder is unlocked                                       |
 // A milestone the run never reaches stays unreached (no time).
 #include <cstdint>
@@ -80,6 +81,7 @@ class BalanceProbe {
   void Refresh();  // the component lists again (objects made during play join)
   BalanceRow Read(double seconds);
   void Reach(size_t milestone, double seconds);
+  TileCoord CoordOf(glm::vec3 worldPosition) const;  // the tile under a point
 
   platform::Scene& scene_;
   const WorldData& world_;
