@@ -8,12 +8,14 @@
 #include "content/NavMeshBuilder.h"
 #include "content/OnboardingBuilder.h"
 #include "content/PlayerBuilder.h"
+#include "content/RailwayBuilder.h"
 #include "content/SceneryBuilder.h"
 #include "content/SiteBuilder.h"
 #include "content/SoundCues.h"
 #include "content/StorageBuilder.h"
 #include "content/TileBuilder.h"
 #include "content/TradePostBuilder.h"
+#include "content/WonderBuilder.h"
 #include "economy/Extensions.h"
 #include "mining/MineController.h"
 #include "platform/ui.h"
@@ -24,6 +26,7 @@
 #include "services/GameManager.h"
 #include "ui/FeedbackBurst.h"
 #include "ui/InterfaceManager.h"
+#include "world/CameraManager.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 
@@ -53,6 +56,7 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
     features.tradePosts.push_back(BuildTradePost(s, world, economy, p, tileAt(p.tile), &trade->transform()));
   GameObject* sites = s.CreateGameObject("Sites");
   features.sites = BuildSites(s, world, economy, tiles, features.mines, &sites->transform());
+  BuildRailway(s, world, tiles, features.sites, nullptr);
   GameObject* storages = s.CreateGameObject("Storages");
   for (const StorageData& st : world.storages)
     BuildStorage(s, world, economy, st, tiles, features.mines, &storages->transform(),
@@ -65,7 +69,11 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   lastPosition->tileSize = world.tileSize;
   for (TileController* tile : tiles)
     if (tile) lastPosition->tiles.push_back(tile);
-  BuildCamera(s, world, &player->gameObject());
+  Camera* camera = BuildCamera(s, world, &player->gameObject());
+  s.CreateGameObject("Camera Manager")->AddComponent<CameraManager>();
+  GameObject* far = s.CreateGameObject("Wonder Plateau");
+  BuildWonder(s, world, economy, tiles, camera, &far->transform());
+  BuildCameraZones(s, world, tiles, &player->gameObject(), camera, nullptr);
   const Hud hud = BuildHud(s, world, economy);
   auto* joystick = player->GetComponent<TouchJoystick>();
   joystick->joystick = hud.joystick;

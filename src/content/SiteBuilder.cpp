@@ -47,6 +47,7 @@ constexpr glm::vec4 kDarkWood{0.42f, 0.28f, 0.17f, 1};
 constexpr glm::vec4 kWindow{0.55f, 0.78f, 0.92f, 1};
 constexpr glm::vec4 kFlag{0.25f, 0.55f, 0.90f, 1};
 constexpr glm::vec4 kGold{1.0f, 0.80f, 0.22f, 1};
+constexpr glm::vec4 kStationBrick{0.72f, 0.38f, 0.28f, 1};
 
 using Kit = SiteKit;
 
@@ -110,6 +111,26 @@ void GateParts(Scene& s, const Kit& kit, Transform* stages) {
   Transform* flag = Part(s, kit, "Flag", stages, {0.95f, 3.1f, 0});
   Shape(s, "Pole", Meshes::Cylinder(6), kDarkWood, {0, 0.6f, 0}, {0.08f, 1.2f, 0.08f}, flag);
   Shape(s, "Cloth", Meshes::Cube(), kFlag, {0.3f, 1.0f, 0}, {0.55f, 0.35f, 0.04f}, flag);
+}
+
+// A station: a platform slab, a brick hall with a wide roof and a clock
+// over the door, and a lamp at the platform's end.
+void StationParts(Scene& s, const Kit& kit, Transform* stages) {
+  Transform* base = Part(s, kit, "Platform", stages, {0, 0, 0});
+  Shape(s, "Slab", Meshes::Cube(), kStone, {0, 0.15f, 0}, {3.0f, 0.3f, 2.8f}, base);
+  Shape(s, "Edge", Meshes::Cube(), kGold, {0, 0.31f, 1.32f}, {3.0f, 0.03f, 0.12f}, base);
+  Transform* hall = Part(s, kit, "Hall", stages, {0, 0.3f, -0.2f});
+  Shape(s, "Walls", Meshes::Cube(), kStationBrick, {0, 0.8f, 0}, {2.6f, 1.6f, 1.8f}, hall);
+  Shape(s, "Door", Meshes::Cube(), kDarkWood, {0, 0.55f, -0.91f}, {0.6f, 1.1f, 0.06f}, hall);
+  for (float x : {-0.85f, 0.85f})
+    Shape(s, "Window", Meshes::Cube(), kWindow, {x, 0.95f, -0.91f}, {0.45f, 0.5f, 0.06f}, hall);
+  Transform* roof = Part(s, kit, "Roof", stages, {0, 1.9f, 0});
+  Shape(s, "Roof", Meshes::Cube(), kRoof, {0, 0.12f, 0}, {3.2f, 0.24f, 3.0f}, roof);
+  Shape(s, "Ridge", Meshes::Cube(), Shade(kRoof, 0.8f), {0, 0.36f, -0.2f}, {2.8f, 0.24f, 1.6f}, roof);
+  Transform* clock = Part(s, kit, "Clock", stages, {0, 2.6f, -1.0f});
+  GameObject* face = Shape(s, "Face", Meshes::Cylinder(16), kWall, {0, 0.3f, 0}, {0.6f, 0.06f, 0.6f}, clock);
+  face->transform().SetLocalEulerAngles({90, 0, 0});
+  Shape(s, "Hand", Meshes::Cube(), kDarkWood, {0, 0.4f, -0.04f}, {0.05f, 0.22f, 0.02f}, clock);
 }
 
 // Over the water: beams, the two halves of the deck and the rails, along x or z.
@@ -293,6 +314,9 @@ void BuildSite(Scene& s, const WorldData& world, const Economy& economy, const S
         break;
       case SiteKind::Bridge:
         BridgeParts(s, kit, stages, span.at, span.alongX, world.tileSize);
+        break;
+      case SiteKind::Station:
+        StationParts(s, kit, stages);
         break;
     }
   });

@@ -16,6 +16,8 @@
 //       Build      shown until complete: the construction pad with its dirt piles and
 //                  stakes, the zone (ring + trigger) in front and the cost panel
 //       Ready      shown once complete
+// A station (kind "station") is a site like a building; the railway builder
+// adds its RailwayStationController beside its BuildableController.
 // A gate fences its mine off (a fence at the mine, shown with the mine's tile)
 // and shows the mine itself only once the gatehouse is Ready. A house counts
 // itself into its currency once it stands (HouseController on the root,

@@ -6,6 +6,13 @@
 #include <set>
 #include <stdexcept>
 
+#include "content/MineBuilder.h"
+#include "content/PlayerBuilder.h"
+#include "content/SiteBuilder.h"
+#include "content/StorageBuilder.h"
+#include "content/TileBuilder.h"
+#include "content/TradePostBuilder.h"
+
 namespace oreworks {
 
 using platform::Json;
@@ -183,6 +190,11 @@ class Parser {
     if (root.Has("decorations")) ParseDecorations(root.At("decorations"));
     if (root.Has("regions")) ParseRegions(root.At("regions"));
     if (root.Has("onboarding")) ParseOnboarding(root.At("onboarding"));
+    if (root.Has("cameraZones")) ParseCameraZones(root.At("cameraZones"));
+    if (root.Has("wonder")) ParseWonder(root.At("wonder"));
+    if (root.Has("railway")) ParseRailway(root.At("railway"));
+    if (root.Has("gear")) ParseGear(root.At("gear"));
+    CheckStations(root);
   }
 
  private:
@@ -379,9 +391,9 @@ class Parser {
     const std::string name = n.String();
     if (name == SiteKindName(SiteKind::Storage))
       n.Fail("a storage's site is given in its entry of \"storages\" (\"site\")");
-    for (SiteKind k : {SiteKind::House, SiteKind::Building, SiteKind::Gate, SiteKind::Bridge})
+    for (SiteKind k : {SiteKind::House, SiteKind::Building, SiteKind::Gate, SiteKind::Bridge, SiteKind::Station})
       if (SiteKindName(k) == name) return k;
-    n.Fail("\"" + name + "\" is not a kind of site (house, building, gate, bridge)");
+    n.Fail("\"" + name + "\" is not a kind of site (house, building, gate, bridge, station)");
   }
 
   // What every site has: its title, costs, spending and experience.
@@ -489,7 +501,8 @@ class Parser {
         }
         wd.dropOff = wn.Vec2("dropOff", {0, 0});
         const glm::vec3 drop = at + glm::vec3(wd.dropOff.x, 0, wd.dropOff.y);
-        if (!w_.HasTile(TileAt(drop))) wn.At("dropOff").Fail("the drop-off point is not on a tile of the map");
+        if (!w_.HasTile(w_.TileAt({drop.x, drop.z})))
+          wn.At("dropOff").Fail("the drop-off point is not on a tile of the map");
         wd.maxAmmount = wn.Number("maxAmmount", wd.maxAmmount, 1, 1e6f);
         wd.damage = wn.Int("damage", wd.damage, 1, 1000);
         wd.walkSpeed = wn.Number("walkSpeed", wd.walkSpeed, 0.5f, 30);
@@ -524,13 +537,6 @@ class Parser {
       }
       w_.storages.push_back(st);
     }
-  }
-
-  // The tile under a world point (possibly outside the grid).
-  TileCoord TileAt(const glm::vec3& p) const {
-    const float col = p.x / w_.tileSize + float(w_.columns - 1) * 0.5f;
-    const float row = float(w_.rows - 1) * 0.5f - p.z / w_.tileSize;
-    return {int(std::floor(col + 0.5f)), int(std::floor(row + 0.5f))};
   }
 
   UpgradeData ParseUpgrade(const Node& n, const std::string& defaultTitle = "") const {
@@ -598,17 +604,20 @@ class Parser {
   }
 
   void ParseDecorations(const Node& list) {
-    static const std::set<std::string> kinds{"tree", "pine", "bush", "stone", "flowers"};
+    static const std::set<std::string> kinds{"tree",  "pine", "bush", "stone", "flowers",
+                                             "crate", "lamp", "flag", "cart",  "tent"};
     for (size_t i = 0; i < list.Size(kMaxDecorations, "decorations"); ++i) {
       const Node n = list.Item(i);
       DecorationData d;
       d.kind = n.String("kind");
       if (!kinds.count(d.kind))
-        n.At("kind").Fail("\"" + d.kind + "\" is not a decoration (tree, pine, bush, stone, flowers)");
+        n.At("kind").Fail("\"" + d.kind +
+                          "\" is not a decoration (tree, pine, bush, stone, flowers, crate, lamp, flag, cart, tent)");
       d.tile = n.Tile("tile");
       RequireTile(n, "tile", d.tile);
       d.offset = Offset(n);
       d.scale = n.Number("scale", 1, 0.1f, 10);
+      d.minLevel = n.Int("minLevel", 0, 0, 100000);
       w_.decorations.push_back(d);
     }
   }
@@ -701,6 +710,150 @@ class Parser {
     }
   }
 
+  void ParseCameraZones(const Node& list) {
+    for (size_t i = 0; i < list.Size(16, "camera zones"); ++i) {
+      const Node n = list.Item(i);
+      CameraZoneData z;
+      z.tile = n.Tile("tile");
+      RequireTile(n, "tile", z.tile);
+      z.offset = Offset(n);
+      z.size = n.At("size").Vec2();
+      if (z.size.x < 1 || z.size.y < 1) n.At("size").Fail("a camera zone is at least 1 x 1 world units");
+      z.cameraOffset = n.Vec3("cameraOffset", z.cameraOffset);
+      z.lookOffset = n.Vec3("lookOffset", z.lookOffset);
+      z.priority = n.Int("priority", z.priority, 11, 1000);  // above the player camera's 10, so it shows
+      w_.cameraZones.push_back(z);
+    }
+  }
+
+  void ParseWonder(const Node& n) {
+    WonderData& wd = w_.wonder;
+    wd.present = true;
+    wd.tile = n.Tile("tile");
+    RequireTile(n, "tile", wd.tile);
+    wd.offset = Offset(n);
+    wd.currency = n.String("currency");
+    RequireCurrency(n.At("currency"), wd.currency);
+    wd.ammount = n.Number("ammount", 1, 1e12f);
+    wd.savedEntityId = SavedId(n, "savedEntityId");
+    wd.hintOffset = n.Vec2("hintOffset", wd.hintOffset);
+    wd.hintRadius = n.Number("hintRadius", wd.hintRadius, 0.5f, 10);
+    wd.hintDelay = n.Number("hintDelay", wd.hintDelay, 0.1f, 60);
+    wd.cameraOffset = n.Vec3("cameraOffset", wd.cameraOffset);
+    wd.cameraPriority = n.Int("cameraPriority", wd.cameraPriority, 11, 1000);
+    const glm::vec2 hint = WonderXZ() + wd.hintOffset;
+    if (!w_.HasTile(w_.TileAt(hint))) n.At("hintOffset").Fail("the hint zone is not on a tile of the map");
+  }
+
+  glm::vec2 WonderXZ() const { return w_.TileXZ(w_.wonder.tile) + w_.wonder.offset; }
+
+  void ParseRailway(const Node& n) {
+    RailwayData& r = w_.railway;
+    r.present = true;
+    r.cartSpeed = n.Number("cartSpeed", r.cartSpeed, 0, 100);
+    if (r.cartSpeed <= 0) n.At("cartSpeed").Fail("the carts' speed must be above 0");
+    r.boardingRadius = n.Number("boardingRadius", r.boardingRadius, 0.5f, 5);
+    r.trackOffset = n.Vec2("trackOffset", r.trackOffset);
+    if (std::fabs(r.trackOffset.x) > w_.tileSize * 0.5f || std::fabs(r.trackOffset.y) > w_.tileSize * 0.5f)
+      n.At("trackOffset").Fail("the track must stay within its tiles");
+    const Node track = n.At("track");
+    for (size_t i = 0; i < track.Size(size_t(kMaxMapSide * kMaxMapSide), "track tiles"); ++i) {
+      const Node tn = track.Item(i);
+      const TileCoord c = tn.Tile();
+      if (!w_.HasTile(c))
+        tn.Fail("[" + std::to_string(c.x) + ", " + std::to_string(c.y) + "] is not a tile of the map");
+      if (!r.track.empty()) {
+        const TileCoord d = c - r.track.back();
+        if (std::abs(d.x) + std::abs(d.y) != 1) tn.Fail("each track tile borders the one before");
+      }
+      for (const TileCoord seen : r.track)
+        if (seen == c) tn.Fail("the track passes this tile twice");
+      r.track.push_back(c);
+    }
+    if (r.track.size() < 2) track.Fail("the track needs at least two tiles, one per station");
+    const Node stations = n.At("stations");
+    if (stations.Size() != 2) stations.Fail("a line has exactly two stations");
+    for (size_t i = 0; i < 2; ++i) {
+      const Node sn = stations.Item(i);
+      StationData& st = r.stations[i];
+      st.site = sn.Int("site", -1, 0, int(w_.sites.size()) - 1);
+      if (st.site < 0) sn.At("site").Fail("a station names its site");
+      const SiteData& site = w_.sites[size_t(st.site)];
+      if (site.kind != SiteKind::Station) sn.At("site").Fail("the site is not of kind \"station\"");
+      if (i == 1 && st.site == r.stations[0].site) sn.At("site").Fail("the two ends need two sites");
+      const TileCoord end = i == 0 ? r.track.front() : r.track.back();
+      if (site.tile != end)
+        sn.At("site").Fail(std::string("the station stands on the track's ") + (i == 0 ? "first" : "last") + " tile");
+      st.boarding = sn.At("boarding").Vec2();
+      st.leave = sn.At("leave").Vec2();
+      const glm::vec2 centre = SiteCenter(w_, site);
+      if (w_.TileAt(centre + st.boarding) != site.tile)
+        sn.At("boarding").Fail("the boarding zone lies on the station's tile");
+      if (w_.TileAt(centre + st.leave) != site.tile)
+        sn.At("leave").Fail("the leave position lies on the station's tile");
+    }
+  }
+
+  void ParseGear(const Node& n) {
+    auto levels = [&](const char* key, std::vector<int>& out) {
+      if (!n.Has(key)) return;
+      const Node list = n.At(key);
+      out.clear();
+      for (size_t i = 0; i < list.Size(8, "looks"); ++i) {
+        const Node item = list.Item(i);
+        if (!item.json().is_number_integer()) item.Fail("expected a whole number");
+        const int v = item.json().get<int>();
+        if (i == 0 && v != 0) item.Fail("the first look is worn from level 0");
+        if (i > 0 && v <= out.back()) item.Fail("each look starts at a higher level than the one before");
+        out.push_back(v);
+      }
+      if (out.empty()) list.Fail("at least one look");
+    };
+    levels("toolLevels", w_.gear.toolLevels);
+    levels("backpackLevels", w_.gear.backpackLevels);
+  }
+
+  // A site of kind "station" belongs to the railway; the boarding zones and
+  // leave positions keep clear of every zone that can be live with them, so
+  // a rider never boards or lands while standing in another one.
+  void CheckStations(const Node& root) {
+    const RailwayData& r = w_.railway;
+    for (size_t i = 0; i < w_.sites.size(); ++i)
+      if (w_.sites[i].kind == SiteKind::Station &&
+          (!r.present || (r.stations[0].site != int(i) && r.stations[1].site != int(i))))
+        root.Fail("the station site /sites/list/" + std::to_string(i) + " is not an end of the railway");
+    if (!r.present) return;
+    const std::vector<ZoneShape> zones = WorldZones(w_);
+    const Node stations = root.At("railway").At("stations");
+    for (size_t i = 0; i < 2; ++i) {
+      const StationData& st = r.stations[i];
+      const SiteData& site = w_.sites[size_t(st.site)];
+      const glm::vec2 centre = SiteCenter(w_, site);
+      const ZoneShape boarding{"", centre + st.boarding, r.boardingRadius, {0, 0}, {-1, -1}};
+      const StationData& other = r.stations[1 - i];
+      const ZoneShape otherBoarding{"the other station's boarding zone",
+                                    SiteCenter(w_, w_.sites[size_t(other.site)]) + other.boarding,
+                                    r.boardingRadius,
+                                    {0, 0},
+                                    {-1, -1}};
+      for (const ZoneShape& z : zones) {
+        if (z.tile == site.tile) continue;  // gone once the station's tile is bought
+        if (z.Overlaps(boarding)) stations.Item(i).At("boarding").Fail("the boarding zone overlaps " + z.what);
+      }
+      if (otherBoarding.Overlaps(boarding))
+        stations.Item(i).At("boarding").Fail("the boarding zone overlaps " + otherBoarding.what);
+      const glm::vec2 leave = centre + st.leave;
+      if (boarding.Touches(leave, kPlayerRadius))
+        stations.Item(i).At("leave").Fail("the leave position lies in the station's own boarding zone");
+      if (otherBoarding.Touches(leave, kPlayerRadius))
+        stations.Item(i).At("leave").Fail("the leave position lies in " + otherBoarding.what);
+      for (const ZoneShape& z : zones) {
+        if (z.tile == site.tile) continue;
+        if (z.Touches(leave, kPlayerRadius)) stations.Item(i).At("leave").Fail("the leave position lies in " + z.what);
+      }
+    }
+  }
+
   bool NextToStart(TileCoord c) const {
     for (TileCoord d : {TileCoord{1, 0}, TileCoord{-1, 0}, TileCoord{0, 1}, TileCoord{0, -1}})
       if (w_.HasTile(c + d) && w_.KindAt(c + d).unlocked) return true;
@@ -762,6 +915,8 @@ std::string_view SiteKindName(SiteKind kind) {
       return "bridge";
     case SiteKind::Storage:
       return "storage";
+    case SiteKind::Station:
+      return "station";
   }
   return "";
 }
@@ -775,6 +930,87 @@ std::string_view SiteTag(SiteKind kind) {
     default:
       return "Building";
   }
+}
+
+glm::vec2 WorldData::TileXZ(TileCoord c) const {
+  const glm::vec3 p = TileCenter(c);
+  return {p.x, p.z};
+}
+
+TileCoord WorldData::TileAt(glm::vec2 p) const {
+  const float col = p.x / tileSize + float(columns - 1) * 0.5f;
+  const float row = float(rows - 1) * 0.5f - p.y / tileSize;
+  return {int(std::floor(col + 0.5f)), int(std::floor(row + 0.5f))};
+}
+
+bool ZoneShape::Touches(glm::vec2 p, float playerRadius) const {
+  if (halfSize.x > 0) {
+    const glm::vec2 d = glm::abs(p - center) - halfSize;
+    return d.x < playerRadius && d.y < playerRadius;
+  }
+  return glm::distance(p, center) < radius + playerRadius;
+}
+
+bool ZoneShape::Overlaps(const ZoneShape& other) const {
+  if (halfSize.x > 0) {
+    const glm::vec2 d = glm::max(glm::abs(other.center - center) - halfSize, glm::vec2(0));
+    return glm::length(d) < other.radius;
+  }
+  if (other.halfSize.x > 0) return other.Overlaps(*this);
+  return glm::distance(center, other.center) < radius + other.radius;
+}
+
+std::vector<ZoneShape> WorldZones(const WorldData& w) {
+  std::vector<ZoneShape> zones;
+  auto at = [](TileCoord c) { return "[" + std::to_string(c.x) + ", " + std::to_string(c.y) + "]"; };
+  for (size_t i = 0; i < w.mines.size(); ++i) {
+    const MineData& m = w.mines[i];
+    zones.push_back(
+        {"the zone of mine " + std::to_string(i), w.TileXZ(m.tile) + m.offset, kMineZoneRadius, {0, 0}, {-1, -1}});
+  }
+  for (size_t i = 0; i < w.tradePosts.size(); ++i) {
+    const TradePostData& p = w.tradePosts[i];
+    zones.push_back({"the zone of trade post " + std::to_string(i),
+                     w.TileXZ(p.tile) + p.offset + glm::vec2(0, kTradeZoneForward),
+                     kTradeZoneRadius,
+                     {0, 0},
+                     {-1, -1}});
+  }
+  for (const StorageData& st : w.storages) {
+    const float yaw = glm::radians(st.yaw);
+    const glm::vec2 front{kStorageZoneForward * -std::sin(yaw), kStorageZoneForward * std::cos(yaw)};
+    zones.push_back({"the zone of storage \"" + st.id + "\"",
+                     w.TileXZ(st.tile) + st.offset + front,
+                     kStorageZoneRadius,
+                     {0, 0},
+                     {-1, -1}});
+  }
+  for (size_t i = 0; i < w.sites.size(); ++i) {
+    const SiteData& site = w.sites[i];
+    if (site.kind == SiteKind::Station) continue;  // the railway checks its own ends
+    zones.push_back({"the zone of site " + std::to_string(i) + (site.title.empty() ? "" : " (" + site.title + ")"),
+                     SiteZoneCenter(w, site),
+                     kSiteZoneRadius,
+                     {0, 0},
+                     {-1, -1}});
+  }
+  for (int r = 0; r < w.rows; ++r)
+    for (int c = 0; c < w.columns; ++c) {
+      const TileCoord t{c, r};
+      if (!w.HasTile(t) || w.KindAt(t).unlocked || w.KindAt(t).bridge) continue;
+      zones.push_back({"the unlock zone of tile " + at(t), w.TileXZ(t), UnlockZoneRadius(w), {0, 0}, t});
+    }
+  if (w.wonder.present)
+    zones.push_back({"the wonder's hint zone",
+                     w.TileXZ(w.wonder.tile) + w.wonder.offset + w.wonder.hintOffset,
+                     w.wonder.hintRadius,
+                     {0, 0},
+                     {-1, -1}});
+  for (size_t i = 0; i < w.cameraZones.size(); ++i) {
+    const CameraZoneData& z = w.cameraZones[i];
+    zones.push_back({"camera zone " + std::to_string(i), w.TileXZ(z.tile) + z.offset, 0, z.size * 0.5f, {-1, -1}});
+  }
+  return zones;
 }
 
 int WorldData::MineOnTile(TileCoord c) const {

@@ -138,6 +138,7 @@ enum class SiteKind {
   Gate,      // a gatehouse: its mine (opensMine) stays fenced off until it is built (tag "Building")
   Bridge,    // lays the bridge over the water at `bridge` (tag "Bridge")
   Storage,   // puts up a storage building (given in its storage's entry, "site"; tag "Building")
+  Station,   // a railway station: one end of the line (RailwayData), tag "Building"
 };
 
 struct SiteData {
@@ -156,7 +157,7 @@ struct SiteData {
   float yaw = 0;                                     // Storage: the storage's turn (degrees about +Y)
   std::string id;                                    // saved-entity id (a GUID text)
 };
-std::string_view SiteKindName(SiteKind kind);  // "house", "building", "gate", "bridge", "storage"
+std::string_view SiteKindName(SiteKind kind);  // "house", "building", "gate", "bridge", "storage", "station"
 std::string_view SiteTag(SiteKind kind);       // "House", "Building", "Building", "Bridge", "Building"
 // A worker of a storage: the mines it visits (by the tile each stands on, in
 // visiting order), its drop-off point and its hiring / speed upgrade. The
@@ -192,10 +193,70 @@ struct StorageData {
 };
 
 struct DecorationData {
-  std::string kind;  // "tree", "pine", "bush", "stone", "flowers"
+  std::string kind;  // "tree", "pine", "bush", "stone", "flowers", or a prop: "crate", "lamp", "flag", "cart", "tent"
   TileCoord tile{0, 0};
   glm::vec2 offset{0, 0};
   float scale = 1;
+  int minLevel = 0;  // shown from this player level on (the level shown in the HUD; 0 and 1: always)
+};
+
+// One end of the railway: a "station" construction site and, from the
+// site's centre (world x, z), its boarding zone and where a rider arriving
+// there is set down.
+struct StationData {
+  int site = -1;  // index into WorldData::sites
+  glm::vec2 boarding{0, 0};
+  glm::vec2 leave{0, 0};
+};
+
+// The railway line between two stations. The track runs over `track`, a
+// chain of neighbouring tiles from the first station's tile to the second's,
+// through each tile's centre shifted by `trackOffset`; each of its tiles
+// carries a piece of track shown once the tile is bought and the line open.
+struct RailwayData {
+  bool present = false;
+  float cartSpeed = 6;       // world units per second, > 0
+  float boardingRadius = 1;  // world units
+  glm::vec2 trackOffset{0, 0};
+  std::vector<TileCoord> track;
+  StationData stations[2];
+};
+
+// The wonder: unlocked for good once the player holds `ammount` of
+// `currency`; its hint zone (offset from the wonder, a circle of `hintRadius`)
+// shows the hint and the wonder's view for `hintDelay` seconds.
+struct WonderData {
+  bool present = false;
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};
+  std::string currency;
+  float ammount = 0;
+  std::string savedEntityId;
+  glm::vec2 hintOffset{0, -5};
+  float hintRadius = 1.6f;
+  float hintDelay = 5;
+  glm::vec3 cameraOffset{0, 9, -13};  // the hint camera, from the wonder
+  int cameraPriority = 20;
+};
+
+// A camera zone: while the player is inside the box (world x, z extent
+// around the tile's centre + offset) its camera follows the player from
+// `cameraOffset`, with a priority above the player camera's 10.
+struct CameraZoneData {
+  TileCoord tile{0, 0};
+  glm::vec2 offset{0, 0};
+  glm::vec2 size{6, 6};
+  glm::vec3 cameraOffset{0, 24, -17};
+  glm::vec3 lookOffset{0, 0, 3};
+  int priority = 20;
+};
+
+// What the miner wears by upgrade level: the pickaxe follows the mining
+// speed upgrade, the backpack the mining prowess upgrade. Each list holds
+// the upgrade level from which the next look is worn (ascending, first 0).
+struct MinerGearData {
+  std::vector<int> toolLevels{0};
+  std::vector<int> backpackLevels{0};
 };
 
 // A named part of the map and the tile a visitor starts from (the cheat
@@ -268,6 +329,10 @@ struct WorldData {
   std::vector<DecorationData> decorations;
   std::vector<RegionData> regions;  // in the order a player meets them
   OnboardingData onboarding;
+  RailwayData railway;
+  WonderData wonder;
+  std::vector<CameraZoneData> cameraZones;
+  MinerGearData gear;
 
   // --- look-ups over validated data ---
   bool HasTile(TileCoord c) const;                        // inside the grid and not water
@@ -278,7 +343,28 @@ struct WorldData {
   int StartTileCount() const;                             // tiles unlocked from the start
   const SiteData* SiteForBridge(TileCoord bridge) const;  // the site that lays this bridge, or null
   int MineOnTile(TileCoord c) const;                      // index into `mines` of the first mine there, -1 when none
+  glm::vec2 TileXZ(TileCoord c) const;                    // the tile's centre (world x, z)
+  TileCoord TileAt(glm::vec2 worldXZ) const;              // the grid cell under a point (maybe outside the grid)
 };
+
+// A zone the player can stand in (world x, z): a circle, or a box when
+// `halfSize` is set. `tile` is the tile whose purchase removes it (a locked
+// tile's unlock zone), -1 otherwise.
+struct ZoneShape {
+  std::string what;  // for messages: "the unlock zone of tile [3, 4]"
+  glm::vec2 center{0, 0};
+  float radius = 0;
+  glm::vec2 halfSize{0, 0};
+  TileCoord tile{-1, -1};
+  // Whether a player capsule of `playerRadius` at `p` touches the zone.
+  bool Touches(glm::vec2 p, float playerRadius) const;
+  // Whether the two zones overlap (`other` a circle when this is a box).
+  bool Overlaps(const ZoneShape& other) const;
+};
+// Every zone of the world that can be live while the railway runs: mines,
+// trade posts, storages, sites (stations excluded), tiles' unlock zones, the
+// wonder's hint zone and the camera zones.
+std::vector<ZoneShape> WorldZones(const WorldData& world);
 
 // Checks a parsed world document and turns it into WorldData. On a problem
 // returns nullopt and sets `error` to "<source>: at <path>: <reason>".

@@ -93,6 +93,36 @@ TEST(WorldData, PricesGrowFromTheStartOutwards) {
   }
 }
 
+// The map in regions, met in the listed order: each region's first tile
+// costs more than the one before (ore prices counted at what the ore sells for).
+TEST(WorldData, ShippedMapHasItsRegionsAtRisingPrices) {
+  std::optional<WorldData> world = oreworks::LoadWorldData("world", nullptr);
+  ASSERT_TRUE(world);
+  EXPECT_GE(world->columns, 15);
+  EXPECT_GE(world->rows, 15);
+  ASSERT_GE(world->regions.size(), 5u);
+  auto worth = [&](const oreworks::TileKindData& k) {
+    if (k.unlocked || k.bridge) return 0.f;
+    if (k.currency == "money") return k.price;
+    for (const auto& post : world->tradePosts)
+      for (const auto& recipe : post.recipes)
+        if (recipe.from.size() == 1 && recipe.from[0].first == k.currency) return k.price * recipe.to.second;
+    return 0.f;
+  };
+  float previous = -1;
+  for (size_t i = 0; i < world->regions.size(); ++i) {
+    const TileCoord first = world->regions[i].tile;
+    SCOPED_TRACE(world->regions[i].name);
+    ASSERT_TRUE(world->HasTile(first));
+    const float price = worth(world->KindAt(first));
+    EXPECT_GT(price, previous) << "dearer than the region before";
+    previous = price;
+  }
+  EXPECT_TRUE(world->railway.present);
+  EXPECT_TRUE(world->wonder.present);
+  EXPECT_FALSE(world->cameraZones.empty());
+}
+
 TEST(WorldData, SitesHaveStableDistinctIdsAndTheTagsOfTheirKind) {
   std::optional<WorldData> world = oreworks::LoadWorldData("world", nullptr);
   ASSERT_TRUE(world);
@@ -104,12 +134,13 @@ TEST(WorldData, SitesHaveStableDistinctIdsAndTheTagsOfTheirKind) {
     EXPECT_TRUE(world->HasTile(site.tile));
   }
   EXPECT_EQ(ids.size(), world->sites.size());
-  EXPECT_EQ(kinds, (std::set<std::string>{"house", "gate", "bridge", "storage"}))
-      << "houses, a gate, a bridge and a storage on the island";
+  EXPECT_EQ(kinds, (std::set<std::string>{"house", "gate", "bridge", "storage", "building", "station"}))
+      << "houses, a gate, a bridge, a storage, a building and the railway's stations";
   EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Storage), "Building");
   EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::House), "House");
   EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Gate), "Building");
   EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Bridge), "Bridge");
+  EXPECT_EQ(oreworks::SiteTag(oreworks::SiteKind::Station), "Building");
   for (const auto& b : world->bridges) EXPECT_NE(world->SiteForBridge(b.tile), nullptr) << "every bridge is built";
 }
 
@@ -120,9 +151,10 @@ TEST(WorldData, TileCentresFollowTheGridNorthFirst) {
   const glm::vec3 b = world->TileCenter({1, 1});
   EXPECT_FLOAT_EQ(b.x - a.x, world->tileSize) << "column 1 is east";
   EXPECT_FLOAT_EQ(a.z - b.z, world->tileSize) << "row 0 is north (+Z)";
-  const glm::vec3 mid = world->TileCenter({world->columns / 2, world->rows / 2});
-  EXPECT_NEAR(mid.x, 0, 1e-4f);
-  EXPECT_NEAR(mid.z, 0, 1e-4f);
+  // The grid is centred on the origin: the first and the last tile lie opposite each other.
+  const glm::vec3 last = world->TileCenter({world->columns - 1, world->rows - 1});
+  EXPECT_NEAR(a.x + last.x, 0, 1e-4f);
+  EXPECT_NEAR(a.z + last.z, 0, 1e-4f);
 }
 
 struct BrokenCase {
@@ -154,10 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown character",
                    [](Json& j) {
                      std::string row = j["tiles"]["map"][1];
-                     row[3] = 'Z';
+                     row[3] = '?';
                      j["tiles"]["map"][1] = row;
                    },
-                   "/tiles/map/1", "'Z' at column 3 is not in the legend"},
+                   "/tiles/map/1", "'?' at column 3 is not in the legend"},
         BrokenCase{"unknown currency", [](Json& j) { j["tiles"]["legend"]["a"]["currency"] = "gold"; },
                    "/tiles/legend/a/currency", "\"gold\" is not one of the currencies"},
         BrokenCase{"price of zero", [](Json& j) { j["tiles"]["legend"]["a"]["price"] = 0; }, "/tiles/legend/a/price",
@@ -280,7 +312,62 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Json& j) { j["storages"][1]["savedEntityId"] = j["storages"][0]["savedEntityId"]; },
                    "/storages/1/savedEntityId", "used twice"},
         BrokenCase{"house of an unknown currency", [](Json& j) { j["storages"][0]["houses"][1]["currency"] = "gold"; },
-                   "/storages/0/houses/1/currency", "not one of the currencies"}),
+                   "/storages/0/houses/1/currency", "not one of the currencies"},
+        // The railway: its ends, its track, and zones a rider must never stand in while boarding or landing.
+        BrokenCase{"boarding zone over a mine's zone",
+                   [](Json& j) {
+                     Json mine = j["mines"][0];
+                     mine["tile"] = Json::array({8, 11});
+                     mine["offset"] = Json::array({1.5, -1.5});
+                     j["mines"].push_back(mine);
+                   },
+                   "/railway/stations/0/boarding", "overlaps the zone of mine"},
+        BrokenCase{"boarding zone over the next tile's unlock zone",
+                   [](Json& j) { j["railway"]["stations"][1]["boarding"] = Json::array({-2.8, -1.0}); },
+                   "/railway/stations/1/boarding", "overlaps the unlock zone of tile [14, 11]"},
+        BrokenCase{"boarding zone in a camera zone",
+                   [](Json& j) { j["cameraZones"][0]["size"] = Json::array({60, 14}); },
+                   "/railway/stations/0/boarding", "overlaps camera zone 0"},
+        BrokenCase{"leave position in the station's own boarding zone",
+                   [](Json& j) { j["railway"]["stations"][0]["leave"] = j["railway"]["stations"][0]["boarding"]; },
+                   "/railway/stations/0/leave", "own boarding zone"},
+        BrokenCase{"leave position in a site's zone",
+                   [](Json& j) {
+                     Json house = j["sites"]["list"][0];
+                     house["tile"] = Json::array({15, 11});
+                     house["offset"] = Json::array({1.5, -1.0});
+                     j["sites"]["list"].push_back(house);
+                   },
+                   "/railway/stations/1/leave", "lies in the zone of site 8"},
+        BrokenCase{"leave position off the station's tile",
+                   [](Json& j) { j["railway"]["stations"][0]["leave"] = Json::array({-8, 0}); },
+                   "/railway/stations/0/leave", "on the station's tile"},
+        BrokenCase{"carts that do not move", [](Json& j) { j["railway"]["cartSpeed"] = 0; }, "/railway/cartSpeed",
+                   "above 0"},
+        BrokenCase{"track with a gap",
+                   [](Json& j) {
+                     j["railway"]["track"].erase(3);
+                   },
+                   "/railway/track/3", "borders the one before"},
+        BrokenCase{"station off the track's end",
+                   [](Json& j) {
+                     j["railway"]["track"].erase(j["railway"]["track"].size() - 1);
+                   },
+                   "/railway/stations/1/site", "the track's last tile"},
+        BrokenCase{"a house as a station", [](Json& j) { j["railway"]["stations"][0]["site"] = 0; },
+                   "/railway/stations/0/site", "not of kind \"station\""},
+        BrokenCase{"station without a line", [](Json& j) { j.erase("railway"); }, "at /:",
+                   "is not an end of the railway"},
+        BrokenCase{"camera zone at the player camera's priority", [](Json& j) { j["cameraZones"][0]["priority"] = 10; },
+                   "/cameraZones/0/priority", "from 11 to 1000"},
+        BrokenCase{"wonder of an unknown currency", [](Json& j) { j["wonder"]["currency"] = "gold"; },
+                   "/wonder/currency", "not one of the currencies"},
+        BrokenCase{"wonder hint in the sea", [](Json& j) { j["wonder"]["hintOffset"] = Json::array({0, 40}); },
+                   "/wonder/hintOffset", "not on a tile"},
+        BrokenCase{"gear looks out of order", [](Json& j) { j["gear"]["toolLevels"] = Json::array({0, 5, 5}); },
+                   "/gear/toolLevels/2", "higher level"},
+        BrokenCase{"prop shown from a negative level", [](Json& j) { j["decorations"][0]["minLevel"] = -1; },
+                   "/decorations/0/minLevel", "from 0 to"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)
