@@ -18,6 +18,7 @@
 #include "mining/MiningController.h"
 #include "mining/OreController.h"
 #include "mining/StorageController.h"
+#include "platform/spline.h"
 #include "platform/ui.h"
 #include "player/GuiRaycast.h"
 #include "player/PlayerController.h"
@@ -27,9 +28,11 @@
 #include "ui/WorkerUpgradeButton.h"
 #include "world/BuildController.h"
 #include "world/BuildableController.h"
+#include "world/RailwayStationController.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
 #include "world/TradeController.h"
+#include "world/WonderUnlockController.h"
 
 namespace oreworks::app {
 
@@ -45,6 +48,7 @@ constexpr float kMineStandDistance = 2.0f;  // world units from a mine's centre 
 constexpr float kTileStandInset = 0.8f;     // world units inside the neighbour tile from the shared edge
 constexpr double kOreWaitSeconds = 2.5;     // after a mine is exhausted, at most this long for its ore
 constexpr float kSellValue = 24;            // money worth of ore that makes a trip to the trade post worth it
+constexpr float kRideGain = 6;              // world units of walking a ride must save to be taken
 
 glm::vec2 XZ(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -89,6 +93,8 @@ AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
   for (auto* b : scene.FindObjectsOfType<BuildController>(true)) sites_.push_back(b);
   for (auto* b : scene.FindObjectsOfType<BuildableController>(true)) buildables_.push_back(b);
   for (auto* st : scene.FindObjectsOfType<StorageController>(true)) storages_.push_back(st);
+  for (auto* st : scene.FindObjectsOfType<RailwayStationController>(true)) stations_.push_back(st);
+  wonder_ = scene.FindObjectOfType<WonderUnlockController>(true);
   for (auto* b : scene.FindObjectsOfType<Button>(true)) {
     const std::string& name = b->gameObject().name();
     if (name == hud::kLevelUpButton) levelUpButton_ = &b->gameObject();
@@ -156,6 +162,10 @@ AutoplayReport AutoplayBot::Report() const {
   r.firstMineSeconds = firstMine_;
   r.firstLevelUpSeconds = firstLevelUp_;
   r.firstTileSeconds = firstTile_;
+  r.rides = rides_;
+  r.firstRideSeconds = firstRide_;
+  r.wonderUnlocked = wonder_ && wonder_->unlocked;
+  r.wonderSeconds = wonderTime_;
   return r;
 }
 
@@ -186,6 +196,10 @@ std::string AutoplayReport::ToJson() const {
   j["first_mine_seconds"] = firstMineSeconds;
   j["first_level_up_seconds"] = firstLevelUpSeconds;
   j["first_tile_seconds"] = firstTileSeconds;
+  j["rides"] = rides;
+  j["first_ride_seconds"] = firstRideSeconds;
+  j["wonder_unlocked"] = wonderUnlocked;
+  j["wonder_seconds"] = wonderSeconds;
   j["start"] = StateJson(start);
   return j.dump();
 }
@@ -353,7 +367,7 @@ bool AutoplayBot::HandleUi() {
     Tap(ScreenRectOf(levelUp).center());
     return true;
   }
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3 && !SavingForWonder(); ++i) {
     GameObject* go = upgradeButtons_[(upgradeTurn_ + i) % 3].Get();
     Button* button = go ? go->GetComponent<Button>() : nullptr;
     if (!button || !button->IsInteractable()) continue;
@@ -400,6 +414,7 @@ bool AutoplayBot::ChooseTile(Plan& plan) const {
     CurrencyController* c = t->Currency();
     if (!c || c->CurrentAmmount() < t->cost) continue;
     if (siteMoney_ > 0 && c->Id() == "money") continue;  // the site first
+    if (c->Id() == "money" && SavingForWonder()) continue;
     const float worth = t->cost * std::max(0.1f, OreValue(c->Id()));
     const glm::vec2 center = XZ(t->transform().position());
     const TileCoord coord = map_.CoordOf(center);
@@ -425,6 +440,11 @@ bool AutoplayBot::ChooseSite(Plan& plan) const {
   for (const auto& ref : sites_) {
     BuildController* site = ref.Get();
     if (!site || !SiteOpen(*site) || !SiteAffordable(*site)) continue;
+    if (SavingForWonder()) {
+      bool money = false;
+      for (const auto& entry : site->Costs()) money = money || (entry.currency && entry.currency->Id() == "money");
+      if (money) continue;
+    }
     const glm::vec2 zone = XZ(site->transform().Find(kSiteZonePath)->position());
     const float distance = glm::distance(me, zone);
     if (distance >= best || !map_.Walkable(zone)) continue;
@@ -506,6 +526,47 @@ bool AutoplayBot::ChooseMine(Plan& plan) const {
   return best > 0;
 }
 
+bool AutoplayBot::Riding() const {
+  const PlayerController* p = player_.Get();
+  return p && p->CurrentState() == PlayerController::State::RidingCart;
+}
+
+bool AutoplayBot::SavingForWonder() const {
+  const WonderUnlockController* w = wonder_.Get();
+  if (!w || w->unlocked || !w->gameObject().activeInHierarchy() || !w->ammount.currency) return false;
+  return w->ammount.currency->Id() == "money";
+}
+
+bool AutoplayBot::ChooseVisit(Plan& plan) const {
+  const WonderUnlockController* w = wonder_.Get();
+  if (wonderVisited_ || !w || !w->gameObject().activeInHierarchy()) return false;
+  const Transform* zone = w->transform().Find("Hint Zone");
+  if (!zone || !map_.Walkable(XZ(zone->position()))) return false;
+  plan = {Goal::Visit, XZ(zone->position()), 0.5f, {}};
+  return true;
+}
+
+bool AutoplayBot::ChooseRide(const Plan& goal, Plan& plan) const {
+  if (goal.goal == Goal::Wait || goal.goal == Goal::None) return false;
+  const glm::vec2 me = PlayerXZ();
+  const float direct = glm::distance(me, goal.target);
+  for (const auto& ref : stations_) {
+    RailwayStationController* st = ref.Get();
+    if (!st || !st->unlocked || !st->IsInteractable() || !st->cartTrigger) continue;
+    const RailwayStationController* end = st->endStation.Get();
+    const Transform* land = end ? end->LeavePosition() : nullptr;
+    if (!land) continue;
+    const glm::vec2 board = XZ(st->cartTrigger->transform().position());
+    // The ride's time in walking distance, then the walk on from where it lands.
+    const float via = glm::distance(me, board) + st->RideDuration() * world_.player.walkSpeed +
+                      glm::distance(XZ(land->position()), goal.target);
+    if (via + kRideGain >= direct || !map_.Walkable(board)) continue;
+    plan = {Goal::Ride, board, 0.3f, st->Id()};
+    return true;
+  }
+  return false;
+}
+
 bool AutoplayBot::StillWorking() const {
   const double now = Now();
   switch (plan_.goal) {
@@ -540,6 +601,12 @@ bool AutoplayBot::StillWorking() const {
       // Paid out on arrival; stay while the popup comes up to hire from it.
       return CanHire(*st) && now - arrivedTime_ < 4;
     }
+    case Goal::Ride:
+      if (Riding()) return true;
+      if (rodeThisPlan_) return false;  // arrived: the next goal from here
+      return now - planTime_ < 45;
+    case Goal::Visit:
+      return arrivedTime_ < 0 ? now - planTime_ < 90 : now - arrivedTime_ < 2;
     case Goal::Mine: {
       auto* mine = static_cast<MineController*>(ObjectRegistry::Find(plan_.object));
       if (!mine) return false;
@@ -555,13 +622,16 @@ bool AutoplayBot::StillWorking() const {
 void AutoplayBot::Decide() {
   if (StillWorking()) return;
   Plan next;
-  if (!ChooseStorage(next) && !ChooseSite(next) && !ChooseTile(next) && !ChooseTrade(next) && !ChooseMine(next))
+  if (!ChooseStorage(next) && !ChooseSite(next) && !ChooseTile(next) && !ChooseTrade(next) && !ChooseVisit(next) &&
+      !ChooseMine(next))
     next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
+  if (Plan ride; ChooseRide(next, ride)) next = ride;
   const bool same = next.goal == plan_.goal && next.object == plan_.object && plan_.goal != Goal::Wait &&
                     glm::distance(next.target, plan_.target) < 0.5f;
   const double now = Now();
   if (same && plan_.goal != Goal::Mine) return;
   plan_ = next;
+  rodeThisPlan_ = false;
   exhaustedTime_ = -1;
   oreInFlight_ = plan_.goal == Goal::Mine;
   path_.clear();
@@ -591,6 +661,8 @@ bool AutoplayBot::Engaged() const {
       return target && static_cast<BuildController*>(target)->IsInteracting();
     case Goal::Storage:
       return target && static_cast<StorageController*>(target)->IsInteracting();
+    case Goal::Ride:
+      return Riding() || (target && static_cast<RailwayStationController*>(target)->IsInteracting());
     default:
       return false;
   }
@@ -606,6 +678,7 @@ void AutoplayBot::Walk() {
   // back: it starts by itself once it can, so the bot just waits there.
   if (engaged || there || plan_.goal == Goal::Wait) {
     if (arrivedTime_ < 0) arrivedTime_ = now;
+    if (plan_.goal == Goal::Visit) wonderVisited_ = true;
     StopSteering();
     return;
   }
@@ -656,6 +729,10 @@ void AutoplayBot::BeforeFrame() {
     path_.clear();
   }
   if (HandleUi()) return;
+  if (Riding()) {  // the cart carries the bot: hands off
+    StopSteering();
+    return;
+  }
   if (frames_ % 30 == 0) RefreshSaved();
   if (frames_ % 6 == 0) LookForOre();
   Decide();
@@ -698,6 +775,16 @@ void AutoplayBot::AfterFrame() {
   const double now = s.simulatedSeconds;
   if (firstLevelUp_ < 0 && s.level > startLevel_) firstLevelUp_ = now;
   if (firstTile_ < 0 && s.tilesTotal > start_.tilesTotal) firstTile_ = now;
+  const bool riding = Riding();
+  if (riding && !wasRiding_) {
+    ++rides_;
+    rodeThisPlan_ = true;
+    if (firstRide_ < 0) firstRide_ = now;
+  }
+  wasRiding_ = riding;
+  const bool unlocked = wonder_ && wonder_->unlocked;
+  if (frames_ == 1) wonderAtStart_ = unlocked;
+  if (unlocked && !wonderAtStart_ && wonderTime_ < 0) wonderTime_ = now;
 }
 
 }  // namespace oreworks::app

@@ -18,8 +18,14 @@
 // | tiles wait while a site only lacks money)   |                                                 |
 // | enough ore to sell (and none saved for an   | walks to the trade post and waits until sold    |
 // | ore-priced tile or site)                    |                                                 |
+// | the wonder's tile is bought, its hint zone  | walks into the hint zone once                   |
+// | not visited yet                             |                                                 |
 // | otherwise                                   | walks to the best mine and mines it out, then   |
 // |                                             | waits a moment for the ore pieces to fly in     |
+// | (any goal) the railway is open and riding   | walks into the near station's boarding zone and |
+// | gets there sooner than walking              | rides; walks on from the far station            |
+// | the wonder is shown, locked and asks for    | spends no money on tiles, sites or upgrades     |
+// | money                                       | until it holds the amount                       |
 // Walking follows AutoplayMap paths; a bot that stops making progress
 // re-plans and sidesteps. Main thread only; one bot per scene.
 #include <glm/vec2.hpp>
@@ -38,6 +44,8 @@ class BuildController;
 class BuildableController;
 class MineController;
 class PlayerController;
+class RailwayStationController;
+class WonderUnlockController;
 class StorageController;
 class TileUnlockInteractionTrigger;
 class TradeController;
@@ -78,6 +86,10 @@ struct AutoplayReport {
   double firstMineSeconds = -1;     // simulated seconds until the first mining hit (-1: none)
   double firstLevelUpSeconds = -1;  // until the level first rose
   double firstTileSeconds = -1;     // until the first tile was bought
+  int rides = 0;                    // rides taken on the railway during the run
+  double firstRideSeconds = -1;     // until the first ride began
+  bool wonderUnlocked = false;      // the wonder stands unlocked at the end
+  double wonderSeconds = -1;        // until the wonder unlocked during the run
   std::string ToJson() const;       // one line
 };
 
@@ -100,7 +112,7 @@ class AutoplayBot {
   AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
 
  private:
-  enum class Goal { None, Mine, Trade, Tile, Site, Storage, Wait };
+  enum class Goal { None, Mine, Trade, Tile, Site, Storage, Wait, Ride, Visit };
   struct Plan {
     Goal goal = Goal::None;
     glm::vec2 target{0, 0};       // world x, z to stand at
@@ -117,7 +129,12 @@ class AutoplayBot {
   bool ChooseTile(Plan& plan) const;
   bool ChooseTrade(Plan& plan) const;
   bool ChooseMine(Plan& plan) const;
-  bool StillWorking() const;  // the current goal is still in progress where the bot stands
+  bool ChooseVisit(Plan& plan) const;
+  // Riding to the far station and walking on gets to `goal` sooner than walking there.
+  bool ChooseRide(const Plan& goal, Plan& plan) const;
+  bool Riding() const;
+  bool SavingForWonder() const;  // the wonder is shown and locked and waits for money
+  bool StillWorking() const;     // the current goal is still in progress where the bot stands
   // The aimed-at controller is running its interaction with the player (the
   // mine is in the tool's reach).
   bool Engaged() const;
@@ -148,6 +165,10 @@ class AutoplayBot {
   std::vector<platform::Ref<oreworks::BuildController>> sites_;
   std::vector<platform::Ref<oreworks::BuildableController>> buildables_;
   std::vector<platform::Ref<oreworks::StorageController>> storages_;
+  std::vector<platform::Ref<oreworks::RailwayStationController>> stations_;
+  platform::Ref<oreworks::WonderUnlockController> wonder_;
+  bool wonderVisited_ = false;
+  bool rodeThisPlan_ = false;
   platform::Ref<platform::GameObject> levelUpButton_;
   platform::Ref<platform::GameObject> closeButton_;
   platform::Ref<platform::GameObject> upgradeButtons_[3];  // mining speed, prowess, walking speed: the order of turns
@@ -187,7 +208,10 @@ class AutoplayBot {
   float lastMoney_ = -1;
   int upgradesBought_ = 0;
   int hiredAtStart_ = -1;
-  double firstMine_ = -1, firstLevelUp_ = -1, firstTile_ = -1;
+  double firstMine_ = -1, firstLevelUp_ = -1, firstTile_ = -1, firstRide_ = -1, wonderTime_ = -1;
+  int rides_ = 0;
+  bool wasRiding_ = false;
+  bool wonderAtStart_ = false;
   int startLevel_ = -1;
   AutoplayState start_;
 };

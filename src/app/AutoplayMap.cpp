@@ -8,6 +8,7 @@
 #include "content/SiteBuilder.h"
 #include "content/StorageBuilder.h"
 #include "content/TradePostBuilder.h"
+#include "content/WonderBuilder.h"
 #include "world/TileController.h"
 
 namespace oreworks::app {
@@ -58,6 +59,10 @@ AutoplayMap::AutoplayMap(platform::Scene& scene, const WorldData& world) : scene
       const glm::vec3 q = world.TileCenter(h.tile);
       box(h.tile, glm::vec2(q.x, q.z) + h.offset, kHouseSize * 0.5f);
     }
+  }
+  if (world.wonder.present) {  // the wonder's pedestal
+    const glm::vec3 p = world.TileCenter(world.wonder.tile);
+    box(world.wonder.tile, glm::vec2(p.x, p.z) + world.wonder.offset, kWonderSize * 0.5f);
   }
   const float halfTile = world.tileSize * 0.5f;
   const glm::vec3 first = world.TileCenter({0, world.rows - 1});  // the south-west tile

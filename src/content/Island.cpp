@@ -4,6 +4,7 @@
 #include "content/EconomyBuilder.h"
 #include "content/GameIcons.h"
 #include "content/HudBuilder.h"
+#include "content/LevelVisuals.h"
 #include "content/MineBuilder.h"
 #include "content/NavMeshBuilder.h"
 #include "content/OnboardingBuilder.h"
@@ -65,6 +66,8 @@ void BuildIslandObjects(Scene& s, const WorldData& world) {
   BuildDecorations(s, world, tiles);
 
   PlayerController* player = BuildPlayer(s, world, economy);
+  if (GameObject* model = player->character.Get()) BuildMinerGear(s, world, economy, *model);
+  s.CreateGameObject("Visual Catch-up")->AddComponent<VisualCatchUp>();
   auto* lastPosition = player->gameObject().AddComponent<LastPosition>();
   lastPosition->tileSize = world.tileSize;
   for (TileController* tile : tiles)

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "content/SiteBuilder.h"
 #include "content/Shapes.h"
+#include "content/SiteBuilder.h"
 #include "interaction/InteractionTrigger.h"
 #include "interaction/TriggerShapeController.h"
 #include "platform/particles.h"
@@ -63,8 +63,7 @@ void BuildTrack(Scene& s, const WorldData& world, const std::vector<TileControll
   const auto& track = world.railway.track;
   for (size_t i = 0; i < track.size(); ++i) {
     const TileCoord c = track[i];
-    GameObject* holder =
-        Child(s, "Track " + std::to_string(c.x) + "," + std::to_string(c.y), parent, At(points[i]));
+    GameObject* holder = Child(s, "Track " + std::to_string(c.x) + "," + std::to_string(c.y), parent, At(points[i]));
     GameObject* piece = Child(s, "Piece", &holder->transform());
     auto* feature = holder->AddComponent<TileFeatureController>();
     feature->tile = tiles[size_t(c.y * world.columns + c.x)];
@@ -76,7 +75,8 @@ void BuildTrack(Scene& s, const WorldData& world, const std::vector<TileControll
     segment->railOrientation = int32_t(i % 4);
     segment->railContainer = rails;
     if (i > 0) LayRails(s, points[i], points[i], (points[i] + points[i - 1]) * 0.5f, &rails->transform());
-    if (i + 1 < track.size()) LayRails(s, points[i], points[i], (points[i] + points[i + 1]) * 0.5f, &rails->transform());
+    if (i + 1 < track.size())
+      LayRails(s, points[i], points[i], (points[i] + points[i + 1]) * 0.5f, &rails->transform());
     segments.push_back(segment);
   }
 }

@@ -1,6 +1,7 @@
 #include "content/SceneryBuilder.h"
 
 #include "content/Shapes.h"
+#include "economy/VisualLevelController.h"
 #include "platform/camera.h"
 #include "platform/light.h"
 #include "player/VirtualHorizontalCamera.h"
@@ -29,7 +30,45 @@ void BuildTree(Scene& s, Transform* at, bool pine) {
   Shape(s, "Crown2", Meshes::IcoSphere(1), Shade(kLeaves, 1.1f), {0.35f, 2.0f, 0.2f}, {0.9f, 0.8f, 0.9f}, at);
 }
 
+constexpr glm::vec4 kPlank{0.66f, 0.48f, 0.28f, 1};
+constexpr glm::vec4 kIron{0.35f, 0.36f, 0.40f, 1};
+constexpr glm::vec4 kCloth{0.92f, 0.30f, 0.22f, 1};
+constexpr glm::vec4 kCanvas{0.93f, 0.88f, 0.74f, 1};
+constexpr glm::vec4 kGlow{1.0f, 0.90f, 0.55f, 1};
+
+// The props a growing mine town gathers: crates, lamps, flags, ore carts, tents.
+bool BuildProp(Scene& s, const DecorationData& d, Transform* at) {
+  if (d.kind == "crate") {
+    Shape(s, "Crate", Meshes::Cube(), kPlank, {0, 0.35f, 0}, {0.7f, 0.7f, 0.7f}, at);
+    Shape(s, "Crate2", Meshes::Cube(), Shade(kPlank, 0.85f), {0.55f, 0.25f, 0.3f}, {0.5f, 0.5f, 0.5f}, at);
+  } else if (d.kind == "lamp") {
+    Shape(s, "Pole", Meshes::Cylinder(6), kIron, {0, 1.1f, 0}, {0.12f, 2.2f, 0.12f}, at);
+    Shape(s, "Light", Meshes::IcoSphere(1), kGlow, {0, 2.3f, 0}, {0.35f, 0.35f, 0.35f}, at)
+        ->GetComponent<MeshRenderer>()
+        ->material.emission = 0.9f;
+  } else if (d.kind == "flag") {
+    Shape(s, "Pole", Meshes::Cylinder(6), kIron, {0, 1.4f, 0}, {0.08f, 2.8f, 0.08f}, at);
+    Shape(s, "Cloth", Meshes::Cube(), kCloth, {0.4f, 2.45f, 0}, {0.75f, 0.45f, 0.04f}, at);
+  } else if (d.kind == "cart") {
+    Shape(s, "Tub", Meshes::Cube(), kIron, {0, 0.55f, 0}, {0.9f, 0.5f, 1.3f}, at);
+    Shape(s, "Load", Meshes::IcoSphere(0), Shade(kIron, 0.6f), {0, 0.85f, 0}, {0.8f, 0.35f, 1.1f}, at);
+    for (float z : {-0.4f, 0.4f})
+      Shape(s, "Wheel", Meshes::Cylinder(10), Shade(kIron, 0.5f), {0.48f, 0.25f, z}, {0.35f, 0.08f, 0.35f}, at)
+          ->transform()
+          .SetLocalEulerAngles({0, 0, 90});
+  } else if (d.kind == "tent") {
+    Shape(s, "Tent", Meshes::Cone(4), kCanvas, {0, 0.7f, 0}, {1.8f, 1.4f, 1.8f}, at)
+        ->transform()
+        .SetLocalEulerAngles({0, 45, 0});
+    Shape(s, "Door", Meshes::Cube(), Shade(kCanvas, 0.6f), {0, 0.35f, -0.62f}, {0.4f, 0.7f, 0.04f}, at);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void BuildDecoration(Scene& s, const DecorationData& d, Transform* at) {
+  if (BuildProp(s, d, at)) return;
   if (d.kind == "tree" || d.kind == "pine") return BuildTree(s, at, d.kind == "pine");
   if (d.kind == "bush") {
     Shape(s, "Bush", Meshes::IcoSphere(1), Shade(kLeaves, 1.05f), {0, 0.35f, 0}, {0.9f, 0.65f, 0.9f}, at);
@@ -119,7 +158,15 @@ void BuildDecorations(Scene& scene, const WorldData& world, const std::vector<Ti
     GameObject* content = Child(scene, "Content", &holder->transform());
     content->transform().SetLocalScale(glm::vec3(d.scale));
     content->transform().SetLocalEulerAngles({0, float((d.tile.x * 37 + d.tile.y * 91) % 360), 0});
-    BuildDecoration(scene, d, &content->transform());
+    if (d.minLevel > 1) {  // a prop of a later level: its look waits for the player (levels count from 0 inside)
+      GameObject* look = Child(scene, "Look", &content->transform());
+      BuildDecoration(scene, d, &look->transform());
+      auto* visual = holder->AddComponent<IdleFramework::VisualLevelController>();
+      visual->minLevel = d.minLevel - 1;
+      visual->sceneObjects.push_back(look);
+    } else {
+      BuildDecoration(scene, d, &content->transform());
+    }
     auto* feature = holder->AddComponent<TileFeatureController>();
     feature->tile = tiles[size_t(d.tile.y * world.columns + d.tile.x)];
     feature->content = content;

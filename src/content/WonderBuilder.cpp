@@ -68,8 +68,7 @@ void BuildStatue(Scene& s, Transform* at) {
 void BuildScaffold(Scene& s, Transform* at) {
   Shape(s, "Tarp", Meshes::Cone(8), kTarp, {0, 2.9f, 0}, {1.9f, 3.0f, 1.9f}, at);
   for (float x : {-1.05f, 1.05f})
-    for (float z : {-1.05f, 1.05f})
-      Shape(s, "Pole", Meshes::Cube(), kScaffold, {x, 3.0f, z}, {0.12f, 2.6f, 0.12f}, at);
+    for (float z : {-1.05f, 1.05f}) Shape(s, "Pole", Meshes::Cube(), kScaffold, {x, 3.0f, z}, {0.12f, 2.6f, 0.12f}, at);
   for (float y : {2.2f, 3.6f}) {
     Shape(s, "Plank", Meshes::Cube(), kScaffold, {0, y, -1.05f}, {2.3f, 0.1f, 0.3f}, at);
     Shape(s, "Plank", Meshes::Cube(), kScaffold, {0, y, 1.05f}, {2.3f, 0.1f, 0.3f}, at);
