@@ -16,22 +16,32 @@ void VisualCatchUp::Start() {
     if (auto* u = dynamic_cast<IdleFramework::VisualUpgradeController*>(v); u && u->Upgrade())
       upgrades_.push_back(u->Upgrade());
   }
-  last_ = Signature();
+  last_ = Levels();
 }
 
-int VisualCatchUp::Signature() const {
+std::vector<int> VisualCatchUp::Levels() const {
   const IdleFramework::IdleManager* manager = IdleFramework::IdleManager::Instance();
-  int s = manager ? manager->CurrentLevel() : 0;
-  for (const auto& ref : upgrades_)
-    if (const IdleFramework::UpgradeController* u = ref.Get()) s = s * 31 + u->CurrentLevel();
-  return s;
+  std::vector<int> levels;
+  levels.reserve(upgrades_.size() + 1);
+  levels.push_back(manager ? manager->CurrentLevel() : 0);
+  for (const auto& ref : upgrades_) {
+    const IdleFramework::UpgradeController* u = ref.Get();
+    levels.push_back(u ? u->CurrentLevel() : 0);
+  }
+  return levels;
 }
 
 void VisualCatchUp::Update() {
   Component::Update();
-  const int now = Signature();
-  if (now == last_) return;
-  last_ = now;
+  // Compared in place: the frame allocates nothing.
+  const IdleFramework::IdleManager* manager = IdleFramework::IdleManager::Instance();
+  bool changed = last_.empty() || last_[0] != (manager ? manager->CurrentLevel() : 0);
+  for (size_t i = 0; !changed && i < upgrades_.size(); ++i) {
+    const IdleFramework::UpgradeController* u = upgrades_[i].Get();
+    changed = last_[i + 1] != (u ? u->CurrentLevel() : 0);
+  }
+  if (!changed) return;
+  last_ = Levels();
   for (const auto& ref : visuals_)
     if (IdleFramework::VisualController* v = ref.Get()) v->UpdateState();
 }

@@ -26,11 +26,11 @@ class VisualCatchUp : public platform::Component {
   void Update() override;
 
  private:
-  int Signature() const;  // changes when the level or a followed upgrade's level does
+  std::vector<int> Levels() const;  // the player level, then each followed upgrade's level
 
   std::vector<platform::Ref<IdleFramework::VisualController>> visuals_;
   std::vector<platform::Ref<IdleFramework::UpgradeController>> upgrades_;
-  int last_ = -1;
+  std::vector<int> last_;
 };
 
 // The variants of the miner's pickaxe (by mining speed) and backpack (by
