@@ -158,8 +158,7 @@ std::vector<glm::vec2> TrackPoints(const WorldData& world) {
 
 std::vector<RailwayStationController*> BuildRailway(Scene& s, const WorldData& world,
                                                     const std::vector<TileController*>& tiles,
-                                                    const std::vector<BuildableController*>& sites,
-                                                    Transform* parent) {
+                                                    const std::vector<BuildableController*>& sites, Transform* parent) {
   const RailwayData& r = world.railway;
   if (!r.present) return {};
   GameObject* root = Child(s, "Railway", parent);
