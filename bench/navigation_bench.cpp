@@ -5,6 +5,8 @@
 // own Update (no navmesh), and the one-off cost of building the navmesh.
 // Heap allocations per frame are counted (the steady frame should make none).
 //
+// BM_NavigationBuildWorld: the build of the shipped map's mesh.
+//
 // BM_CrowdPerAgent: the crowd's cost per walking agent on the island's own
 // navigation mesh (the workers' ground), for 1, 6 and 32 agents; ns_per_agent
 // is the frame's time divided by the agents.
@@ -113,6 +115,22 @@ void BM_NavigationBuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTiles * kTiles);
 }
 
+// The navigation mesh of the whole map of assets/world.json, as the game
+// builds it at start: every tile's rectangle, the holes of mines, stalls,
+// sheds, houses and buildings. Goal: under 0.5 s.
+void BM_NavigationBuildWorld(benchmark::State& state) {
+  static const auto world = oreworks::LoadWorldData("world", nullptr);
+  if (!world) {
+    state.SkipWithError("assets/world.json does not load");
+    return;
+  }
+  auto prefs = platform::Prefs::InMemory();
+  platform::Scene scene(prefs.get());
+  const platform::NavBuildInput input = oreworks::IslandNavInput(*world);
+  for (auto _ : state) benchmark::DoNotOptimize(scene.GetSystem<platform::NavigationSystem>().Build(input));
+  state.counters["tiles"] = double(input.walkable.size());
+}
+
 // Walks between random points of the island's start area.
 class IslandWanderer : public platform::Component {
  public:
@@ -162,4 +180,5 @@ BENCHMARK(BM_CrowdPerAgent)->Arg(1)->Arg(6)->Arg(32)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_NavigationFrame_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NavigationFrame_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NavigationBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigationBuildWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -166,6 +166,13 @@ AutoplayReport AutoplayBot::Report() const {
   r.firstRideSeconds = firstRide_;
   r.wonderUnlocked = wonder_ && wonder_->unlocked;
   r.wonderSeconds = wonderTime_;
+  r.regionSeconds = regionSeconds_;
+  r.longestStretchSeconds = longestStretch_;
+  r.longestStretchFrom = longestStretchFrom_;
+  if (const double open = r.state.simulatedSeconds - lastProgress_; open > r.longestStretchSeconds) {
+    r.longestStretchSeconds = open;
+    r.longestStretchFrom = lastProgress_;
+  }
   return r;
 }
 
@@ -200,6 +207,9 @@ std::string AutoplayReport::ToJson() const {
   j["first_ride_seconds"] = firstRideSeconds;
   j["wonder_unlocked"] = wonderUnlocked;
   j["wonder_seconds"] = wonderSeconds;
+  j["region_seconds"] = regionSeconds;
+  j["longest_stretch_seconds"] = longestStretchSeconds;
+  j["longest_stretch_from_seconds"] = longestStretchFrom;
   j["start"] = StateJson(start);
   return j.dump();
 }
@@ -785,6 +795,23 @@ void AutoplayBot::AfterFrame() {
   const bool unlocked = wonder_ && wonder_->unlocked;
   if (frames_ == 1) wonderAtStart_ = unlocked;
   if (unlocked && !wonderAtStart_ && wonderTime_ < 0) wonderTime_ = now;
+
+  // Milestones of the map and the stretches between purchases.
+  if (regionSeconds_.size() != world_.regions.size()) regionSeconds_.assign(world_.regions.size(), -1);
+  for (size_t i = 0; i < world_.regions.size(); ++i)
+    if (regionSeconds_[i] < 0)
+      if (const TileController* t = map_.TileAt(world_.regions[i].tile); t && t->Unlocked())
+        regionSeconds_[i] = frames_ == 1 ? 0 : now;
+  const int progress =
+      s.tilesTotal + s.buildingsCompleted + upgradesBought_ + WorkersHired() + s.level + (unlocked ? 1 : 0);
+  if (progress != progressSeen_) {
+    if (progressSeen_ >= 0 && now - lastProgress_ > longestStretch_) {
+      longestStretch_ = now - lastProgress_;
+      longestStretchFrom_ = lastProgress_;
+    }
+    progressSeen_ = progress;
+    lastProgress_ = now;
+  }
 }
 
 }  // namespace oreworks::app

@@ -90,7 +90,15 @@ struct AutoplayReport {
   double firstRideSeconds = -1;     // until the first ride began
   bool wonderUnlocked = false;      // the wonder stands unlocked at the end
   double wonderSeconds = -1;        // until the wonder unlocked during the run
-  std::string ToJson() const;       // one line
+  // Per region of the world (in its order): simulated seconds until its first
+  // tile stood unlocked (0 for a region open from the start, -1: not yet).
+  std::vector<double> regionSeconds;
+  // The longest stretch of simulated seconds without a purchase (a tile, a
+  // finished building, an upgrade, a hired worker) or a new unlock (a level,
+  // the wonder), the open stretch at the end included, and where it began.
+  double longestStretchSeconds = 0;
+  double longestStretchFrom = 0;
+  std::string ToJson() const;  // one line
 };
 
 class AutoplayBot {
@@ -211,6 +219,10 @@ class AutoplayBot {
   double firstMine_ = -1, firstLevelUp_ = -1, firstTile_ = -1, firstRide_ = -1, wonderTime_ = -1;
   int rides_ = 0;
   bool wasRiding_ = false;
+  std::vector<double> regionSeconds_;
+  double lastProgress_ = 0;  // simulated seconds of the last purchase or unlock
+  double longestStretch_ = 0, longestStretchFrom_ = 0;
+  int progressSeen_ = -1;  // tiles + buildings + upgrades + workers + level + wonder, as last seen
   bool wonderAtStart_ = false;
   int startLevel_ = -1;
   AutoplayState start_;

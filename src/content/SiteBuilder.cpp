@@ -417,25 +417,6 @@ BuiltSite BuildSiteOn(Scene& s, const WorldData& world, const Economy& economy, 
   return {site, buildable, ready};
 }
 
-glm::vec2 SiteCenter(const WorldData& world, const SiteData& site) {
-  const glm::vec3 c = world.TileCenter(site.tile);
-  return glm::vec2(c.x, c.z) + site.offset;
-}
-
-namespace {
-// A site's own x, z turned by its yaw (degrees about +Y, as the transform turns it).
-glm::vec2 Turned(glm::vec2 v, float yaw) {
-  const float a = glm::radians(yaw);
-  const float c = std::cos(a), s = std::sin(a);
-  return {v.x * c + v.y * s, -v.x * s + v.y * c};
-}
-}  // namespace
-
-glm::vec2 SiteZoneCenter(const WorldData& world, const SiteData& site) {
-  const glm::vec2 c = SiteCenter(world, site);
-  return site.kind == SiteKind::Bridge ? c : c + Turned({0, kSiteZoneForward}, site.yaw);
-}
-
 bool SiteBlocks(const SiteData& site) { return site.kind != SiteKind::Bridge; }
 
 glm::vec2 SiteFootprint(const SiteData& site) {
@@ -444,7 +425,8 @@ glm::vec2 SiteFootprint(const SiteData& site) {
 
 glm::vec2 SiteHalfExtent(const SiteData& site) {
   const glm::vec2 half = SiteFootprint(site) * 0.5f;
-  const glm::vec2 a = glm::abs(Turned({half.x, half.y}, site.yaw)), b = glm::abs(Turned({half.x, -half.y}, site.yaw));
+  const glm::vec2 a = glm::abs(TurnedXZ({half.x, half.y}, site.yaw)),
+                  b = glm::abs(TurnedXZ({half.x, -half.y}, site.yaw));
   return glm::max(a, b);
 }
 

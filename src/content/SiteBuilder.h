@@ -87,11 +87,10 @@ std::vector<BuildableController*> BuildSites(platform::Scene& scene, const World
                                              const std::vector<TileController*>& tiles,
                                              const std::vector<MineController*>& mines, platform::Transform* parent);
 
-// Where the player stands to pay a site (world x, z), and whether the site
-// has a footprint that blocks walking (buildings do, bridge sites do not),
-// and that footprint's half size along world x and z (turned with the site).
-glm::vec2 SiteZoneCenter(const WorldData& world, const SiteData& site);
-glm::vec2 SiteCenter(const WorldData& world, const SiteData& site);
+// Whether the site has a footprint that blocks walking (buildings do, bridge
+// sites do not), and that footprint's half size along world x and z (turned
+// with the site). Where a site and its zone stand: SiteCenter and
+// SiteZoneCenter in WorldData.h.
 bool SiteBlocks(const SiteData& site);
 glm::vec2 SiteHalfExtent(const SiteData& site);
 glm::vec2 SiteFootprint(const SiteData& site);  // the building's footprint (x, z) in its own frame

@@ -188,8 +188,6 @@ TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& e
 
 }  // namespace
 
-float UnlockZoneRadius(const WorldData& world) { return world.tileSize * 0.5f + 0.75f; }
-
 std::vector<TileController*> BuildTiles(Scene& scene, const WorldData& world, const Economy& economy,
                                         Transform* parent) {
   std::vector<TileController*> tiles(size_t(world.columns * world.rows), nullptr);

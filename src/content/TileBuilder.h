@@ -35,8 +35,6 @@ class TileController;
 std::vector<TileController*> BuildTiles(platform::Scene& scene, const WorldData& world, const Economy& economy,
                                         platform::Transform* parent);
 
-// Radius of a locked tile's unlock sphere, world units: the player touching
-// the wall near the middle of an edge is inside, one at a corner is not.
-float UnlockZoneRadius(const WorldData& world);
+// The radius of a locked tile's unlock sphere: UnlockZoneRadius in WorldData.h.
 
 }  // namespace oreworks

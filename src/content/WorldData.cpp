@@ -943,6 +943,21 @@ TileCoord WorldData::TileAt(glm::vec2 p) const {
   return {int(std::floor(col + 0.5f)), int(std::floor(row + 0.5f))};
 }
 
+glm::vec2 TurnedXZ(glm::vec2 v, float yawDegrees) {
+  const float a = glm::radians(yawDegrees);
+  const float c = std::cos(a), s = std::sin(a);
+  return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+
+glm::vec2 SiteCenter(const WorldData& world, const SiteData& site) { return world.TileXZ(site.tile) + site.offset; }
+
+glm::vec2 SiteZoneCenter(const WorldData& world, const SiteData& site) {
+  const glm::vec2 c = SiteCenter(world, site);
+  return site.kind == SiteKind::Bridge ? c : c + TurnedXZ({0, kSiteZoneForward}, site.yaw);
+}
+
+float UnlockZoneRadius(const WorldData& world) { return world.tileSize * 0.5f + 0.75f; }
+
 bool ZoneShape::Touches(glm::vec2 p, float playerRadius) const {
   if (halfSize.x > 0) {
     const glm::vec2 d = glm::abs(p - center) - halfSize;
@@ -977,8 +992,7 @@ std::vector<ZoneShape> WorldZones(const WorldData& w) {
                      {-1, -1}});
   }
   for (const StorageData& st : w.storages) {
-    const float yaw = glm::radians(st.yaw);
-    const glm::vec2 front{kStorageZoneForward * -std::sin(yaw), kStorageZoneForward * std::cos(yaw)};
+    const glm::vec2 front = TurnedXZ({0, kStorageZoneForward}, st.yaw);
     zones.push_back({"the zone of storage \"" + st.id + "\"",
                      w.TileXZ(st.tile) + st.offset + front,
                      kStorageZoneRadius,

@@ -347,6 +347,16 @@ struct WorldData {
   TileCoord TileAt(glm::vec2 worldXZ) const;              // the grid cell under a point (maybe outside the grid)
 };
 
+// Where the builders put what the loader checks (world x, z).
+// A direction of a site's or storage's own x, z turned by its yaw (degrees
+// about +Y, as the transform turns it).
+glm::vec2 TurnedXZ(glm::vec2 v, float yawDegrees);
+glm::vec2 SiteCenter(const WorldData& world, const SiteData& site);
+glm::vec2 SiteZoneCenter(const WorldData& world, const SiteData& site);  // where the player stands to pay
+// Radius of a locked tile's unlock sphere, world units: the player touching
+// the wall near the middle of an edge is inside, one at a corner is not.
+float UnlockZoneRadius(const WorldData& world);
+
 // A zone the player can stand in (world x, z): a circle, or a box when
 // `halfSize` is set. `tile` is the tile whose purchase removes it (a locked
 // tile's unlock zone), -1 otherwise.

@@ -97,6 +97,9 @@ TEST(AutoplayBot, RidesTheOpenLineTowardsAFarGoalAndReportsIt) {
     EXPECT_EQ(report["rides"].get<int>(), 1) << report.dump();
     EXPECT_GE(report["first_ride_seconds"].get<double>(), 0);
     EXPECT_FALSE(report["wonder_unlocked"].get<bool>());
+    ASSERT_EQ(report["region_seconds"].size(), world->regions.size());
+    EXPECT_EQ(report["region_seconds"][0].get<double>(), 0) << "the start island is open from the start";
+    EXPECT_EQ(report["region_seconds"].back().get<double>(), 0) << "every tile was bought before the bot came";
   }
   scene.reset();
   oreworks::HapticsManager::ResetApplicationState();
