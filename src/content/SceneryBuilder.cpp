@@ -1,5 +1,10 @@
 #include "content/SceneryBuilder.h"
 
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
 #include "content/Shapes.h"
 #include "economy/VisualLevelController.h"
 #include "platform/camera.h"
@@ -148,6 +153,38 @@ void BuildSea(Scene& scene, const WorldData& world) {
   GameObject* shelf =
       Shape(scene, "Shallows", Meshes::Plane(), shallow, {0, kSeaLevel + 0.02f, 0}, {w, 1, d}, &sea->transform());
   shelf->GetComponent<MeshRenderer>()->material.castShadows = false;
+  // A wider, fainter band beyond them, so the shelf fades into the deep
+  // water in two steps rather than ending in one hard line.
+  const float band = world.tileSize * 2;
+  GameObject* outer = Shape(scene, "Shelf", Meshes::Plane(), glm::mix(world.look.water, world.look.sand, 0.14f),
+                            {0, kSeaLevel + 0.01f, 0}, {w + band, 1, d + band}, &sea->transform());
+  outer->GetComponent<MeshRenderer>()->material.castShadows = false;
+
+  // Distant islets all around, so the sea a tall screen shows above the
+  // island is not empty: sand, a grass top and a tree or two, fogged by the distance.
+  const glm::vec3 centre = (world.TileCenter({0, 0}) + world.TileCenter({world.columns - 1, world.rows - 1})) * 0.5f;
+  const float reach = std::max(w, d) * 0.5f;
+  struct Islet {
+    float degrees, distance, size;
+    int trees;
+  };
+  const Islet islets[] = {{80, 22, 7, 2}, {105, 34, 5, 1}, {60, 40, 9, 3},  {130, 26, 6, 1},
+                          {25, 30, 5, 1}, {155, 38, 8, 2}, {-20, 28, 6, 1}, {200, 32, 7, 2}};
+  GameObject* far = Child(scene, "Islets", &sea->transform());
+  for (const Islet& i : islets) {
+    const float a = glm::radians(i.degrees);
+    const glm::vec3 at = centre + glm::vec3(std::cos(a), 0, std::sin(a)) * (reach + i.distance);
+    GameObject* islet = Child(scene, "Islet", &far->transform(), {at.x, kSeaLevel, at.z});
+    Shape(scene, "Sand", Meshes::Cylinder(12), world.look.sand, {0, 0.1f, 0}, {i.size, 0.5f, i.size * 0.7f},
+          &islet->transform());
+    Shape(scene, "Grass", Meshes::Cylinder(12), world.look.grass, {0, 0.4f, 0}, {i.size * 0.7f, 0.4f, i.size * 0.45f},
+          &islet->transform());
+    for (int t = 0; t < i.trees; ++t) {
+      GameObject* tree =
+          Child(scene, "Tree", &islet->transform(), {(float(t) - 0.5f * float(i.trees - 1)) * 1.4f, 0.55f, 0});
+      BuildTree(scene, &tree->transform(), t % 2 == 0);
+    }
+  }
 }
 
 void BuildDecorations(Scene& scene, const WorldData& world, const std::vector<TileController*>& tiles) {

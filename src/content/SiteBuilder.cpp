@@ -199,15 +199,21 @@ void BuildZone(Scene& s, const WorldData& world, BuildController* site, Transfor
 
 // --- the cost panel -------------------------------------------------------------
 
-constexpr float kPanelWidth = 360;  // canvas units
-constexpr float kTitleHeight = 64;  // canvas units
-constexpr float kItemHeight = 96;   // canvas units
-constexpr float kPanelUnitsPerWorld = 115;
+// Sized for a phone at arm's length: its letters at least 14 px at 540 wide.
+constexpr float kPanelWidth = 330;  // canvas units
+constexpr float kTitleHeight = 84;  // canvas units
+constexpr float kItemHeight = 104;  // canvas units
+constexpr float kPanelUnitsPerWorld = 82;
+// The board stands low behind its site, so it hides neither the building
+// nor the price of the tile behind it from the camera.
+constexpr float kPanelHeight = 2.3f;   // world units of the board's centre
+constexpr float kPanelForward = 0.3f;  // world units north (away from the camera)
+constexpr float kPanelSide = 0;        // world units east
 
 Prefab CostItemPrefab() {
   return {"BuildCost", [](Scene& s, Transform* parent) {
             RectTransform& row = UiElement(s, "BuildCost", *parent, {kPanelWidth, kItemHeight});
-            RectTransform& icon = UiElement(s, "Icon", row.transform(), {72, 72});
+            RectTransform& icon = UiElement(s, "Icon", row.transform(), {84, 84});
             icon.SetAnchoredPosition({-80, 0});
             auto* image = icon.gameObject().AddComponent<Image>();
             image->raycastTarget = false;
@@ -215,7 +221,7 @@ Prefab CostItemPrefab() {
             amount.SetAnchoredPosition({40, 0});
             auto* item = row.gameObject().AddComponent<BuildCurrencyItemController>();
             item->icon = image;
-            item->label = UiText(amount, "", 58);
+            item->label = UiText(amount, "", 66);
             return &row.gameObject();
           }};
 }
@@ -237,7 +243,7 @@ void BuildPanel(Scene& s, const SiteData& data, Transform* build, const glm::vec
   canvas->SetWorldSize(units, world);
   RectTransform& title = UiElement(s, "Title", canvasObject->transform(), {kPanelWidth, kTitleHeight});
   title.SetAnchoredPosition({0, height * 0.5f - kTitleHeight * 0.5f});
-  Text* label = UiText(title, data.title, 44);
+  Text* label = UiText(title, data.title, 66);
   label->color = kGold;
   RectTransform& items = UiElement(s, "Items", canvasObject->transform(), {kPanelWidth, height - kTitleHeight});
   items.SetAnchoredPosition({0, -kTitleHeight * 0.5f});
@@ -408,7 +414,8 @@ BuiltSite BuildSiteOn(Scene& s, const WorldData& world, const Economy& economy, 
   // The zone and the panel in the site's own frame (a storage's site is turned with it).
   const glm::vec2 zone = bridge ? glm::vec2(0, 0) : glm::vec2(0, kSiteZoneForward);
   BuildZone(s, world, site, &build->transform(), {zone.x, 0, zone.y});
-  BuildPanel(s, data, &build->transform(), bridge ? span.at + glm::vec3(0, 2.4f, 0) : glm::vec3(0, 3.3f, 0.3f));
+  BuildPanel(s, data, &build->transform(),
+             bridge ? span.at + glm::vec3(0, 2.4f, 0) : glm::vec3(kPanelSide, kPanelHeight, kPanelForward));
   if (!bridge) {
     // The building pops (its content: what stands on the root, workers included, keeps its size).
     auto* pop = content->AddComponent<BuildingBuildCompleteAnimation>();

@@ -111,18 +111,19 @@ void BuildShed(Scene& s, const Group& floor, const Group& walls, const Group& ro
 // The sign above the door: one row per ore, a token in the ore's colour and "held/capacity".
 void BuildSign(Scene& s, const WorldData& world, StorageController& storage, const Group& at) {
   GameObject* sign = Child(s, "Sign", at.at, glm::vec3(0, kSignHeight, -0.2f) - at.base);
-  Shape(s, "Board", Meshes::Cube(), kBeam, {0, 0, 0.1f}, {2.8f, 1.7f, 0.1f}, &sign->transform());
+  // Letters at least 14 px at 540 wide (a phone at arm's length).
+  Shape(s, "Board", Meshes::Cube(), kBeam, {0, 0, 0.1f}, {3.4f, 2.3f, 0.1f}, &sign->transform());
   const std::pair<OreType, Ref<WorldText>*> rows[] = {{OreType::Copper, &storage.currencyLabel1},
                                                       {OreType::Coal, &storage.currencyLabel2},
                                                       {OreType::Iron, &storage.currencyLabel3}};
   for (size_t i = 0; i < 3; ++i) {
-    const float y = 0.5f - float(i) * 0.5f;
-    GameObject* token = Shape(s, "Token", Meshes::IcoSphere(1), world.Ore(rows[i].first).oreColor, {-0.95f, y, -0.15f},
-                              glm::vec3(0.36f), &sign->transform());
+    const float y = 0.7f - float(i) * 0.7f;
+    GameObject* token = Shape(s, "Token", Meshes::IcoSphere(1), world.Ore(rows[i].first).oreColor, {-1.2f, y, -0.15f},
+                              glm::vec3(0.5f), &sign->transform());
     token->GetComponent<MeshRenderer>()->material.emission = 0.25f;
     GameObject* label = Child(s, "Label", &sign->transform(), {0.2f, y, -0.25f});
     auto* text = label->AddComponent<WorldText>();
-    text->fontSize = 0.5f;
+    text->fontSize = 0.72f;
     text->faceCamera = true;
     text->color = {1, 1, 1, 1};
     text->SetText("0/0");

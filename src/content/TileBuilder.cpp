@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "services/GameManager.h"
+#include "ui/ScreenSizedLabel.h"
 #include "world/BridgeController.h"
 #include "world/TileCollisionController.h"
 #include "world/TileController.h"
@@ -88,15 +89,19 @@ void BuildWalls(Scene& scene, const WorldData& world, Transform* tile, TileColli
   }
 }
 
-// A small 3D token beside the price: a gold coin for money, an ore lump otherwise.
+constexpr float kPriceHeight = 2.4f;  // world units of a price above the sea
+constexpr float kTokenOffset = 1.5f;  // world units (at the label's scale) of its token left of the price
+
+// A small 3D token beside the price (under the label, so it scales and
+// slides with it): a gold coin for money, an ore lump otherwise.
 void BuildPriceToken(Scene& scene, const WorldData& world, const std::string& currency, Transform* price) {
   glm::vec4 color{1.0f, 0.80f, 0.22f, 1};
   for (const OreData& o : world.ores)
     if (o.currency == currency) color = o.oreColor;
   GameObject* token =
       currency == "money"
-          ? Shape(scene, "Token", Meshes::Cylinder(16), color, {-1.15f, 1.3f, 0}, {0.7f, 0.12f, 0.7f}, price)
-          : Shape(scene, "Token", Meshes::IcoSphere(1), color, {-1.15f, 1.3f, 0}, {0.6f, 0.6f, 0.6f}, price);
+          ? Shape(scene, "Token", Meshes::Cylinder(16), color, {-kTokenOffset, 0, 0}, {0.7f, 0.12f, 0.7f}, price)
+          : Shape(scene, "Token", Meshes::IcoSphere(1), color, {-kTokenOffset, 0, 0}, {0.6f, 0.6f, 0.6f}, price);
   token->transform().SetLocalEulerAngles({-60, 0, 0});
   token->GetComponent<MeshRenderer>()->material.emission = 0.25f;
 }
@@ -148,13 +153,16 @@ void BuildUnlockZone(Scene& scene, const WorldData& world, const Economy& econom
   shape->ring = ring;
   shape->collider = sphere;
 
-  GameObject* label = Child(scene, "Label", &price->transform(), {0.35f, 1.3f, 0});
+  // High enough to stand clear of the signs in front of it; one size on
+  // screen and inside it wherever its tile is.
+  GameObject* label = Child(scene, "Label", &price->transform(), {0.35f, kPriceHeight, 0});
   auto* text = label->AddComponent<WorldText>();
   text->fontSize = 1.1f;
   text->faceCamera = true;
   text->color = {1, 1, 1, 1};
   unlock->costLabel = text;
-  BuildPriceToken(scene, world, kind.currency, &price->transform());
+  label->AddComponent<ScreenSizedLabel>()->extentLeft = kTokenOffset + 0.4f;
+  BuildPriceToken(scene, world, kind.currency, &label->transform());
 }
 
 TileController* BuildTile(Scene& scene, const WorldData& world, const Economy& economy, TileCoord c,

@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/sprites.h"
 #include "platform/ui.h"
+#include "ui/TradeSignRows.h"
 #include "world/TileController.h"
 #include "world/TileFeatureController.h"
 #include "world/TradeController.h"
@@ -52,23 +53,27 @@ void BuildStall(Scene& s, Transform* at) {
 
 // --- the sign: a world-space canvas, one row per recipe ---------------------
 
-constexpr float kRowHeight = 110;  // canvas units
-constexpr float kSignWidth = 520;  // canvas units
-constexpr float kSignUnitsPerWorld = 150;
+// Sized for a phone at arm's length: its letters at least 14 px at 540 wide.
+constexpr float kRowHeight = 120;  // canvas units
+constexpr float kSignWidth = 460;  // canvas units
+constexpr float kSignUnitsPerWorld = 100;
+constexpr float kSignFont = 80;
+constexpr float kSignBottom = 2.6f;    // world units: the rows' lower edge, clear of the awning
+constexpr float kSignPadding = 0.35f;  // world units of board around the rows
 
 // One cell: icon and amount, with a plus sign after it.
 TradeItemCurrencyController* BuildCell(Scene& s, Transform& parent) {
-  RectTransform& cell = UiElement(s, "Cell", parent, {200, kRowHeight});
-  RectTransform& icon = UiElement(s, "Icon", cell.transform(), {76, 76});
-  icon.SetAnchoredPosition({-52, 0});
+  RectTransform& cell = UiElement(s, "Cell", parent, {190, kRowHeight});
+  RectTransform& icon = UiElement(s, "Icon", cell.transform(), {90, 90});
+  icon.SetAnchoredPosition({-48, 0});
   auto* image = icon.gameObject().AddComponent<Image>();
   image->raycastTarget = false;
-  RectTransform& amount = UiElement(s, "Amount", cell.transform(), {110, kRowHeight});
-  amount.SetAnchoredPosition({42, 0});
-  Text* label = UiText(amount, "", 62);
+  RectTransform& amount = UiElement(s, "Amount", cell.transform(), {100, kRowHeight});
+  amount.SetAnchoredPosition({48, 0});
+  Text* label = UiText(amount, "", kSignFont);
   RectTransform& plus = UiElement(s, "Plus", cell.transform(), {40, kRowHeight});
-  plus.SetAnchoredPosition({112, 0});
-  UiText(plus, "+", 62);
+  plus.SetAnchoredPosition({115, 0});
+  UiText(plus, "+", kSignFont);
   auto* c = cell.gameObject().AddComponent<TradeItemCurrencyController>();
   c->icon = image;
   c->label = label;
@@ -81,8 +86,8 @@ TradeItemCurrencyController* BuildCell(Scene& s, Transform& parent) {
 Prefab SignRowPrefab(size_t inputs) {
   return {"TradeRow", [inputs](Scene& s, Transform* parent) {
             RectTransform& row = UiElement(s, "TradeRow", *parent, {kSignWidth, kRowHeight});
-            RectTransform& from = UiElement(s, "From", row.transform(), {240, kRowHeight});
-            from.SetAnchoredPosition({-130, 0});
+            RectTransform& from = UiElement(s, "From", row.transform(), {200, kRowHeight});
+            from.SetAnchoredPosition({-125, 0});
             if (inputs > 1) {
               auto* cells = from.gameObject().AddComponent<HorizontalLayoutGroup>();
               cells->m_ChildControlWidth = false;
@@ -90,11 +95,11 @@ Prefab SignRowPrefab(size_t inputs) {
               cells->m_ChildForceExpandWidth = false;
               cells->m_ChildAlignment = TextAnchor::MiddleCenter;
             }
-            RectTransform& arrow = UiElement(s, "Arrow", row.transform(), {80, kRowHeight});
-            arrow.SetAnchoredPosition({20, 0});
-            UiText(arrow, ">", 70);
+            RectTransform& arrow = UiElement(s, "Arrow", row.transform(), {60, kRowHeight});
+            arrow.SetAnchoredPosition({5, 0});
+            UiText(arrow, ">", kSignFont);
             TradeItemCurrencyController* to = BuildCell(s, row.transform());
-            RectTransform::Of(to->gameObject()).SetAnchoredPosition({150, 0});
+            RectTransform::Of(to->gameObject()).SetAnchoredPosition({130, 0});
             to->ShowPlusIcon(false);
             auto* item = row.gameObject().AddComponent<TradeItemController>();
             item->fromContainer = &from.gameObject();
@@ -105,14 +110,20 @@ Prefab SignRowPrefab(size_t inputs) {
           }};
 }
 
-GameObject* BuildSign(Scene& s, Transform* content, size_t rows) {
-  GameObject* board = Shape(
-      s, "Board", Meshes::Cube(), kDarkWood, {0, 3.75f, 0.9f},
-      {kSignWidth / kSignUnitsPerWorld + 0.3f, float(rows) * kRowHeight / kSignUnitsPerWorld + 0.35f, 0.1f}, content);
+struct Sign {
+  GameObject* rows;
+  GameObject* board;
+};
+
+Sign BuildSign(Scene& s, Transform* content, size_t rows) {
+  const float height = float(rows) * kRowHeight / kSignUnitsPerWorld;
+  const float centre = kSignBottom + height * 0.5f;
+  GameObject* board = Shape(s, "Board", Meshes::Cube(), kDarkWood, {0, centre, 0.9f},
+                            {kSignWidth / kSignUnitsPerWorld + 0.3f, height + kSignPadding, 0.1f}, content);
   board->transform().SetLocalEulerAngles({35, 0, 0});
   GameObject* canvasObject = s.CreateGameObject("Sign", content);
   canvasObject->SetLayer(Layers::NameToLayer("UI"));
-  canvasObject->transform().SetLocalPosition({0, 3.75f, 0.82f});
+  canvasObject->transform().SetLocalPosition({0, centre, 0.82f});
   canvasObject->transform().SetLocalEulerAngles({35, 0, 0});
   auto* canvas = canvasObject->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
@@ -124,7 +135,8 @@ GameObject* BuildSign(Scene& s, Transform* content, size_t rows) {
   stack->m_ChildControlHeight = false;
   stack->m_ChildForceExpandWidth = false;
   stack->m_ChildForceExpandHeight = false;
-  return &list.gameObject();
+  stack->m_ChildAlignment = TextAnchor::LowerCenter;  // the rows shown sit on the board's lower edge
+  return {&list.gameObject(), board};
 }
 
 }  // namespace
@@ -155,7 +167,13 @@ TradeController* BuildTradePost(Scene& scene, const WorldData& world, const Econ
     recipe.toAmmount = {economy.Currency(r.to.first), r.to.second};
     trade->fromToAmmounts.push_back(recipe);
   }
-  trade->itemsContainer = BuildSign(scene, &content->transform(), post.recipes.size());
+  const Sign sign = BuildSign(scene, &content->transform(), post.recipes.size());
+  trade->itemsContainer = sign.rows;
+  auto* rows = root->AddComponent<TradeSignRows>();
+  rows->trade = trade;
+  rows->board = sign.board;
+  rows->rowHeight = kRowHeight / kSignUnitsPerWorld;
+  rows->padding = kSignPadding;
   size_t inputs = 1;
   for (const RecipeData& r : post.recipes) inputs = std::max(inputs, r.from.size());
   trade->itemTemplate = SignRowPrefab(inputs);

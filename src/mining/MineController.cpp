@@ -146,7 +146,10 @@ void MineController::SpawnOre(int count, float ammountEach, const CollectCallbac
     ore->ammount = ammountEach;
     if (auto* body = object->GetComponent<platform::Rigidbody>())
       body->AddForce(glm::vec3(0, kOreImpulse, 0), platform::ForceMode::Impulse);
-    if (onCollect) onCollect(*ore);
+    if (onCollect) {
+      ore->reserved = true;  // its hitter pulls it in itself
+      onCollect(*ore);
+    }
   }
 }
 

@@ -10,6 +10,7 @@ void OreCollectorController::OnTriggerEnter(platform::Collider& other) {
   if (!other.gameObject().CompareTag("Ore")) return;
   OreController* ore = other.gameObject().GetComponent<OreController>();
   if (!ore) return;
+  ore->noticed = true;
   onCollectOre.Invoke(*ore, transform());
 }
 

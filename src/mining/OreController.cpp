@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <vector>
+
+#include "mining/OreCollectorController.h"
 
 namespace oreworks {
 
@@ -19,6 +24,32 @@ platform::Routine OreController::EnableCollectColliderLater() {
   co_await platform::WaitForSeconds{collectDelay};
   // Switched on inside a collector's volume, it enters that volume now.
   if (platform::Collider* own = collectCollider.Get()) own->SetEnabled(true);
+  // A piece that landed out of every collector's reach is not left lying:
+  // once the physics had a step to report the enters, a piece no collector
+  // noticed and no worker pulls itself is reported to the nearest collector.
+  co_await platform::WaitForSeconds{time().fixedDeltaTime * 2};
+  if (collected || reserved || noticed) co_return;
+  const platform::Collider* own = collectCollider.Get();
+  if (!own || !own->gameObject().CompareTag("Ore")) co_return;  // not a piece collectors take
+  if (OreCollectorController* nearest = NearestCollector()) nearest->onCollectOre.Invoke(*this, nearest->transform());
+}
+
+OreCollectorController* OreController::NearestCollector() {
+  static std::vector<OreCollectorController*> collectors;  // main thread only; kept to allocate once
+  collectors.clear();
+  scene().FindObjectsOfType(collectors, false);
+  OreCollectorController* nearest = nullptr;
+  float best = 0;
+  const glm::vec3 at = transform().position();
+  for (OreCollectorController* c : collectors) {
+    if (!c->isActiveAndEnabled()) continue;
+    const float d = glm::distance(c->transform().position(), at);
+    if (!nearest || d < best) {
+      nearest = c;
+      best = d;
+    }
+  }
+  return nearest;
 }
 
 void OreController::OreType(oreworks::OreType type) {

@@ -8,6 +8,9 @@
 // | Awake (creation)             | the own collider becomes collectCollider, switched off  |
 // | collectDelay s later (frame  | collectCollider on again: a collector around it hears   |
 // | clock)                       | an enter now                                            |
+// | two physics steps later       | not noticed nor reserved: the nearest active            |
+// |                              | collector's onCollectOre is raised for it, so it flies  |
+// |                              | in from wherever it landed                              |
 // | Collect(target)              | collected; flies to target in 0.3 s (InQuad, tween      |
 // |                              | clock); the caller attaches payment and destruction     |
 // | destroyed by the collector   | its body and colliders leave the physics world          |
@@ -31,6 +34,8 @@ class CurrencyController;
 
 namespace oreworks {
 
+class OreCollectorController;
+
 class OreController : public platform::Component {
  public:
   static constexpr float kCollectDuration = 0.3f;  // tween-clock seconds of the flight to a collector
@@ -39,6 +44,8 @@ class OreController : public platform::Component {
   platform::Ref<IdleFramework::CurrencyController> currency;  // credited on collection
   float ammount = 0;                                          // amount of `currency` the piece carries
   float collectDelay = 1.0f;  // frame-clock seconds after creation before a collector can notice it
+  bool reserved = false;      // a worker pulls this piece itself: no other collector is sent for it
+  bool noticed = false;       // a collector's volume reported it (set by OreCollectorController)
 
   // --- run-time ---
   platform::Ref<platform::Collider> collectCollider;  // own collider, found in Awake; off during the delay
@@ -62,6 +69,7 @@ class OreController : public platform::Component {
 
  private:
   platform::Routine EnableCollectColliderLater();
+  OreCollectorController* NearestCollector();
   void ShowVisual();
 
   oreworks::OreType oreType = oreworks::OreType::Coal;  // the template's visual until written otherwise

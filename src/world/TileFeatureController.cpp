@@ -1,5 +1,6 @@
 #include "world/TileFeatureController.h"
 
+#include "platform/tween.h"
 #include "world/TileController.h"
 
 namespace oreworks {
@@ -30,9 +31,25 @@ void TileFeatureController::Update() {
   bool u = true;
   if (tile) u = Usable(tile.Get());
   for (const platform::Ref<TileController>& entry : tiles) u = Usable(entry.Get()) && u;
+  // Shown during play (its tile just bought): it rises out of the sea with
+  // the tile's ground, the same way, rather than standing over the water
+  // while the ground comes up.
+  const bool rises = riseWithTile && evaluated_ && u && !unlocked;
+  if (!evaluated_) {
+    restPosition_ = shown->transform().localPosition();
+    restScale_ = shown->transform().localScale().x;
+  }
+  evaluated_ = true;
   SetActiveIfDifferent(*shown, u);
   if (platform::GameObject* h = hint.Get()) SetActiveIfDifferent(*h, !u);
   unlocked = u;
+  if (rises) {
+    platform::Transform& t = shown->transform();
+    t.SetLocalPosition(restPosition_ - glm::vec3(0, kRiseDepth, 0));
+    t.SetLocalScale(glm::vec3(0));
+    platform::Tweens::Scale(t, restScale_, kRiseDuration).SetEase(platform::Ease::OutQuad);
+    platform::Tweens::LocalMoveY(t, restPosition_.y, kRiseDuration).SetEase(platform::Ease::OutQuad);
+  }
 }
 
 void TileFeatureController::AuthorFromWorld() {

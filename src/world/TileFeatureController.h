@@ -40,6 +40,12 @@ class TileFeatureController : public platform::Component {
   // --- run-time ---
   bool unlocked = false;   // result of the last evaluation
   uint64_t tilesSeen = 0;  // TileController::Version() at the last evaluation
+  // Shown during play (not at the first evaluation, which is the saved
+  // world): the content rises like a bought tile's ground (from kRiseDepth
+  // below, scale 0, over kRiseDuration, OutQuad, tween clock).
+  bool riseWithTile = true;
+  static constexpr float kRiseDepth = 3;
+  static constexpr float kRiseDuration = 0.3f;
 
   bool Unlocked() const { return unlocked; }
   // layerMask, replaced (and kept) by the layer "Tile" while empty.
@@ -52,7 +58,12 @@ class TileFeatureController : public platform::Component {
   // the TileController of the collider hit (left alone on a miss).
   void AuthorFromWorld();
 
-  void Update() override;  // the evaluation above
+  void Update() override;  // the evaluation above, and the rise
+
+ private:
+  bool evaluated_ = false;
+  glm::vec3 restPosition_{0, 0, 0};
+  float restScale_ = 1;
 };
 
 }  // namespace oreworks

@@ -123,7 +123,9 @@ TEST_F(RecordReplay, ABotMinuteReplaysToTheSameStateAndReport) {
   const Json r = Report(report);
   EXPECT_EQ(r["frames"], 3600);
   EXPECT_EQ(r["state"]["hash"], hash);
-  EXPECT_NE(r["state"]["values"]["xp"], "0") << "the bot played: the recording is not of an idle minute";
+  // (a level-up waiting at the end shows 0 XP)
+  EXPECT_TRUE(r["state"]["values"]["xp"] != "0" || r["state"]["values"]["level"] != "1")
+      << "the bot played: the recording is not of an idle minute";
   // A second replay gives the same again.
   const Result again = Replay(Recording(), scratch_.path() / "again.json");
   EXPECT_EQ(again.status, 0) << again.output;

@@ -14,6 +14,7 @@
 #include "content/HudBuilder.h"
 #include "content/Island.h"
 #include "platform/camera.h"
+#include "platform/mesh.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -40,6 +41,20 @@ std::string Show(const platform::Rect& r) {
          " x " + std::to_string(int(r.height)) + ")";
 }
 
+// Every sign's letters on screen: a Text on a world-space canvas (the
+// market's rates, a site's costs) or a world label (a storage's contents);
+// their em height in pixels through the camera.
+struct SignText {
+  std::string name;
+  float emPixels = 0;
+};
+
+// A sign board's box on screen and its nearest depth (the corners of its cube).
+struct Board {
+  platform::Rect rect;
+  float depth = 0;
+};
+
 // What a frame of the island shows, from the scene itself.
 struct Framing {
   std::vector<std::pair<std::string, platform::Rect>> panels;  // the HUD's panels on screen
@@ -47,6 +62,9 @@ struct Framing {
   glm::vec2 minerFeet{0, 0};
   std::vector<platform::Rect> prices;  // every price label shown, nearest to the miner first
   float moneyHeight = 0;               // pixels, the money pill
+  std::vector<float> priceDepths;      // the labels' distances along the view, in the order of `prices`
+  std::vector<SignText> signTexts;
+  std::vector<Board> boards;
 };
 
 // A world label's box on screen: its glyphs as the renderer lays them
@@ -64,6 +82,37 @@ platform::Rect LabelRect(platform::WorldText& label, const platform::Camera& cam
       hi = glm::max(hi, screen);
     }
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+std::vector<SignText> SignTexts(platform::Scene& scene, const platform::Camera& camera) {
+  std::vector<SignText> out;
+  auto emOnScreen = [&](const platform::Transform& t, float em) {
+    const glm::vec3 at = t.position();
+    const glm::vec3 up = t.rotation() * glm::vec3(0, 1, 0);
+    return glm::distance(glm::vec2(camera.WorldToScreenPoint(at)), glm::vec2(camera.WorldToScreenPoint(at + up * em)));
+  };
+  for (platform::Text* text : scene.FindObjectsOfType<platform::Text>()) {
+    if (!text->gameObject().activeInHierarchy() || text->text().empty()) continue;
+    const platform::Canvas* canvas = text->gameObject().GetComponentInParent<platform::Canvas>();
+    if (!canvas || canvas->renderMode != platform::RenderMode::WorldSpace) continue;
+    out.push_back({text->gameObject().name() + " '" + text->text() + "'",
+                   emOnScreen(text->transform(), text->fontSize * text->transform().lossyScale().y)});
+  }
+  for (platform::WorldText* label : scene.FindObjectsOfType<platform::WorldText>()) {
+    const platform::Transform* parent = label->transform().parent();
+    if (!label->gameObject().activeInHierarchy() || !parent || parent->gameObject().name() == "Price") continue;
+    const float em = label->fontSize * label->transform().lossyScale().y;
+    if (label->faceCamera) {
+      const glm::vec3 at = label->transform().position();
+      const glm::vec3 up = camera.transform().rotation() * glm::vec3(0, 1, 0);
+      out.push_back(
+          {"label '" + label->text() + "'", glm::distance(glm::vec2(camera.WorldToScreenPoint(at)),
+                                                          glm::vec2(camera.WorldToScreenPoint(at + up * em)))});
+    } else {
+      out.push_back({"label '" + label->text() + "'", emOnScreen(label->transform(), em)});
+    }
+  }
+  return out;
 }
 
 Framing Frame(Size size, int frames = 60) {
@@ -101,14 +150,41 @@ Framing Frame(Size size, int frames = 60) {
   const glm::vec3 at = player->transform().position();
   out.miner = glm::vec2(camera->WorldToScreenPoint(at + glm::vec3(0, 1.2f, 0)));
   out.minerFeet = glm::vec2(camera->WorldToScreenPoint(at));
-  std::vector<std::pair<float, platform::Rect>> prices;
+  const glm::vec3 eye = camera->transform().position();
+  const glm::vec3 forward = camera->transform().rotation() * glm::vec3(0, 0, 1);
+  struct Price {
+    float distance;
+    platform::Rect rect;
+    float depth;
+  };
+  std::vector<Price> prices;
   for (platform::WorldText* label : scene.FindObjectsOfType<platform::WorldText>()) {
     const platform::Transform* parent = label->transform().parent();
     if (!label->gameObject().activeInHierarchy() || !parent || parent->gameObject().name() != "Price") continue;
-    prices.emplace_back(glm::distance(label->transform().position(), at), LabelRect(*label, *camera));
+    const glm::vec3 p = label->transform().position();
+    prices.push_back({glm::distance(p, at), LabelRect(*label, *camera), glm::dot(p - eye, forward)});
   }
-  std::sort(prices.begin(), prices.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& p : prices) out.prices.push_back(p.second);
+  std::sort(prices.begin(), prices.end(), [](const Price& a, const Price& b) { return a.distance < b.distance; });
+  for (const Price& p : prices) {
+    out.prices.push_back(p.rect);
+    out.priceDepths.push_back(p.depth);
+  }
+  out.signTexts = SignTexts(scene, *camera);
+  for (platform::MeshRenderer* mesh : scene.FindObjectsOfType<platform::MeshRenderer>()) {
+    if (!mesh->gameObject().activeInHierarchy() || mesh->gameObject().name() != "Board") continue;
+    const glm::mat4 model = mesh->transform().localToWorldMatrix();
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    float depth = std::numeric_limits<float>::max();
+    for (int c = 0; c < 8; ++c) {
+      const glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
+      const glm::vec3 world(model * glm::vec4(corner, 1));
+      const glm::vec2 screen(camera->WorldToScreenPoint(world));
+      lo = glm::min(lo, screen);
+      hi = glm::max(hi, screen);
+      depth = std::min(depth, glm::dot(world - eye, forward));
+    }
+    out.boards.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, depth});
+  }
   return out;
 }
 
@@ -142,6 +218,54 @@ TEST(IslandFraming, TheHudCoversNeitherTheMinerNorTheNearestPrice) {
     // The miner stands in the screen's middle part, below the band.
     EXPECT_GT(f.miner.y, s.height * 0.2f);
     EXPECT_LT(f.miner.y, s.height * 0.75f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+float Intersection(const platform::Rect& a, const platform::Rect& b) {
+  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Prices are readable from the start: no sign board in front of one, every
+// one inside the screen and all of one size, and the signs' letters big
+// enough for a phone held at arm's length.
+TEST(IslandFraming, PricesAreInsideTheScreenOfOneSizeAndNoSignHidesOne) {
+  for (const Size s : kScreens) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    const Framing f = Frame(s);
+    ASSERT_FALSE(f.prices.empty());
+    float lowest = std::numeric_limits<float>::max(), highest = 0;
+    for (size_t i = 0; i < f.prices.size(); ++i) {
+      const platform::Rect& p = f.prices[i];
+      const platform::Rect screen{0, 0, float(s.width), float(s.height)};
+      if (!Overlap(p, screen)) continue;  // a tile wholly off screen: its price is not shown
+      EXPECT_GE(p.x, 0) << Show(p) << " runs off the left edge";
+      EXPECT_LE(p.x + p.width, float(s.width)) << Show(p) << " runs off the right edge";
+      EXPECT_GE(p.y, 0) << Show(p) << " runs off the bottom";
+      EXPECT_LE(p.y + p.height, float(s.height)) << Show(p) << " runs off the top";
+      lowest = std::min(lowest, p.height);
+      highest = std::max(highest, p.height);
+      for (const Board& b : f.boards) {
+        if (b.depth >= f.priceDepths[i]) continue;  // behind the price
+        EXPECT_LT(Intersection(b.rect, p), 0.25f * p.width * p.height)
+            << "a sign board " << Show(b.rect) << " hides the price " << Show(p);
+      }
+    }
+    EXPECT_LT(highest, lowest * 1.2f) << "the prices differ in size on screen";
+  }
+}
+
+TEST(IslandFraming, SignLettersAreAtLeastFourteenPixelsAt540Wide) {
+  const Framing f = Frame({540, 960});
+  ASSERT_FALSE(f.signTexts.empty());
+  for (const SignText& t : f.signTexts) {
+    if (t.emPixels == 0) continue;  // a sign not standing yet (its building still to be paid)
+    EXPECT_GE(t.emPixels * 0.72f, 14.f) << t.name << ": letters " << t.emPixels * 0.72f << " px tall";
   }
 }
 

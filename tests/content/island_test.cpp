@@ -23,6 +23,7 @@
 #include "interaction/InteractionTrigger.h"
 #include "mining/MineController.h"
 #include "mining/OreColliderController.h"
+#include "mining/OreController.h"
 #include "mining/StorageController.h"
 #include "mining/WorkerController.h"
 #include "persistence/SaveManager.h"
@@ -41,6 +42,7 @@
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/StoragePopup.h"
+#include "ui/TradeSignRows.h"
 #include "ui/WorkerUpgradeButton.h"
 #include "world/BuildController.h"
 #include "world/BuildableController.h"
@@ -278,6 +280,27 @@ TEST_F(Island, ATileIsPaidFromTheGrassInsideItsRingButNotWhilePassingBy) {
   ASSERT_GT(FramesUntil([&] { return TileAt(bought)->Unlocked(); }, 60 * 20), 0) << "standing there pays it";
 }
 
+// A new player's market lists what they can sell now: an ore's row (and
+// the board behind) appears once the player has held that ore.
+TEST_F(Island, TheMarketSignListsAnOreOnceThePlayerHasHeldIt) {
+  auto* rows = scene->FindObjectOfType<TradeSignRows>();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->Shown(), 1) << "coal only";
+  const platform::Transform& board = rows->board->transform();
+  auto bottom = [&] {
+    return board.localPosition() - board.localRotation() * glm::vec3(0, board.localScale().y * 0.5f, 0);
+  };
+  const glm::vec3 before = bottom();
+  const float height = board.localScale().y;
+  Currency("copper_ore")->SetAmmount(1);
+  Frames(3);
+  Currency("copper_ore")->SetAmmount(0);
+  Frames(3);
+  EXPECT_EQ(rows->Shown(), 2) << "copper stays listed once held";
+  EXPECT_GT(board.localScale().y, height) << "the board grew";
+  EXPECT_LT(glm::distance(bottom(), before), 1e-4f) << "upwards, its lower edge where it was";
+}
+
 TEST_F(Island, TheBridgeIsBuiltAtItsSiteOnceItsOpenerIsBoughtAndTheSaveKeepsIt) {
   ASSERT_FALSE(world.bridges.empty());
   const BridgeData bridge = world.bridges.front();
@@ -384,7 +407,7 @@ TEST_F(Island, AMineThatGrowsBackUnderAStandingPlayerIsMinedAgain) {
   EXPECT_GT(FramesUntil([&] { return coal->CurrentHits() < coal->hits; }, 60 * 10), 0) << "mined again";
 }
 
-TEST_F(Island, AnOrePieceThrownIntoTheSeaIsRemovedButOneOnTheGroundStays) {
+TEST_F(Island, AnOrePieceThrownIntoTheSeaIsRemovedAndOneOutOfReachFliesToTheMiner) {
   const glm::vec3 sea = world.TileCenter({-3, world.rows / 2});  // three tiles west of the map
   // On a starting tile out of the player's reach (the collector would take it),
   // dropped from high enough to be still in the air when its collect delay ends
@@ -393,10 +416,14 @@ TEST_F(Island, AnOrePieceThrownIntoTheSeaIsRemovedButOneOnTheGroundStays) {
   platform::Ref<platform::GameObject> lost =
       scene->Instantiate(OrePiecePrefab(world), sea + glm::vec3(0, 1, 0), {1, 0, 0, 0});
   platform::Ref<platform::GameObject> kept = scene->Instantiate(OrePiecePrefab(world), ground, {1, 0, 0, 0});
+  CurrencyController* coal = Currency("coal");
+  kept->GetComponent<OreController>()->currency = coal;
+  kept->GetComponent<OreController>()->ammount = 1;
+  const float before = coal->Ammount();
   Frames(60 * 3);
   EXPECT_FALSE(lost) << "gone once it sank";
-  ASSERT_TRUE(kept) << "a piece on the island waits for the player";
-  EXPECT_NEAR(kept->transform().position().y, 0.2f, 0.15f) << "resting on the ground";
+  EXPECT_FALSE(kept) << "a piece out of the miner's reach is not left lying";
+  EXPECT_EQ(coal->Ammount(), before + 1) << "it flew to the miner, who has it";
 }
 
 TEST_F(Island, TradePostTurnsEachOreIntoMoneyWhileThePlayerStandsAtIt) {

@@ -197,13 +197,17 @@ TEST_F(OreCollectorTest, APieceIsReportedOnceItsColliderSwitchesOnInside) {
   EXPECT_EQ(reported[0], piece->GetComponent<OreController>());
 }
 
-TEST_F(OreCollectorTest, APieceEnteringLaterIsReportedOnEntry) {
+// Out of reach when its delay ends, a piece is sent to the nearest collector
+// (this one) rather than left lying; entering the volume later reports it again.
+TEST_F(OreCollectorTest, APieceOutOfReachIsSentHereAndReportedAgainOnEntry) {
   platform::GameObject* piece = Spawn({10, 0, 0});
-  Frames(70);
-  EXPECT_TRUE(reported.empty());
+  Frames(58);
+  EXPECT_TRUE(reported.empty()) << "not during its collect delay";
+  Frames(12);
+  ASSERT_EQ(reported.size(), 1u) << "sent once, though out of reach";
   piece->transform().SetPosition({0, 0, 0});
   Frames(3);
-  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported.size(), 2u);
 }
 
 TEST_F(OreCollectorTest, OtherCollidersAreIgnored) {

@@ -115,3 +115,34 @@ TEST_F(OreTest, AFlightOutlivesItsTargetAndDiesWithItsPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+// A piece that landed out of every collector's reach is not left lying: it
+// is sent to the nearest collector; one its worker pulls itself is not.
+TEST_F(OreTest, APieceOutOfEveryReachIsSentToTheNearestCollector) {
+  std::vector<std::pair<oreworks::OreCollectorController*, OreController*>> heard;
+  oreworks::OreCollectorController* collectors[2] = {};
+  const glm::vec3 places[2] = {{12, 1, 0}, {6, 1, 0}};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* c = Create("Collector");
+    c->transform().SetPosition(places[i]);
+    c->AddComponent<platform::SphereCollider>(1.f)->SetIsTrigger(true);
+    collectors[i] = c->AddComponent<oreworks::OreCollectorController>();
+    collectors[i]->onCollectOre.AddListener([&heard, self = collectors[i]](OreController& ore, platform::Transform&) {
+      heard.push_back({self, &ore});
+    });
+  }
+  Frames(1);
+  OreController* stray = Spawn({0, 0.3f, 0});
+  OreController* pulled = Spawn({0, 0.3f, 1});
+  pulled->reserved = true;
+  Frames(60);
+  EXPECT_TRUE(heard.empty()) << "nothing during the collect delay";
+  Frames(6);
+  ASSERT_EQ(heard.size(), 1u) << "once, for the stray piece only";
+  EXPECT_EQ(heard[0].first, collectors[1]) << "the nearer collector";
+  EXPECT_EQ(heard[0].second, stray);
+}
+
+}  // namespace

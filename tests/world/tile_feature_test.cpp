@@ -108,3 +108,37 @@ TEST_F(TileFeatureTest, AuthoringTakesTheContentChildAndTheTileBelowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A feature shown during play (its tile just bought) rises out of the sea
+// like the tile's ground; one shown from the start (a saved world) does not.
+TEST_F(TileFeatureTest, AFeatureShownDuringPlayRisesWithItsTile) {
+  feature->tile = a;
+  content->transform().SetLocalPosition({0.5f, 0, 0.25f});
+  content->transform().SetLocalScale(glm::vec3(1.3f));
+  a->Unlocked(false);
+  Frames(1);
+  EXPECT_FALSE(content->activeSelf());
+  a->Unlocked(true);
+  Frames(1);
+  ASSERT_TRUE(content->activeSelf());
+  const platform::Transform& t = content->transform();
+  EXPECT_LT(t.localScale().x, 0.5f) << "starts small";
+  EXPECT_LT(t.localPosition().y, -1.5f) << "and below the sea";
+  Frames(int(TileFeatureController::kRiseDuration * 60) + 2);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.3f) << "back at its own size";
+  EXPECT_FLOAT_EQ(t.localPosition().y, 0);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 0.5f);
+}
+
+TEST_F(TileFeatureTest, AFeatureShownAtTheFirstLookStandsAtOnce) {
+  feature->tile = a;
+  a->Unlocked(true);
+  Frames(1);
+  EXPECT_TRUE(content->activeSelf());
+  EXPECT_FLOAT_EQ(content->transform().localScale().x, 1);
+  EXPECT_FLOAT_EQ(content->transform().localPosition().y, 0);
+}
+
+}  // namespace
