@@ -54,7 +54,11 @@ struct BodyState {
   std::unique_ptr<btCompoundShape> compound;  // when the body has more than one shape, or an offset one
   btEmptyShape empty;                         // the shape of a body without colliders
   std::vector<Collider*> shapes;              // in compound child order
-  std::vector<Collider*> triggers;            // trigger colliders that count this body
+  // Spheres that all sit at the body's origin (an ore piece's collect and
+  // solid spheres) are one sphere to Bullet, the outer one; a contact counts
+  // for each inner sphere where it reaches that sphere's own radius.
+  Collider* outer = nullptr;
+  std::vector<Collider*> triggers;  // trigger colliders that count this body
   Proxy proxy;
   glm::vec3 scale{1};
   uint64_t seenChange = 0;
@@ -140,6 +144,8 @@ class World {
   void AddOwnObject(ColliderState& s);
   void RemoveOwnObject(ColliderState& s);
   void RebuildBody(Rigidbody& b);
+  static Collider* OuterOfConcentricSpheres(Rigidbody& b);
+  static float SphereRadiusOf(const Collider& c);  // the radius of a sphere collider's Bullet shape
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
   void RescaleBody(Rigidbody& b);
@@ -151,6 +157,7 @@ class World {
   void ForgetPairs(uint64_t serial);
   void WriteBack();
   void CollectPairs();
+  void AddPair(Collider* a, Collider* b);  // into current_, in serial order
   void Deliver();
   void DeliverTo(Collider& target, Collider& other, bool enter);
 

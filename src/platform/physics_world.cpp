@@ -286,9 +286,13 @@ void World::RebuildBody(Rigidbody& b) {
   btCollisionShape* shape = &s.empty;
   const bool single =
       s.shapes.size() == 1 && &s.shapes[0]->gameObject() == &b.gameObject() && s.shapes[0]->center_ == glm::vec3(0);
+  s.outer = single ? nullptr : OuterOfConcentricSpheres(b);
   if (single) {
     shape = s.shapes[0]->state_->shape.get();
     s.shapes[0]->state_->childIndex = -1;
+  } else if (s.outer) {
+    shape = s.outer->state_->shape.get();
+    for (Collider* c : s.shapes) c->state_->childIndex = -1;
   } else if (!s.shapes.empty()) {
     s.compound = std::make_unique<btCompoundShape>();
     const glm::vec3 bodyPos = b.transform().position();
@@ -318,6 +322,24 @@ void World::ApplyInertia(Rigidbody& b) {
   rb.updateInertiaTensor();
 }
 
+float World::SphereRadiusOf(const Collider& c) {
+  return static_cast<const btSphereShape&>(*c.state_->shape).getRadius();
+}
+
+Collider* World::OuterOfConcentricSpheres(Rigidbody& b) {
+  const BodyState& s = *b.state_;
+  if (s.shapes.size() < 2) return nullptr;
+  const glm::vec3 origin = b.transform().position();
+  Collider* outer = nullptr;
+  for (Collider* c : s.shapes) {
+    if (c->kind_ != Collider::Kind::Sphere) return nullptr;
+    const glm::vec3 at = c->transform().TransformPoint(c->center_);
+    if (glm::length(at - origin) > 1e-5f * (1.f + glm::length(origin))) return nullptr;
+    if (!outer || SphereRadiusOf(*c) > SphereRadiusOf(*outer)) outer = c;
+  }
+  return outer;
+}
+
 // A body whose world scale changed: its shapes take the new size in place
 // and the compound its children's new places (a shrinking rock changes size
 // every frame; nothing is rebuilt or re-added for it).
@@ -329,7 +351,10 @@ void World::RescaleBody(Rigidbody& b) {
     cs.scale = c->transform().lossyScale();
     RescaleShape(*c, *cs.shape, cs.scale);
   }
-  if (s.compound) {
+  if (s.outer) {
+    // The outer sphere may be another one now: Bullet takes the body again.
+    if (OuterOfConcentricSpheres(b) != s.outer) return RebuildBody(b);
+  } else if (s.compound) {
     const glm::vec3 bodyPos = b.transform().position();
     const glm::quat inv = glm::inverse(b.transform().rotation());
     for (size_t i = 0; i < s.shapes.size(); ++i) {
@@ -486,12 +511,19 @@ Collider* World::ColliderOf(const btCollisionObject* o, int childIndex) {
   if (!p->body || !p->body->state_) return nullptr;
   const std::vector<Collider*>& shapes = p->body->state_->shapes;
   if (shapes.size() == 1 && shapes[0]->state_->childIndex == -1) return shapes[0];
+  if (Collider* outer = p->body->state_->outer; outer && childIndex < 0) return outer;
   if (childIndex >= 0 && size_t(childIndex) < shapes.size()) return shapes[size_t(childIndex)];
   return nullptr;
 }
 
 // The touching set, from this step's narrowphase contacts (a pair of
 // overlapping bounds is not a touch).
+void World::AddPair(Collider* a, Collider* b) {
+  if (!a || !b || a == b) return;
+  if (a->state_->serial > b->state_->serial) std::swap(a, b);
+  current_.push_back({a->state_->serial, b->state_->serial, a, b});
+}
+
 void World::CollectPairs() {
   current_.clear();
   const int manifolds = dispatcher_.getNumManifolds();
@@ -506,9 +538,17 @@ void World::CollectPairs() {
       if (pt.getDistance() >= 0) continue;
       Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
       Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
-      if (!a || !b || a == b) continue;
-      if (a->state_->serial > b->state_->serial) std::swap(a, b);
-      current_.push_back({a->state_->serial, b->state_->serial, a, b});
+      AddPair(a, b);
+      // Spheres merged into their outer one: an inner one touches where the contact reaches its radius.
+      const Proxy* sides[2] = {p0, p1};
+      for (int side = 0; side < 2; ++side) {
+        const Proxy* p = sides[side];
+        const Collider* outer = p->body && p->body->state_ ? p->body->state_->outer : nullptr;
+        if (!outer) continue;
+        for (Collider* inner : p->body->state_->shapes)
+          if (inner != outer && pt.getDistance() + (SphereRadiusOf(*outer) - SphereRadiusOf(*inner)) < 0)
+            side == 0 ? AddPair(inner, b) : AddPair(a, inner);
+      }
       if (!compound) break;  // one collider on each side: one contact says it all
     }
   }

@@ -455,6 +455,44 @@ TEST_F(PhysicsTest, BodyTakesChildCollidersAsShapesAndQueriesNameTheChild) {
   EXPECT_EQ(physics().BulletObjectCount(), 3);
 }
 
+// An ore piece's two spheres (collect and solid) sit at one point: Bullet
+// gets the outer one only, and a zone still hears each sphere where it
+// reaches that sphere's own radius.
+TEST_F(PhysicsTest, ConcentricSpheresOfABodyAreOneShapeAndEachStillTouchesZonesAtItsRadius) {
+  GameObject* piece = At("piece", {-3, 0, 0});
+  GameObject* core = At("core", {-3, 0, 0}, &piece->transform());
+  piece->AddComponent<SphereCollider>(0.6f);
+  core->AddComponent<SphereCollider>(0.2f);
+  piece->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  piece->AddComponent<TriggerLog>(&log);
+  core->AddComponent<TriggerLog>(&log);
+  Zone("zone", {0, 0, 0}, 1);
+  Steps(1);
+  EXPECT_EQ(physics().BulletObjectCount(), 2);
+
+  const struct {
+    float x;
+    Log heard;
+  } moves[] = {
+      {1.4f, {"zone+piece", "piece+zone"}},  // within 1 + 0.6 of the zone, beyond 1 + 0.2
+      {1.1f, {"zone+core", "core+zone"}},
+      {1.4f, {"zone-core", "core-zone"}},
+      {3.f, {"zone-piece", "piece-zone"}},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.x);
+    piece->transform().SetPosition({m.x, 0, 0});
+    Steps(2);
+    EXPECT_EQ(TakeLog(), m.heard);
+  }
+
+  Ground();
+  piece->transform().SetPosition({5, 3, 5});
+  piece->GetComponent<Rigidbody>()->SetIsKinematic(false);
+  Steps(150);
+  EXPECT_NEAR(piece->transform().position().y, 0.6f, 0.05f) << "it rests on its outer sphere";
+}
+
 // ---------------------------------------------------------------- queries --
 
 TEST_F(PhysicsTest, OverlapSphereRespectsRadiusLayersTriggersAndBuffer) {
