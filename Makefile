@@ -13,8 +13,8 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/oreworks-ccache
 
-.PHONY: play test deps build build-asan build-tsan build-fuzz test-normal test-asan test-tsan test-fuzz fuzz bench clean \
-  format format-check
+.PHONY: play test deps build build-asan build-tsan build-fuzz test-normal test-asan test-tsan test-fuzz test-web fuzz \
+  bench clean format format-check web serve-web web-libs
 
 FUZZ_SECONDS ?= 30
 FUZZ_LONG_SECONDS ?= 1800
@@ -62,6 +62,28 @@ test-fuzz: build-fuzz
 fuzz: build-fuzz
 	scripts/run-fuzz $(BUILD)/fuzz $(FUZZ_LONG_SECONDS)
 
+# The browser build: build/web holds the page (index.html, oreworks.js/.wasm/.data).
+# Its libraries are built once from Debian's sources into build/web-libs.
+export NODE_PATH ?= /usr/share/nodejs
+WEB_OUT = $(abspath $(BUILD))/web
+
+web-libs: deps
+	@scripts/build-web-libs $(BUILD)
+
+web: web-libs
+	@test -f $(BUILD)/web-cmake/build.ninja || emcmake cmake -S . -B $(BUILD)/web-cmake -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DOREWORKS_WEB_LIBS=$(abspath $(BUILD))/web-libs/prefix \
+	  -DOREWORKS_WEB_OUT=$(WEB_OUT) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)/web-cmake -j $(JOBS)
+
+serve-web: web
+	@echo "serving $(WEB_OUT) on port 8000 (Ctrl-C stops)"
+	cd $(WEB_OUT) && python3 -m http.server 8000
+
+# The page in headless chromium at a phone's size, over the DevTools protocol.
+test-web: web
+	OREWORKS_WEB=$(WEB_OUT) node --test --test-concurrency=1 tests/web/
+
 # Every C++ file the repository tracks, as clang-format sees it.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.hpp' '*.cc' 2>/dev/null)
 
@@ -71,7 +93,7 @@ format: deps
 format-check: deps
 	@clang-format --dry-run -Werror $(FORMAT_FILES) && echo "format-check: $(words $(FORMAT_FILES)) files formatted"
 
-test: format-check test-normal test-asan test-tsan test-fuzz
+test: format-check test-normal test-asan test-tsan test-fuzz test-web
 
 bench: build
 	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done

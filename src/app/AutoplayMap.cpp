@@ -13,7 +13,7 @@
 
 namespace oreworks::app {
 
-AutoplayMap::AutoplayMap(platform::Scene& scene, const WorldData& world) : scene_(scene), world_(world) {
+AutoplayMap::AutoplayMap(platform::Scene& scene, const WorldData& world) : world_(world) {
   tiles_.resize(size_t(world.columns * world.rows));
   for (TileController* t : scene.FindObjectsOfType<TileController>(true)) {
     const glm::vec3 p = t->transform().position();

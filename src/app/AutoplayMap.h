@@ -68,7 +68,6 @@ class AutoplayMap {
   void RebuildTile(TileCoord c);  // the cells of one tile
   size_t TileIndex(TileCoord c) const { return size_t(c.y * world_.columns + c.x); }
 
-  platform::Scene& scene_;
   const WorldData& world_;
   std::vector<platform::Ref<oreworks::TileController>> tiles_;  // row * columns + column
   std::vector<std::vector<Circle>> circles_;                    // mines, per tile they stand on

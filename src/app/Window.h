@@ -1,6 +1,8 @@
 #pragma once
 // The game's window: SDL2 with an OpenGL context, and the translation of
-// SDL's events into the scene's input.
+// SDL's events into the scene's input. In the browser build the same class is
+// the page's canvas with a WebGL 2 context (web/Window_web.cpp): the page's
+// touch, resize and visibility events become the same input and events.
 //
 // Context: OpenGL 3.3 core when the driver has it, else OpenGL ES 3.0 (the
 // renderer's shaders compile for both; api() says which one was made).
@@ -17,7 +19,9 @@
 //   text input is on (SetTextInput).
 //
 // Main thread only. Creating a second Window in one process is not supported.
+#if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
+#endif
 #include <glm/vec2.hpp>
 
 #include <memory>
@@ -67,6 +71,11 @@ class Window {
 
  private:
   Window() = default;
+#if defined(__EMSCRIPTEN__)
+  int context_ = 0;  // the WebGL context handle
+  platform::GlApi api_ = platform::GlApi::GLES30;
+  bool vsync_ = true;
+#else
   void OnEvent(const SDL_Event& e, platform::Input& input, WindowEvents& events);
 
   SDL_Window* window_ = nullptr;
@@ -74,6 +83,7 @@ class Window {
   platform::GlApi api_ = platform::GlApi::GL33Core;
   std::optional<SDL_FingerID> primaryFinger_;
   bool textInput_ = true;  // SDL starts with text input on
+#endif
 };
 
 // Window points (origin top left) to drawable pixels (origin bottom left),
@@ -81,7 +91,9 @@ class Window {
 glm::vec2 PointsToPixels(float x, float y, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 // A finger's normalised window position (0..1, origin top left) to drawable pixels.
 glm::vec2 TouchToPixels(float x, float y, glm::ivec2 drawableSize);
+#if !defined(__EMSCRIPTEN__)
 // The scene key for an SDL key, if the game uses it.
 std::optional<platform::Key> KeyFromSdl(SDL_Keycode key);
+#endif
 
 }  // namespace oreworks::app

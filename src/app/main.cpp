@@ -17,6 +17,9 @@
 #include "app/Stats.h"
 #include "app/WindowRunner.h"
 #include "services/GameSettings.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/web/PageHooks.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace oreworks::app;
@@ -51,6 +54,9 @@ int main(int argc, char** argv) {
       options,
       [world, &options, &bot, reportFailed](platform::Scene& scene) {
         BuildGame(scene, world);
+#if defined(__EMSCRIPTEN__)
+        scene.CreateGameObject("Page")->AddComponent<PageHooks>()->world = world;  // the page's view of the game
+#endif
         // --autoplay in the window: the bot plays at the window's pace, to be watched.
         if (!options.autoplay) return;
         bot = scene.CreateGameObject("Autoplay")->AddComponent<AutoplayComponent>();

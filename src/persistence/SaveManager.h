@@ -185,7 +185,7 @@ template <class T>
 void SaveManager<T>::Awake() {
   Component::Awake();
   TaskController* tasks = GetComponent<TaskController>();
-  taskController = tasks ? tasks : gameObject().AddComponent<TaskController>();
+  taskController = tasks ? tasks : gameObject().template AddComponent<TaskController>();
   OnInit();
 }
 

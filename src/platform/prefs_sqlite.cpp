@@ -21,6 +21,10 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -679,6 +683,11 @@ bool Prefs::Flush() {
   }
   problem_.clear();
   ForgetChanges();
+#if defined(__EMSCRIPTEN__)
+  // In the browser the file lives in memory: the page copies it to its
+  // persistent storage (IndexedDB) after every write.
+  if (store_) EM_ASM({ if (Module["oreworksPersist"]) Module["oreworksPersist"](); });
+#endif
   return true;
 }
 

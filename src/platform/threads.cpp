@@ -25,6 +25,11 @@ const std::thread::id g_mainThread = std::this_thread::get_id();
 }  // namespace
 
 void Threads::Start(std::function<void()> work) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page without cross-origin isolation has no threads: the work runs here, now.
+  work();
+  return;
+#endif
   Pool& pool = GetPool();
   pool.running.fetch_add(1);
   auto done = std::make_shared<std::atomic<bool>>(false);

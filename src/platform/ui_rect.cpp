@@ -30,9 +30,12 @@ Screen& Screen::Of(Scene& scene) { return scene.GetSystem<UISystem>().screen; }
 // execution order (an int) rules out nearly every other component first;
 // RectTransform is final, so the exact type check then confirms it.
 RectTransform* RectTransform::Find(const GameObject& object) {
-  for (const auto& c : object.components())
-    if (c->executionOrder() == kExecutionOrder && typeid(*c) == typeid(RectTransform) && !c->IsDestroying())
+  for (const auto& c : object.components()) {
+    const Component& component = *c;
+    if (component.executionOrder() == kExecutionOrder && typeid(component) == typeid(RectTransform) &&
+        !component.IsDestroying())
       return static_cast<RectTransform*>(c.get());
+  }
   return nullptr;
 }
 

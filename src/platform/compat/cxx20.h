@@ -13,6 +13,8 @@
 // |   stable_sort (no projections)         |                                              |
 // | floating-point to_chars / from_chars   | platform::FormatShortest / ParseDouble        |
 // |   (shortest and fixed forms)           | (float_chars.h)                              |
+// | constexpr std::vector constructors,    | constinit dropped: the check stays on the     |
+// |   which constinit statics rely on      | desktop; here the statics start as before main|
 #if defined(__cplusplus)
 #include <algorithm>
 #include <charconv>
@@ -53,6 +55,8 @@ inline constexpr auto stable_sort = [](auto&& range, auto less) {
 #endif
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+#define constinit
+
 // libc++ 14 declares no floating-point to_chars/from_chars at all (its
 // chars_format enum exists); these overloads give the desktop results.
 namespace std {

@@ -1,0 +1,31 @@
+#pragma once
+// What the page may ask of the running game (browser build only): its state
+// as one line of JSON, for the page's tests and the benchmark report.
+//
+//   Module.oreworksState()  ->  (set up by web/pre.js)
+//   {"frames":N,"level":L,"currencies":{"money":M,...},"tiles_unlocked":T,
+//    "player":[x,z],"joystick":{"down":b,"raw":[x,y]},"paused":b}
+//
+// Currencies are the amounts held; tiles_unlocked counts every unlocked tile,
+// the starting ones included. Empty object until the island is built.
+#include <memory>
+
+#include "content/WorldData.h"
+#include "platform/scene.h"
+
+namespace oreworks::app {
+
+class PageHooks : public platform::Component {
+ public:
+  std::shared_ptr<const WorldData> world;  // the island the scene was built from (required)
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+  long frames = 0;
+  bool paused = false;
+};
+
+}  // namespace oreworks::app
