@@ -4,7 +4,10 @@
 //
 //   Module.oreworksState()  ->  (set up by web/pre.js)
 //   {"frames":N,"level":L,"currencies":{"money":M,...},"tiles_unlocked":T,
-//    "player":[x,z],"joystick":{"down":b,"raw":[x,y]},"paused":b}
+//    "player":[x,z],"joystick":{"down":b,"raw":[x,y]},"paused":b,
+//    "layout":{"money_label":[x,y,w,h],"money_icon":[...],"player":[x,y],
+//              "grass":[{"at":[x,y],"lit":[r,g,b]},...]}}
+// Layout positions are drawable pixels with the origin at the bottom left.
 //
 // Currencies are the amounts held; tiles_unlocked counts every unlocked tile,
 // the starting ones included. Empty object until the island is built.
