@@ -38,3 +38,8 @@ add_custom_target(web_shell ALL
 # on that path catches, so it is compiled without them.
 set_source_files_properties(${OREWORKS_SRC}/app/main.cpp ${OREWORKS_SRC}/app/WindowRunner.cpp
   ${OREWORKS_SRC}/app/web/Window_web.cpp PROPERTIES COMPILE_OPTIONS "-fno-exceptions")
+
+# The sizes of the downloads, for the page's loading bar (the server may send them compressed).
+add_custom_command(TARGET oreworks POST_BUILD
+  COMMAND python3 -c "import json,os,sys; d=sys.argv[1]; json.dump({f: os.path.getsize(os.path.join(d, f)) for f in ('oreworks.wasm', 'oreworks.data')}, open(os.path.join(d, 'files.json'), 'w'))" ${OREWORKS_WEB_OUT}
+  VERBATIM)

@@ -68,9 +68,10 @@
     }, 300);
   }
 
-  // Downloads every file with one progress bar over their total size.
-  function download(names) {
-    var loaded = {}, totals = {};
+  // Downloads every file with one progress bar over their total size
+  // (files.json gives the sizes: a compressed response's length is not them).
+  function download(names, sizes) {
+    var loaded = {}, totals = sizes || {};
     function report() {
       var l = 0, t = 0;
       names.forEach(function (n) { l += loaded[n] || 0; t += totals[n] || 0; });
@@ -79,7 +80,7 @@
     return Promise.all(names.map(function (name) {
       return fetch(name, { credentials: 'same-origin' }).then(function (response) {
         if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
-        totals[name] = Number(response.headers.get('Content-Length')) || 0;
+        if (!totals[name]) totals[name] = Number(response.headers.get('Content-Length')) || 0;
         if (!response.body || !response.body.getReader) return response.arrayBuffer();
         var reader = response.body.getReader(), chunks = [], size = 0;
         function pump() {
@@ -98,17 +99,35 @@
     }));
   }
 
+  // Options from the address, for benchmarks and watching the bot:
+  // ?bench-frames=N, ?autoplay, ?seed=N.
+  function gameArguments() {
+    var query = new URLSearchParams(location.search), args = [];
+    var bench = query.get('bench-frames'), seed = query.get('seed');
+    if (bench && /^[0-9]{1,6}$/.test(bench)) args.push('--bench-frames', bench);
+    if (seed && /^[0-9]{1,10}$/.test(seed)) args.push('--seed', seed);
+    if (query.has('autoplay')) args.push('--autoplay');
+    return args;
+  }
+
   function start() {
     window.oreworksPage.state = 'loading';
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-    download(files).then(function (buffers) {
+    fetch('files.json', { credentials: 'same-origin' }).then(function (r) { return r.ok ? r.json() : {}; })
+      .catch(function () { return {}; })
+      .then(function (sizes) { return download(files, sizes); })
+      .then(function (buffers) {
       setProgress(1, 'Starting…');
       var wasm = buffers[0], data = buffers[1];
       window.Module = {
         canvas: $('canvas'),
+        arguments: gameArguments(),
         wasmBinary: wasm,
         getPreloadedPackage: function (name) { return name.indexOf('oreworks.data') >= 0 ? data : null; },
-        print: function (t) { console.log(t); },
+        print: function (t) {
+          console.log(t);
+          if (/^oreworks: \d+ frames at /.test(t)) window.oreworksPage.bench = t;
+        },
         printErr: function (t) { console.warn(t); },
         onStorageRefused: function (why) {
           window.oreworksPage.storage = 'refused';

@@ -56,7 +56,8 @@ float Animator::GetFloat(std::string_view name) const {
 
 std::string_view Animator::CurrentStateName() const {
   if (!bound_ || state_ < 0)
-    return controller && !controller->states.empty() ? std::string_view(controller->states[0].name) : std::string_view();
+    return controller && !controller->states.empty() ? std::string_view(controller->states[0].name)
+                                                     : std::string_view();
   return bound_->states[size_t(state_)].name;
 }
 

@@ -686,7 +686,10 @@ bool Prefs::Flush() {
 #if defined(__EMSCRIPTEN__)
   // In the browser the file lives in memory: the page copies it to its
   // persistent storage (IndexedDB) after every write.
-  if (store_) EM_ASM({ if (Module["oreworksPersist"]) Module["oreworksPersist"](); });
+  if (store_)
+    EM_ASM({
+      if (Module["oreworksPersist"]) Module["oreworksPersist"]();
+    });
 #endif
   return true;
 }

@@ -32,11 +32,38 @@ std::string Ours(T v) {
 
 // Values where the choice of notation, the digit count or rounding is at stake.
 std::vector<double> EdgeDoubles() {
-  std::vector<double> v = {0.0, -0.0, 1, -1, 0.1, 0.2, 0.3, 1.5, 100, 1e15, 1e16, 1e17, 1e20, 1e21, 1e22, 1e23,
-                           123456789012345680000.0, 0.001, 0.0001, 1e-5, 1e-7, 5e-324, 2.2250738585072014e-308,
-                           std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                           std::numeric_limits<double>::denorm_min(), 9007199254740993.0, 4.35, 2.675, 1234.5678,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           1,
+                           -1,
+                           0.1,
+                           0.2,
+                           0.3,
+                           1.5,
+                           100,
+                           1e15,
+                           1e16,
+                           1e17,
+                           1e20,
+                           1e21,
+                           1e22,
+                           1e23,
+                           123456789012345680000.0,
+                           0.001,
+                           0.0001,
+                           1e-5,
+                           1e-7,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min(),
+                           9007199254740993.0,
+                           4.35,
+                           2.675,
+                           1234.5678,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
   // Powers of two: the lopsided intervals where the nearest digits may not read back.
   for (int e = -1074; e <= 1023; e += 7) v.push_back(std::ldexp(1.0, e));
   for (int e = -20; e <= 25; ++e) v.push_back(std::pow(10.0, e));
@@ -62,8 +89,9 @@ TEST(FloatChars, ShortestDoubleMatchesToChars) {
 }
 
 TEST(FloatChars, ShortestFloatMatchesToChars) {
-  std::vector<float> values = {0.f, -0.f, 0.1f, 1.f / 3, 16777216.f, 16777217.f, 3.4028235e38f, 1e-45f, 1.17549435e-38f,
-                               1e10f, 123456.f, 1234567.f, 12345678.f, 0.3f, 100.f, 2.5e-5f};
+  std::vector<float> values = {
+      0.f,   -0.f,     0.1f,      1.f / 3,    16777216.f, 16777217.f, 3.4028235e38f, 1e-45f, 1.17549435e-38f,
+      1e10f, 123456.f, 1234567.f, 12345678.f, 0.3f,       100.f,      2.5e-5f};
   for (int e = -149; e <= 127; ++e) values.push_back(std::ldexp(1.f, e));
   std::mt19937 rng(11);
   for (int i = 0; i < 30000; ++i) {

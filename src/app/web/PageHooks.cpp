@@ -8,12 +8,13 @@
 #include "content/HudBuilder.h"
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
-#include "player/PlayerController.h"
-#include "player/TouchJoystick.h"
+#include "mining/MineController.h"
 #include "platform/camera.h"
 #include "platform/light.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "player/PlayerController.h"
+#include "player/TouchJoystick.h"
 #include "world/TileController.h"
 
 namespace oreworks::app {
@@ -40,6 +41,12 @@ nlohmann::json LayoutJson(platform::Scene& scene, const WorldData& world) {
     const glm::vec3 chest = camera->WorldToScreenPoint(player->transform().position() + glm::vec3(0, 1.2f, 0));
     layout["player"] = {chest.x, chest.y};
   }
+  nlohmann::json mines = nlohmann::json::array();
+  for (const MineController* mine : scene.FindObjectsOfType<MineController>()) {
+    const glm::vec3 at = camera->WorldToScreenPoint(mine->transform().position());
+    mines.push_back({at.x, at.y});
+  }
+  layout["mines"] = mines;
   const platform::DirectionalLight* sun = platform::DirectionalLight::main(scene);
   if (!sun) return layout;
   const float facing = std::max(0.f, glm::dot(glm::vec3(0, 1, 0), -sun->direction()));

@@ -109,8 +109,7 @@ void Window::PollEvents(platform::Input& input, WindowEvents& events) {
         break;
       case kKeyDown:
       case kKeyUp:
-        if (e[0] >= 0 && e[0] < float(platform::Key::Count))
-          input.QueueKey(platform::Key(int(e[0])), type == kKeyDown);
+        if (e[0] >= 0 && e[0] < float(platform::Key::Count)) input.QueueKey(platform::Key(int(e[0])), type == kKeyDown);
         break;
       case kText:
         input.QueueText(unsigned(e[0]));

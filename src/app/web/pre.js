@@ -7,7 +7,9 @@
 // the folder to IndexedDB (one copy at a time; a request during a copy runs
 // again after it). A browser that refuses storage leaves /save in memory only:
 // the game plays, the page says progress will not be kept.
-Module['arguments'] = Module['arguments'] || ['--data-dir', '/save'];
+// The browser's animation frames pace the loop (Window::Swap waits for the
+// next one), so the loop's own frame cap stays out of the way.
+Module['arguments'] = ['--data-dir', '/save', '--fps', '1000'].concat(Module['arguments'] || []);
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var persistent = true;
