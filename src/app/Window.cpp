@@ -110,6 +110,8 @@ float Window::Dpi() const {
   return ddpi;
 }
 
+platform::Screen::Insets Window::SafeInsets() const { return {}; }
+
 bool Window::minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void Window::PollEvents(platform::Input& input, WindowEvents& events) {

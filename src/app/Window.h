@@ -29,6 +29,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/ui_rect.h"
 #include "render/shaders.h"
 
 namespace oreworks::app {
@@ -60,6 +61,9 @@ class Window {
   glm::ivec2 DrawableSize() const;  // pixels
   glm::ivec2 WindowSize() const;    // points
   float Dpi() const;                // drawable pixels per inch (160 when the display does not say)
+  // Drawable pixels a notch or rounded corners cover at each edge (the page's
+  // safe-area insets in the browser; none on the desktop).
+  platform::Screen::Insets SafeInsets() const;
   bool minimised() const;
 
   // Drains SDL's queue: input goes to `input`, the rest into `events`.

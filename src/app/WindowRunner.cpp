@@ -44,6 +44,7 @@ void FitToWindow(platform::Scene& scene, const Window& window) {
   screen.width = std::max(1, size.x);
   screen.height = std::max(1, size.y);
   screen.dpi = window.Dpi();
+  screen.safeInsets = window.SafeInsets();
   if (platform::Camera* camera = platform::Camera::main(scene)) camera->SetPixelSize(screen.width, screen.height);
 }
 

@@ -278,6 +278,10 @@ void Canvas::OnDisable() {
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveCanvas(this);
 }
 
+glm::vec2 Screen::SafeSize() const {
+  return glm::max(glm::vec2(1), size() - SafeMin() - glm::vec2(safeInsets.right, safeInsets.top));
+}
+
 void Canvas::ApplyScreen(const Screen& screen) {
   if (renderMode != RenderMode::ScreenSpaceOverlay) {
     scale_ = 1;
@@ -288,10 +292,12 @@ void Canvas::ApplyScreen(const Screen& screen) {
   if (!(s > 0) || !std::isfinite(s)) s = 1;
   scale_ = s;
   RectTransform& rt = rectTransform();
-  rt.sizeDelta_ = screen.size() / s;
+  // The scale follows the whole screen; the canvas covers its safe area.
+  const glm::vec2 area = screen.SafeSize();
+  rt.sizeDelta_ = area / s;
   rt.pivot_ = {0.5f, 0.5f};
   Transform& t = transform();
-  const glm::vec3 position(screen.width * 0.5f, screen.height * 0.5f, 0);
+  const glm::vec3 position(screen.SafeMin() + area * 0.5f, 0);
   if (t.position() != position) t.SetPosition(position);
   if (t.rotation() != glm::quat(1, 0, 0, 0)) t.SetRotation(glm::quat(1, 0, 0, 0));
   // An overlay canvas may hang under a camera (fades): undo the parents' scale.

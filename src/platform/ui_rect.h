@@ -42,10 +42,18 @@ struct Screen {
   int width = 1080;   // pixels
   int height = 1920;  // pixels
   float dpi = 420;    // pixels per inch
+  // What a notch, rounded corners or the system's bars cover, in pixels in
+  // from each edge. Screen-space canvases lay out inside the rest, so the
+  // HUD stays readable and reachable; the 3D view still fills the screen.
+  struct Insets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+  } safeInsets;
 
   float DpToPixels(float dp) const { return dp * dpi / 160.f; }
   float PixelsToDp(float px) const { return px * 160.f / dpi; }
   glm::vec2 size() const { return {float(width), float(height)}; }
+  glm::vec2 SafeMin() const { return {safeInsets.left, safeInsets.bottom}; }  // pixels, origin bottom left
+  glm::vec2 SafeSize() const;  // pixels, at least 1 × 1
 
   static Screen& Of(Scene& scene);  // the scene's screen (lives in its UISystem)
 };

@@ -165,6 +165,25 @@ TEST_F(UiTest, ScaledCanvasKeepsReferenceUnitsOnASmallerScreen) {
   EXPECT_NEAR(canvas->DpToUnits(kMinTouchTargetDp), 96, kEps);
 }
 
+TEST_F(UiTest, ScreenSpaceCanvasKeepsInsideTheSafeArea) {
+  // A notch of 90 px at the top, rounded corners' 30 px at the sides, a home bar of 60 px.
+  Screen::Of(*scene) = {1080, 1920, 420, {30, 30, 90, 60}};
+  Canvas* canvas = MakeCanvas();
+  canvas->gameObject().AddComponent<CanvasScaler>();
+  RectTransform& topLeft = Element(*canvas, "top-left", {0, 1}, {0, 1}, {0, 1}, {200, 100}, {0, 0});
+  RectTransform& bottomRight = Element(*canvas, "bottom-right", {1, 0}, {1, 0}, {1, 0}, {200, 100}, {0, 0});
+  Frames(1);
+  EXPECT_NEAR(canvas->scaleFactor(), 1, 1e-6f) << "the scale still follows the whole screen";
+  ExpectRect(topLeft.ScreenRect(), {30, 1920 - 90 - 100, 200, 100}, "top left under the notch");
+  ExpectRect(bottomRight.ScreenRect(), {1080 - 30 - 200, 60, 200, 100}, "bottom right above the home bar");
+  // Rotated to landscape: the notch is at the left now.
+  Screen::Of(*scene) = {1920, 1080, 420, {90, 0, 0, 45}};
+  Frames(1);
+  const float k = canvas->scaleFactor();  // units to pixels
+  ExpectRect(topLeft.ScreenRect(), {90, 1080 - 100 * k, 200 * k, 100 * k}, "top left beside the notch");
+  ExpectRect(bottomRight.ScreenRect(), {1920 - 200 * k, 45, 200 * k, 100 * k}, "bottom right above the home bar");
+}
+
 TEST_F(UiTest, AnchoredPositionSurvivesResizeAndFollowsTransformMoves) {
   Canvas* canvas = MakeCanvas();
   RectTransform& rt = Element(*canvas, "top-right", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10});

@@ -54,12 +54,12 @@ export async function launch() {
 }
 
 // A new page at the phone viewport, console errors collected in page.errors.
-export async function phonePage(browser, viewport = PHONE) {
+export async function phonePage(browser, viewport = PHONE) {  // a browser or a browser context
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  await page.emulate({ viewport, userAgent: await browser.userAgent() });
+  await page.setViewport(viewport);
   return page;
 }
 

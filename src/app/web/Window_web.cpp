@@ -14,6 +14,7 @@ extern "C" {
 // library_window.js
 void oreworks_window_init(void);
 void oreworks_canvas_size(int* out);  // drawable width, height; css width, height; dpi
+void oreworks_safe_insets(float* out);  // left, right, top, bottom in drawable pixels
 int oreworks_next_event(float* out);  // type or 0; out: x, y (drawable pixels, origin bottom left) or key/code point
 void oreworks_text_input(int on);
 void oreworks_wait_frame(int vsync);
@@ -83,6 +84,12 @@ float Window::Dpi() const {
   int s[5];
   oreworks_canvas_size(s);
   return float(s[4]);
+}
+
+platform::Screen::Insets Window::SafeInsets() const {
+  float s[4];
+  oreworks_safe_insets(s);
+  return {s[0], s[1], s[2], s[3]};
 }
 
 bool Window::minimised() const { return oreworks_hidden() != 0; }

@@ -113,6 +113,26 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 4] = Math.round(160 * dpr);  // 1 CSS pixel is about 1 dp on phones
   },
 
+  // The CSS env(safe-area-inset-*) values, read from the page's #safe-area
+  // probe (an element placed by them), in drawable pixels.
+  oreworks_safe_insets__deps: ['$OreworksWindow'],
+  oreworks_safe_insets: function (out) {
+    var c = OreworksWindow.canvas, probe = document.getElementById('safe-area');
+    var l = 0, r = 0, t = 0, b = 0;
+    if (probe) {
+      var box = probe.getBoundingClientRect(), view = c.getBoundingClientRect();
+      var sx = c.width / Math.max(1, view.width), sy = c.height / Math.max(1, view.height);
+      l = Math.max(0, box.left - view.left) * sx;
+      r = Math.max(0, view.right - box.right) * sx;
+      t = Math.max(0, box.top - view.top) * sy;
+      b = Math.max(0, view.bottom - box.bottom) * sy;
+    }
+    HEAPF32[out >> 2] = l;
+    HEAPF32[(out >> 2) + 1] = r;
+    HEAPF32[(out >> 2) + 2] = t;
+    HEAPF32[(out >> 2) + 3] = b;
+  },
+
   oreworks_next_event__deps: ['$OreworksWindow'],
   oreworks_next_event: function (out) {
     var e = OreworksWindow.queue.shift();
