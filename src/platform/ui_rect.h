@@ -53,7 +53,7 @@ struct Screen {
   float PixelsToDp(float px) const { return px * 160.f / dpi; }
   glm::vec2 size() const { return {float(width), float(height)}; }
   glm::vec2 SafeMin() const { return {safeInsets.left, safeInsets.bottom}; }  // pixels, origin bottom left
-  glm::vec2 SafeSize() const;  // pixels, at least 1 × 1
+  glm::vec2 SafeSize() const;                                                 // pixels, at least 1 × 1
 
   static Screen& Of(Scene& scene);  // the scene's screen (lives in its UISystem)
 };

@@ -13,9 +13,9 @@
 extern "C" {
 // library_window.js
 void oreworks_window_init(void);
-void oreworks_canvas_size(int* out);  // drawable width, height; css width, height; dpi
+void oreworks_canvas_size(int* out);    // drawable width, height; css width, height; dpi
 void oreworks_safe_insets(float* out);  // left, right, top, bottom in drawable pixels
-int oreworks_next_event(float* out);  // type or 0; out: x, y (drawable pixels, origin bottom left) or key/code point
+int oreworks_next_event(float* out);    // type or 0; out: x, y (drawable pixels, origin bottom left) or key/code point
 void oreworks_text_input(int on);
 void oreworks_wait_frame(int vsync);
 void oreworks_wait_event(int ms);
