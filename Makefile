@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/oreworks-ccache
 
 .PHONY: play test deps build build-asan build-tsan build-fuzz test-normal test-asan test-tsan test-fuzz test-web fuzz \
-  bench clean format format-check web serve-web web-libs
+  bench clean format format-check web serve-web web-libs bench-web
 
 FUZZ_SECONDS ?= 30
 FUZZ_LONG_SECONDS ?= 1800
@@ -79,6 +79,10 @@ web: web-libs
 serve-web: web
 	@echo "serving $(WEB_OUT) on port 8000 (Ctrl-C stops)"
 	cd $(WEB_OUT) && python3 -m http.server 8000
+
+# Download size, first frame and frame times of the page beside the desktop window's.
+bench-web: web build
+	node bench/web_bench.mjs
 
 # The page in headless chromium at a phone's size, over the DevTools protocol.
 test-web: web

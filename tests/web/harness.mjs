@@ -50,7 +50,7 @@ export async function launch() {
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
   // Chromium's sandbox refuses to run as root; only then is it switched off.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, protocolTimeout: 90000 });
 }
 
 // A new page at the phone viewport, console errors collected in page.errors.

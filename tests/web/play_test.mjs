@@ -108,13 +108,17 @@ test('progress is back after a reload, and after the page was hidden mid-play', 
   const mined = await until(page, (x) => ore(x) > before, 'ore collected', 90000);
   await touch.end(0);
   await frames(page, 10);
+  const step = (what) => process.env.OREWORKS_TEST_STEPS && console.log('step:', what);
+  step('mined');
   const saved = (p) => p.waitForFunction(() => Module.oreworksSaves > 0 && !Module.oreworksSaving(), { timeout: 20000 });
   await saved(page);
   const kept = await state(page);
   assert.ok(ore(kept) >= ore(mined));
 
+  step('saved');
   await page.reload();
   assert.equal(await waitForGame(page), 'running');
+  step('reloaded');
   await frames(page, 5);
   const back = await state(page);
   assert.deepEqual(back.currencies, kept.currencies);
@@ -124,6 +128,7 @@ test('progress is back after a reload, and after the page was hidden mid-play', 
   // Mine again, then the page goes to the background in the middle of it.
   const again = await mineOnce(page);
   await until(page, (x) => ore(x) > again.before, 'more ore collected', 90000);
+  step('mined again');
   const hiddenAt = await page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
@@ -131,7 +136,9 @@ test('progress is back after a reload, and after the page was hidden mid-play', 
     return Module.oreworksState();
   });
   assert.ok(hiddenAt.paused, 'hidden: the game pauses');
+  step('hidden');
   await saved(page);
+  step('saved again');
   await page.reload();
   assert.equal(await waitForGame(page), 'running');
   await frames(page, 5);
@@ -152,6 +159,8 @@ test('a second tab is refused with its message and the first plays on', async ()
   const message = await second.$eval('#message', (m) => getComputedStyle(m).display !== 'none' && m.textContent);
   assert.match(message, /already open in another tab/);
   assert.equal(await second.evaluate(() => typeof window.Module), 'undefined', 'the second tab loads no game');
+  // Back to the first tab (a tab in the background is paused, as it should be): it plays on.
+  await page.bringToFront();
   const was = (await state(page)).frames;
   await frames(page, 10);
   assert.ok((await state(page)).frames >= was + 10);
