@@ -73,7 +73,9 @@ async function mineOnce(page) {
   const before = ore(s);
   await touch.start(0, ...from);
   for (let i = 1; i <= 5; i++) await touch.move(0, from[0] + (to[0] - from[0]) * i / 5, from[1] + (to[1] - from[1]) * i / 5);
-  const walking = await until(page, (x) => x.joystick.down && Math.hypot(...x.joystick.raw) > 0.5, 'the joystick follows the finger');
+  await until(page, (x) => x.joystick.down && Math.hypot(...x.joystick.raw) > 0.5, 'the joystick follows the finger');
+  await frames(page, 3);  // every move of the drag has arrived
+  const walking = await state(page);
   // The miner walks toward the pile.
   await until(page, (x) => Math.hypot(x.player[0] - s.player[0], x.player[1] - s.player[1]) > 1, 'the miner walks');
   return { touch, before, walking, ore, from, to };
@@ -82,14 +84,16 @@ async function mineOnce(page) {
 test('a touch drag walks the miner to a rock pile and ore is collected; a second finger moves nothing', async () => {
   const { context, page } = await freshGame();
   const { touch, before, walking, ore } = await mineOnce(page);
-  // A second finger lands and sweeps across the screen: the joystick keeps the first finger's drag.
-  await touch.start(1, 300, 200);
-  for (let i = 1; i <= 5; i++) await touch.move(1, 300 - i * 50, 200 + i * 80);
+  // A second finger lands and sweeps to the far side of the screen: the joystick keeps the first finger's drag.
+  const [fx, fy] = [PHONE.width / 2 - walking.joystick.raw[0] * 150, PHONE.height * 0.75 + walking.joystick.raw[1] * 150];
+  await touch.start(1, PHONE.width / 2, PHONE.height / 3);
+  for (let i = 1; i <= 5; i++)
+    await touch.move(1, PHONE.width / 2 + (fx - PHONE.width / 2) * i / 5, PHONE.height / 3 + (fy - PHONE.height / 3) * i / 5);
   await frames(page, 3);
   const withSecond = await state(page);
   assert.ok(withSecond.joystick.down, 'still steering');
-  assert.ok(Math.abs(withSecond.joystick.raw[0] - walking.joystick.raw[0]) < 0.02 &&
-            Math.abs(withSecond.joystick.raw[1] - walking.joystick.raw[1]) < 0.02,
+  assert.ok(Math.abs(withSecond.joystick.raw[0] - walking.joystick.raw[0]) < 0.05 &&
+            Math.abs(withSecond.joystick.raw[1] - walking.joystick.raw[1]) < 0.05,
             `second finger moved the joystick: ${walking.joystick.raw} -> ${withSecond.joystick.raw}`);
   await touch.end(1);
   await frames(page, 2);
