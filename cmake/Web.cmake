@@ -41,16 +41,18 @@ oreworks_web_target(nlohmann_json::nlohmann_json ${host_include} "")
 # No threads in a page without cross-origin isolation (see platform/threads.cpp).
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
+# Recast/Detour for wasm when scripts/build-web-libs could build them from
+# their source package; without them the engine's own navigation backend is
+# linked (see the top CMakeLists.txt).
 if(EXISTS ${lib}/libDetour.a)
-  set(OREWORKS_NAVIGATION ON)
   foreach(part Recast Detour DetourCrowd)
-    add_library(${part} STATIC IMPORTED GLOBAL)
-    set_target_properties(${part} PROPERTIES IMPORTED_LOCATION ${lib}/lib${part}.a)
+    add_library(RecastNavigation::${part} STATIC IMPORTED GLOBAL)
+    set_target_properties(RecastNavigation::${part} PROPERTIES IMPORTED_LOCATION ${lib}/lib${part}.a
+      INTERFACE_INCLUDE_DIRECTORIES ${OREWORKS_WEB_LIBS}/include/recastnavigation)
   endforeach()
-  set(OREWORKS_RECAST_INCLUDE ${OREWORKS_WEB_LIBS}/include/recastnavigation)
+  set_property(TARGET RecastNavigation::DetourCrowd APPEND PROPERTY INTERFACE_LINK_LIBRARIES RecastNavigation::Detour)
 else()
-  set(OREWORKS_NAVIGATION OFF)
-  message(STATUS "browser build without navigation: no recastnavigation for wasm in ${OREWORKS_WEB_LIBS}")
+  set(CMAKE_DISABLE_FIND_PACKAGE_RecastNavigation TRUE)
 endif()
 
 # Every source file sees the C++20 pieces the browser's libc++ lacks.

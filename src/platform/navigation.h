@@ -4,15 +4,18 @@
 //
 // The world builds the mesh once, up front, from walkable rectangles (tiles,
 // bridges), each tagged with a key (the tile it belongs to), and obstacle
-// boxes that cut holes in the ground. Recast voxelises that into polygons
-// that never straddle two rectangles, so every polygon belongs to exactly one
-// key. SetAreaEnabled(key, false) flags that key's polygons off: agents plan
-// around them and stop at their edge; SetAreaEnabled(key, true) flags them
-// back on (no rebuild). Every change makes the agents re-request their
+// boxes that cut holes in the ground. The ground is cut into pieces that
+// never straddle two rectangles, so every piece belongs to exactly one key.
+// SetAreaEnabled(key, false) flags that key's ground off: agents plan around
+// it and stop at its edge; SetAreaEnabled(key, true) flags it back on (no
+// rebuild). Every change makes the agents re-request their
 // destinations, so a worker waiting at a locked tile's edge walks on once the
 // tile unlocks.
 //
-// Agents are driven by a DetourCrowd in NavigationSystem at
+// The mesh, path finding and crowd come from a backend the build links
+// (platform/navigation_backend.h): Recast/Detour where installed, the
+// engine's own walkable grid otherwise (the browser), with the same
+// behaviour. Agents are driven by the crowd in NavigationSystem at
 // ScenePhase::Tweens, i.e. after Update and routines: a destination set in
 // Update is planned the same frame; the agent's new position is written to
 // its transform before LateUpdate. velocity() read in Update is the previous
@@ -60,6 +63,7 @@ struct NavBuildInput {
 };
 
 class NavMeshAgent;
+class NavBackend;
 
 class NavigationSystem : public SceneSystem {
  public:
@@ -70,7 +74,7 @@ class NavigationSystem : public SceneSystem {
   // Builds (or rebuilds) the navmesh and the crowd. Area flags set before
   // keep their state. Agents already on the map are placed again and keep
   // their destinations. False (with a logged reason, the old mesh dropped)
-  // when the input has no walkable ground or Recast/Detour fail.
+  // when the input has no walkable ground or the backend cannot build it.
   bool Build(const NavBuildInput& input);
   bool IsBuilt() const;
 
@@ -94,7 +98,6 @@ class NavigationSystem : public SceneSystem {
 
  private:
   friend class NavMeshAgent;
-  struct Impl;
 
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
@@ -106,7 +109,7 @@ class NavigationSystem : public SceneSystem {
   void Reset();  // drops mesh, query and crowd
 
   Scene& scene_;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<NavBackend> backend_;
   std::vector<NavMeshAgent*> agents_;  // registered in OnEnable, removed in OnDisable
   std::unordered_map<int, bool> areaEnabled_;
   uint64_t areaVersion_ = 0;

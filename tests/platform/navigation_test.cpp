@@ -127,6 +127,24 @@ TEST_F(NavigationTest, WarpAndMovingTheTransformTeleport) {
   EXPECT_FALSE(agent->SetDestination({100, 0, 100}));
 }
 
+TEST_F(NavigationTest, TwoAgentsWalkingIntoEachOtherPassAndBothArrive) {
+  NavMeshAgent* a = MakeAgent({11, 0, 8.5f});
+  NavMeshAgent* b = MakeAgent({19, 0, 8.5f});
+  Frames(1);
+  ASSERT_TRUE(a->SetDestination({19, 0, 8.5f}));
+  ASSERT_TRUE(b->SetDestination({11, 0, 8.5f}));
+  float closest = 100;
+  const int frames = FramesUntil(
+      [&] {
+        const glm::vec3 pa = a->transform().position(), pb = b->transform().position();
+        closest = std::min(closest, Flat(pa, pb));
+        return Flat(pa, {19, 0, 8.5f}) < 0.3f && Flat(pb, {11, 0, 8.5f}) < 0.3f;
+      },
+      900);
+  EXPECT_GT(frames, 0) << "a at " << a->transform().position().x << ", b at " << b->transform().position().x;
+  EXPECT_GT(closest, 0.4f);  // they stepped aside, not through each other
+}
+
 TEST_F(NavigationTest, BuildWithoutGroundFailsLoudly) {
   LogCapture log;
   EXPECT_FALSE(nav->Build({}));
