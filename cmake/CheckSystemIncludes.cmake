@@ -7,7 +7,6 @@
 #
 #   -DOREWORKS_SRC=<src dir>      where the layer folders are
 #   -DFOLDERS=<a;b;...>           the folders to check
-#   -DEXEMPT=<file;...>           files (relative to OREWORKS_SRC) allowed more
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_prefixes "glm/" "nlohmann/")
@@ -16,9 +15,6 @@ set(offences "")
 foreach(folder IN LISTS FOLDERS)
   file(GLOB_RECURSE files RELATIVE ${OREWORKS_SRC} ${OREWORKS_SRC}/${folder}/*.h ${OREWORKS_SRC}/${folder}/*.cpp)
   foreach(file IN LISTS files)
-    if(file IN_LIST EXEMPT)
-      continue()
-    endif()
     file(STRINGS ${OREWORKS_SRC}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*$" "\\1" header "${line}")

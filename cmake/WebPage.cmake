@@ -1,7 +1,7 @@
 # The browser build's page: oreworks.js/.wasm/.data beside the shell files of
 # web/ in OREWORKS_WEB_OUT (build/web). Included by src/CMakeLists.txt.
 set(OREWORKS_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "folder the page is written to")
-set(web_src ${CMAKE_SOURCE_DIR}/src/app/web)
+set(web_src ${CMAKE_SOURCE_DIR}/src/platform/web)
 set(fonts /usr/share/fonts/truetype/dejavu)
 set_target_properties(oreworks PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OREWORKS_WEB_OUT} SUFFIX ".js")
 target_link_options(oreworks PRIVATE
@@ -32,12 +32,12 @@ add_custom_target(web_shell ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_shell} ${OREWORKS_WEB_OUT}/
   DEPENDS ${web_shell})
 
-# The loop's path to its sleeps (main -> RunWindowed -> Window::Swap/WaitForEvent)
+# The loop's path to its sleeps (main -> RunWindowed -> platform::Window::Swap/WaitForEvent)
 # must be plain calls for Asyncify to see it: with exceptions on, calls in
 # scopes with destructors go through JS trampolines it cannot follow. Nothing
 # on that path catches, so it is compiled without them.
 set_source_files_properties(${OREWORKS_SRC}/app/main.cpp ${OREWORKS_SRC}/app/WindowRunner.cpp
-  ${OREWORKS_SRC}/app/web/Window_web.cpp PROPERTIES COMPILE_OPTIONS "-fno-exceptions")
+  ${OREWORKS_SRC}/platform/window_web.cpp PROPERTIES COMPILE_OPTIONS "-fno-exceptions")
 
 # The sizes of the downloads, for the page's loading bar (the server may send them compressed).
 add_custom_command(TARGET oreworks POST_BUILD

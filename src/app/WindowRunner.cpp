@@ -1,7 +1,5 @@
 #include "app/WindowRunner.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,19 +9,23 @@
 
 #include "app/QuitSignals.h"
 #include "app/Startup.h"
-#include "app/Window.h"
 #include "platform/camera.h"
 #include "platform/notices.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "platform/window.h"
 #include "render/png.h"
 #include "render/render_system.h"
 
 namespace oreworks::app {
 
 namespace {
+
+using platform::Window;
+using platform::WindowConfig;
+using platform::WindowEvents;
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,17 +55,17 @@ void UpdateTextInput(platform::Scene& scene, Window& window) {
   window.SetTextInput(events && events->WantsTextInput());
 }
 
-void PrintFrameTimes(std::vector<double>& ms, int width, int height, double firstFrameMs) {
+void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer, double firstFrameMs) {
   if (ms.empty()) return;
   double sum = 0;
   for (double v : ms) sum += v;
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
-  const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string gl = renderer.GlRendererName();
   std::printf(
       "oreworks: %zu frames at %dx%d on %s: mean %.2f ms, p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms; first "
       "frame %.0f ms after the program started\n",
-      ms.size(), width, height, gl ? gl : "?", sum / double(ms.size()), at(0.5), at(0.95), at(0.99), ms.back(),
+      ms.size(), renderer.width(), renderer.height(), gl.c_str(), sum / double(ms.size()), at(0.5), at(0.95), at(0.99), ms.back(),
       firstFrameMs);
 }
 
@@ -138,7 +140,7 @@ class WindowedRun {
   // the screenshot failed or progress could not be stored).
   int Shutdown() {
     scene_->Quit();
-    if (policy_.measure) PrintFrameTimes(frameMs_, drawn_->width(), drawn_->height(), firstFrameMs_);
+    if (policy_.measure) PrintFrameTimes(frameMs_, *drawn_, firstFrameMs_);
     const int stored = FinalStatus(*prefs_);
     return exitCode_ != 0 ? exitCode_ : stored;
   }

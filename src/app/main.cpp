@@ -18,7 +18,7 @@
 #include "app/WindowRunner.h"
 #include "services/GameSettings.h"
 #if defined(__EMSCRIPTEN__)
-#include "app/web/PageHooks.h"
+#include "app/PageHooks.h"
 #endif
 
 int main(int argc, char** argv) {

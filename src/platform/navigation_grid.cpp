@@ -395,7 +395,8 @@ class GridBackend final : public NavBackend {
     a.replanIn -= dt;
     if (a.hasTarget && !a.corners.empty()) {
       const size_t last = a.corners.size() - 1;
-      while (a.next < last && (Flat(a.pos, a.corners[a.next]) < kCornerReached || Visible(a.pos, a.corners[a.next + 1])))
+      while (a.next < last &&
+             (Flat(a.pos, a.corners[a.next]) < kCornerReached || Visible(a.pos, a.corners[a.next + 1])))
         ++a.next;
       if (a.replanIn <= 0 && Flat(a.pos, a.corners[a.next]) > kCornerReached && !Visible(a.pos, a.corners[a.next]))
         PlanAgent(a);

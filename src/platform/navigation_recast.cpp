@@ -85,7 +85,6 @@ std::vector<int> ColourRects(const std::vector<NavWalkableRect>& rects, float ga
   return colour;
 }
 
-
 class RecastBackend final : public NavBackend {
  public:
   ~RecastBackend() override {
@@ -181,7 +180,8 @@ class RecastBackend final : public NavBackend {
     const dtPolyRef endRef = NearestRef(to, 2, anyFilter, end);
     if (!startRef || !endRef) return false;
     int count = 0;
-    if (dtStatusFailed(query->findPath(startRef, endRef, &start.x, &end.x, &walkFilter, path.data(), &count, kMaxPath)) ||
+    if (dtStatusFailed(
+            query->findPath(startRef, endRef, &start.x, &end.x, &walkFilter, path.data(), &count, kMaxPath)) ||
         count == 0)
       return false;
     const bool complete = path[size_t(count - 1)] == endRef;

@@ -47,7 +47,7 @@ struct Screen {
   // HUD stays readable and reachable; the 3D view still fills the screen.
   struct Insets {
     float left = 0, right = 0, top = 0, bottom = 0;
-  } safeInsets;
+  } safeInsets{};
 
   float DpToPixels(float dp) const { return dp * dpi / 160.f; }
   float PixelsToDp(float px) const { return px * 160.f / dpi; }

@@ -53,6 +53,11 @@ Renderer::~Renderer() {
     if (f) glDeleteFramebuffers(1, &f);
 }
 
+std::string Renderer::GlRendererName() const {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  return name ? reinterpret_cast<const char*>(name) : "?";
+}
+
 bool Renderer::Init(GlApi api, std::string* error) {
   if (!meshProgram_.Build(api, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
   if (!depthProgram_.Build(api, "shadow", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;

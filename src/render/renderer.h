@@ -58,6 +58,9 @@ class Renderer {
   // Draws the scene's current state into the offscreen target.
   void Render(Scene& scene);
 
+  // The GL driver's name for the device it draws with (GL_RENDERER), for reports.
+  std::string GlRendererName() const;
+
   int width() const { return width_; }  // pixels of the last frame drawn
   int height() const { return height_; }
   // The last frame as RGBA8, top row first, alpha 255. False before the first frame.

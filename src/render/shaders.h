@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/gl_api.h"
 
-enum class GlApi { GL33Core, GLES30 };
+namespace platform {
 
 enum class ShaderStage { Vertex, Fragment };
 

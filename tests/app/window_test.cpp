@@ -1,7 +1,8 @@
 // The windowed game: input translation and the frame loop in-process on
 // SDL's offscreen video driver, and the real program under a virtual X
 // display (xvfb-run) for screenshots, signals and the no-display message.
-#include "app/Window.h"
+#include "platform/window.h"
+#include "platform/window_sdl.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@
 
 using namespace oreworks::app;
 namespace fs = std::filesystem;
-using platform::Key;
+using namespace platform;
 
 // SDL, D-Bus and Mesa keep some allocations until the process ends; they are
 // not ours to free. Pinning those libraries keeps them loaded past SDL_Quit,
@@ -470,6 +471,29 @@ TEST_F(Program, TerminateSignalQuitsCleanlyAndKeepsWhatTheQuitWrote) {
   auto opened = platform::Prefs::Open(db);
   ASSERT_TRUE(opened.prefs) << opened.message;
   EXPECT_GT(opened.prefs->GetInt("demo_quit_frame", -1), 0) << "the demo's quit hook ran after frames and was flushed";
+}
+
+// A window that goes away under the game: destroyed (as some window managers
+// and `xdotool windowclose` do) or its X connection cut (`xdotool
+// windowkill`). Either is an orderly quit: exit 0, the quit hook ran and its
+// write was flushed.
+TEST_F(Program, ALostWindowQuitsInOrderAndKeepsWhatTheQuitWrote) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+  if (RunShell("command -v xdotool").exitCode != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
+  for (const char* how : {"windowclose", "windowkill"}) {
+    SCOPED_TRACE(how);
+    const TempDir data;
+    // Inside the virtual display: start the demo, wait for its window and some
+    // frames, take the window away, and end with the game's own exit status.
+    const std::string script = std::string("\"$0\" --demo --data-dir \"$1\" & pid=$!; ") +
+                               "w=$(xdotool search --sync --pid $pid | head -1); sleep 1.5; xdotool " + how +
+                               " \"$w\"; wait $pid";
+    const ShellRun r = RunShell(XvfbRun() + "sh -c " + Quote(script) + " " + Quote(program) + " " + Quote(data.path()));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    auto opened = platform::Prefs::Open(platform::Prefs::DefaultFile(data.path()));
+    ASSERT_TRUE(opened.prefs) << opened.message;
+    EXPECT_GT(opened.prefs->GetInt("demo_quit_frame", -1), 0) << "the quit hook ran and was flushed: " << r.output;
+  }
 }
 
 // The bot in the window: the report counts the frame time the window really

@@ -1,18 +1,34 @@
-#include "app/Window.h"
+// The desktop backend of platform::Window: SDL2 with an OpenGL context.
+#include <SDL.h>
 
-#include <epoxy/gl.h>
-
-#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "platform/text.h"
+#include "platform/window.h"
+#include "platform/window_sdl.h"
+#include "platform/window_x11.h"
 
-namespace oreworks::app {
+namespace platform {
+
+struct Window::Backend {
+  ~Backend();
+  void OnEvent(const SDL_Event& e, Input& input, WindowEvents& events);
+  glm::ivec2 DrawableSize() const;
+  glm::ivec2 WindowSize() const;
+
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GlApi api = GlApi::GL33Core;
+  std::optional<SDL_FingerID> primaryFinger;
+  bool textInput = true;   // SDL starts with text input on
+  bool watchingX = false;  // the X handlers of window_x11.cpp are ours while the window lives
+};
 
 namespace {
 
-void SetContextAttributes(platform::GlApi api) {
-  const bool es = api == platform::GlApi::GLES30;
+void SetContextAttributes(GlApi api) {
+  const bool es = api == GlApi::GLES30;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
@@ -29,6 +45,8 @@ std::string NoDisplayMessage(std::string_view why) {
 }
 
 }  // namespace
+
+Window::Window(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
   // We handle SIGINT/SIGTERM ourselves (quit with a preference flush).
@@ -53,86 +71,102 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     return nullptr;
   }
 
-  std::unique_ptr<Window> w(new Window());
+  auto w = std::make_unique<Backend>();
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  for (platform::GlApi api : {platform::GlApi::GL33Core, platform::GlApi::GLES30}) {
+  for (GlApi api : {GlApi::GL33Core, GlApi::GLES30}) {
     SetContextAttributes(api);
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                  config.height, flags);
-    if (!w->window_) break;
-    w->context_ = SDL_GL_CreateContext(w->window_);
-    if (w->context_) {
-      w->api_ = api;
+    w->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                 config.height, flags);
+    if (!w->window) break;
+    w->context = SDL_GL_CreateContext(w->window);
+    if (w->context) {
+      w->api = api;
       break;
     }
-    SDL_DestroyWindow(w->window_);
-    w->window_ = nullptr;
+    SDL_DestroyWindow(w->window);
+    w->window = nullptr;
   }
-  if (!w->window_ || !w->context_) {
+  if (!w->window || !w->context) {
     if (error)
-      *error = w->window_ ? "no OpenGL 3.3 or OpenGL ES 3.0 context: " + std::string(SDL_GetError())
-                          : NoDisplayMessage(SDL_GetError());
+      *error = w->window ? "no OpenGL 3.3 or OpenGL ES 3.0 context: " + std::string(SDL_GetError())
+                         : NoDisplayMessage(SDL_GetError());
     return nullptr;  // the destructor shuts SDL down
   }
-  SDL_GL_MakeCurrent(w->window_, w->context_);
+  SDL_GL_MakeCurrent(w->window, w->context);
+  w->watchingX = x11::Watch(w->window);
   // Adaptive vsync where the driver has it, plain vsync otherwise.
   if (config.vsync) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  w->SetTextInput(false);
-  return w;
+  std::unique_ptr<Window> window(new Window(std::move(w)));
+  window->SetTextInput(false);
+  return window;
 }
 
-Window::~Window() {
-  if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(window_);
+Window::~Window() = default;
+
+Window::Backend::~Backend() {
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  if (watchingX) x11::Unwatch();
   SDL_Quit();
 }
 
-glm::ivec2 Window::DrawableSize() const {
+glm::ivec2 Window::Backend::DrawableSize() const {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window, &w, &h);
   return {w, h};
 }
 
-glm::ivec2 Window::WindowSize() const {
+glm::ivec2 Window::Backend::WindowSize() const {
   int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowSize(window, &w, &h);
   return {w, h};
 }
+
+GlApi Window::api() const { return backend_->api; }
+glm::ivec2 Window::DrawableSize() const { return backend_->DrawableSize(); }
+glm::ivec2 Window::WindowSize() const { return backend_->WindowSize(); }
 
 float Window::Dpi() const {
   float ddpi = 0;
-  const int display = SDL_GetWindowDisplayIndex(window_);
+  const int display = SDL_GetWindowDisplayIndex(backend_->window);
   if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 160;
   return ddpi;
 }
 
-platform::Screen::Insets Window::SafeInsets() const { return {}; }
+Screen::Insets Window::SafeInsets() const { return {}; }
 
-bool Window::minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
-
-void Window::PollEvents(platform::Input& input, WindowEvents& events) {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) OnEvent(e, input, events);
+bool Window::minimised() const {
+  return !x11::WindowLost() && (SDL_GetWindowFlags(backend_->window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-void Window::WaitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+void Window::PollEvents(Input& input, WindowEvents& events) {
+  SDL_Event e;
+  while (!x11::WindowLost() && SDL_PollEvent(&e)) backend_->OnEvent(e, input, events);
+  if (x11::WindowLost()) events.quit = true;
+}
+
+void Window::WaitForEvent(int ms) {
+  if (!x11::WindowLost()) SDL_WaitEventTimeout(nullptr, ms);
+}
 
 void Window::SetTextInput(bool on) {
-  if (on == textInput_) return;
-  textInput_ = on;
+  if (on == backend_->textInput) return;
+  backend_->textInput = on;
   if (on)
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  if (!x11::WindowLost()) SDL_GL_SwapWindow(backend_->window);
+}
 
-void Window::OnEvent(const SDL_Event& e, platform::Input& input, WindowEvents& events) {
+void Window::Backend::OnEvent(const SDL_Event& e, Input& input, WindowEvents& events) {
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -159,17 +193,17 @@ void Window::OnEvent(const SDL_Event& e, platform::Input& input, WindowEvents& e
       input.QueuePointerMove(PointsToPixels(float(e.motion.x), float(e.motion.y), WindowSize(), DrawableSize()));
       break;
     case SDL_FINGERDOWN:
-      if (primaryFinger_) break;
-      primaryFinger_ = e.tfinger.fingerId;
+      if (primaryFinger) break;
+      primaryFinger = e.tfinger.fingerId;
       input.QueuePointerPress(TouchToPixels(e.tfinger.x, e.tfinger.y, DrawableSize()));
       break;
     case SDL_FINGERMOTION:
-      if (primaryFinger_ != e.tfinger.fingerId) break;
+      if (primaryFinger != e.tfinger.fingerId) break;
       input.QueuePointerMove(TouchToPixels(e.tfinger.x, e.tfinger.y, DrawableSize()));
       break;
     case SDL_FINGERUP:
-      if (primaryFinger_ != e.tfinger.fingerId) break;
-      primaryFinger_.reset();
+      if (primaryFinger != e.tfinger.fingerId) break;
+      primaryFinger.reset();
       input.QueuePointerRelease(TouchToPixels(e.tfinger.x, e.tfinger.y, DrawableSize()));
       break;
     case SDL_KEYDOWN:
@@ -179,7 +213,7 @@ void Window::OnEvent(const SDL_Event& e, platform::Input& input, WindowEvents& e
       break;
     case SDL_TEXTINPUT: {
       const std::string_view text(e.text.text);
-      for (size_t pos = 0; pos < text.size();) input.QueueText(platform::DecodeUtf8(text, pos));
+      for (size_t pos = 0; pos < text.size();) input.QueueText(DecodeUtf8(text, pos));
       break;
     }
     default:
@@ -198,8 +232,7 @@ glm::vec2 TouchToPixels(float x, float y, glm::ivec2 drawableSize) {
   return {x * float(drawableSize.x), (1.f - y) * float(drawableSize.y)};
 }
 
-std::optional<platform::Key> KeyFromSdl(SDL_Keycode key) {
-  using platform::Key;
+std::optional<Key> KeyFromSdl(SDL_Keycode key) {
   switch (key) {
     case SDLK_s:
       return Key::S;
@@ -229,4 +262,4 @@ std::optional<platform::Key> KeyFromSdl(SDL_Keycode key) {
   }
 }
 
-}  // namespace oreworks::app
+}  // namespace platform

@@ -1,4 +1,4 @@
-// The page side of the browser window (app/web/Window_web.cpp): the canvas
+// The page side of the browser window (platform/window_web.cpp): the canvas
 // size at the device pixel ratio, the primary pointer, keys, visibility, and
 // the waits that hand control back to the browser between frames.
 //

@@ -53,7 +53,7 @@ Module['preRun'].push(function () {
   }
 });
 
-// The game's state for the page's tests (app/web/PageHooks.h).
+// The game's state for the page's tests (app/PageHooks.h).
 Module['oreworksState'] = function () {
   return JSON.parse(UTF8ToString(Module['_oreworks_state_json']()));
 };

@@ -1,8 +1,9 @@
 #pragma once
-// What the page may ask of the running game (browser build only): its state
-// as one line of JSON, for the page's tests and the benchmark report.
+// What the page may ask of the running game (the browser build adds it to
+// the scene): its state as one line of JSON, for the page's tests and the
+// benchmark report, handed over through platform/page.h.
 //
-//   Module.oreworksState()  ->  (set up by web/pre.js)
+//   Module.oreworksState()  ->  (set up by platform/web/pre.js)
 //   {"frames":N,"level":L,"currencies":{"money":M,...},"tiles_unlocked":T,
 //    "player":[x,z],"joystick":{"down":b,"raw":[x,y]},"paused":b,
 //    "layout":{"money_label":[x,y,w,h],"money_icon":[...],"player":[x,y],"mines":[[x,y],...],
@@ -12,6 +13,7 @@
 // Currencies are the amounts held; tiles_unlocked counts every unlocked tile,
 // the starting ones included. Empty object until the island is built.
 #include <memory>
+#include <string>
 
 #include "content/WorldData.h"
 #include "platform/scene.h"
@@ -29,6 +31,9 @@ class PageHooks : public platform::Component {
 
   long frames = 0;
   bool paused = false;
+
+ private:
+  std::string StateJson();
 };
 
 }  // namespace oreworks::app

@@ -1,14 +1,13 @@
-// The browser backend of Window: the page's <canvas id="canvas"> with a
-// WebGL 2 context. The page's events are queued by library_window.js and read
-// here by PollEvents; Swap and WaitForEvent hand control back to the browser
+// The browser backend of platform::Window: the page's <canvas id="canvas">
+// with a WebGL 2 context. The page's events are queued by
+// web/library_window.js and read here by PollEvents; Swap and WaitForEvent hand control back to the browser
 // (the build runs the game loop under Asyncify, so RunWindowed stays one loop).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <string>
 
-#include "app/Window.h"
-#include "platform/text.h"
+#include "platform/window.h"
 
 extern "C" {
 // library_window.js
@@ -22,7 +21,7 @@ void oreworks_wait_event(int ms);
 int oreworks_hidden(void);
 }
 
-namespace oreworks::app {
+namespace platform {
 
 namespace {
 // The event types of library_window.js.
@@ -39,6 +38,16 @@ enum EventType {
   kQuit = 9,
 };
 }  // namespace
+
+struct Window::Backend {
+  ~Backend() {
+    if (context > 0) emscripten_webgl_destroy_context(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context));
+  }
+  int context = 0;  // the WebGL context handle
+  bool vsync = true;
+};
+
+Window::Window(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
   oreworks_window_init();
@@ -58,15 +67,15 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     return nullptr;
   }
   emscripten_webgl_make_context_current(context);
-  std::unique_ptr<Window> w(new Window());
-  w->context_ = int(context);
-  w->vsync_ = config.vsync;
-  return w;
+  auto backend = std::make_unique<Backend>();
+  backend->context = int(context);
+  backend->vsync = config.vsync;
+  return std::unique_ptr<Window>(new Window(std::move(backend)));
 }
 
-Window::~Window() {
-  if (context_ > 0) emscripten_webgl_destroy_context(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
-}
+Window::~Window() = default;
+
+GlApi Window::api() const { return GlApi::GLES30; }
 
 glm::ivec2 Window::DrawableSize() const {
   int s[5];
@@ -86,7 +95,7 @@ float Window::Dpi() const {
   return float(s[4]);
 }
 
-platform::Screen::Insets Window::SafeInsets() const {
+Screen::Insets Window::SafeInsets() const {
   float s[4];
   oreworks_safe_insets(s);
   return {s[0], s[1], s[2], s[3]};
@@ -94,7 +103,7 @@ platform::Screen::Insets Window::SafeInsets() const {
 
 bool Window::minimised() const { return oreworks_hidden() != 0; }
 
-void Window::PollEvents(platform::Input& input, WindowEvents& events) {
+void Window::PollEvents(Input& input, WindowEvents& events) {
   float e[3];
   for (int type; (type = oreworks_next_event(e)) != kNone;) {
     const glm::vec2 p(e[0], e[1]);
@@ -116,7 +125,7 @@ void Window::PollEvents(platform::Input& input, WindowEvents& events) {
         break;
       case kKeyDown:
       case kKeyUp:
-        if (e[0] >= 0 && e[0] < float(platform::Key::Count)) input.QueueKey(platform::Key(int(e[0])), type == kKeyDown);
+        if (e[0] >= 0 && e[0] < float(Key::Count)) input.QueueKey(Key(int(e[0])), type == kKeyDown);
         break;
       case kText:
         input.QueueText(unsigned(e[0]));
@@ -136,6 +145,6 @@ void Window::SetTextInput(bool on) { oreworks_text_input(on ? 1 : 0); }
 
 // The browser shows the canvas when control returns to it: wait for the next
 // animation frame (with vsync), or just yield (benchmarks).
-void Window::Swap() { oreworks_wait_frame(vsync_ ? 1 : 0); }
+void Window::Swap() { oreworks_wait_frame(backend_->vsync ? 1 : 0); }
 
-}  // namespace oreworks::app
+}  // namespace platform

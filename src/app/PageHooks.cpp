@@ -1,6 +1,5 @@
-#include "app/web/PageHooks.h"
+#include "app/PageHooks.h"
 
-#include <emscripten.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -11,6 +10,7 @@
 #include "mining/MineController.h"
 #include "platform/camera.h"
 #include "platform/light.h"
+#include "platform/page.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "player/PlayerController.h"
@@ -20,7 +20,6 @@
 namespace oreworks::app {
 
 namespace {
-PageHooks* g_hooks = nullptr;
 
 nlohmann::json RectJson(const platform::Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -67,7 +66,7 @@ nlohmann::json LayoutJson(platform::Scene& scene, const WorldData& world) {
 
 void PageHooks::Awake() {
   Component::Awake();
-  g_hooks = this;
+  platform::SetPageState([this] { return StateJson(); });
 }
 
 void PageHooks::Update() {
@@ -76,7 +75,7 @@ void PageHooks::Update() {
 }
 
 void PageHooks::OnDestroy() {
-  if (g_hooks == this) g_hooks = nullptr;
+  platform::SetPageState({});
   Component::OnDestroy();
 }
 
@@ -85,14 +84,10 @@ void PageHooks::OnApplicationPause(bool isPaused) {
   paused = isPaused;
 }
 
-}  // namespace oreworks::app
-
-extern "C" EMSCRIPTEN_KEEPALIVE const char* oreworks_state_json() {
-  using namespace oreworks;
-  static std::string text;
+std::string PageHooks::StateJson() {
   nlohmann::json state = nlohmann::json::object();
-  app::PageHooks* hooks = app::g_hooks;
-  if (hooks && hooks->world) {
+  PageHooks* hooks = this;
+  if (hooks->world) {
     platform::Scene& scene = hooks->scene();
     state["frames"] = hooks->frames;
     state["paused"] = hooks->paused;
@@ -113,8 +108,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* oreworks_state_json() {
     }
     if (const TouchJoystick* stick = scene.FindObjectOfType<TouchJoystick>())
       state["joystick"] = {{"down", stick->down}, {"raw", {stick->rawInput.x, stick->rawInput.y}}};
-    state["layout"] = app::LayoutJson(scene, *hooks->world);
+    state["layout"] = LayoutJson(scene, *hooks->world);
   }
-  text = state.dump();
-  return text.c_str();
+  return state.dump();
 }
+
+}  // namespace oreworks::app
