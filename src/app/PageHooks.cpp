@@ -8,6 +8,7 @@
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
 #include "mining/MineController.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/light.h"
 #include "platform/page.h"
@@ -108,6 +109,8 @@ std::string PageHooks::StateJson() {
     }
     if (const TouchJoystick* stick = scene.FindObjectOfType<TouchJoystick>())
       state["joystick"] = {{"down", stick->down}, {"raw", {stick->rawInput.x, stick->rawInput.y}}};
+    if (const platform::Audio* audio = platform::Audio::Current())
+      state["audio"] = {{"device", audio->HasDevice()}, {"plays", audio->plays()}};
     state["layout"] = LayoutJson(scene, *hooks->world);
   }
   return state.dump();

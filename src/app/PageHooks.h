@@ -6,6 +6,7 @@
 //   Module.oreworksState()  ->  (set up by platform/web/pre.js)
 //   {"frames":N,"level":L,"currencies":{"money":M,...},"tiles_unlocked":T,
 //    "player":[x,z],"joystick":{"down":b,"raw":[x,y]},"paused":b,
+//    "audio":{"device":b,"plays":N},
 //    "layout":{"money_label":[x,y,w,h],"money_icon":[...],"player":[x,y],"mines":[[x,y],...],
 //              "grass":[{"at":[x,y],"lit":[r,g,b]},...]}}
 // Layout positions are drawable pixels with the origin at the bottom left.

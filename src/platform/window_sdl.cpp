@@ -108,6 +108,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
 Window::~Window() = default;
 
 Window::Backend::~Backend() {
+  // Without a server there is nothing to close, and SDL would wait for its
+  // answer forever; the process is ending anyway.
+  if (watchingX && x11::ConnectionLost()) return;
   if (context) SDL_GL_DeleteContext(context);
   if (window) SDL_DestroyWindow(window);
   if (watchingX) x11::Unwatch();

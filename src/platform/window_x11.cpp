@@ -18,6 +18,7 @@ namespace {
 // window destroyed from outside (a window manager, `xdotool windowclose`)
 // shows up as such errors about it.
 bool g_lost = false;
+bool g_connectionLost = false;
 Display* g_display = nullptr;
 
 int OnError(Display* display, XErrorEvent* e) {
@@ -34,7 +35,7 @@ int OnError(Display* display, XErrorEvent* e) {
 // quit in order (Xlib leaves the display dead instead of exiting).
 void OnConnectionLost(Display*, void*) {
   if (!g_lost) Log::Warning("[Window] the connection to the X server is lost; quitting");
-  g_lost = true;
+  g_lost = g_connectionLost = true;
 }
 int OnIoError(Display*) { return 0; }
 
@@ -44,7 +45,7 @@ bool Watch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  g_lost = false;
+  g_lost = g_connectionLost = false;
   g_display = info.info.x11.display;
   XSetErrorHandler(OnError);
   XSetIOErrorHandler(OnIoError);
@@ -53,9 +54,10 @@ bool Watch(SDL_Window* window) {
 }
 
 bool WindowLost() { return g_lost; }
+bool ConnectionLost() { return g_connectionLost; }
 
 void Unwatch() {
-  if (g_display) XSync(g_display, False);
+  if (g_display && !g_connectionLost) XSync(g_display, False);
   g_display = nullptr;
 }
 

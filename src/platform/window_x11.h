@@ -11,6 +11,9 @@ namespace platform::x11 {
 bool Watch(SDL_Window* window);
 // Whether an X error or a lost connection was seen since Watch.
 bool WindowLost();
+// Whether the connection itself is gone: then nothing may be asked of X any
+// more (destroying the window would wait for the server forever).
+bool ConnectionLost();
 // Answers the errors still on their way while the handlers are in place;
 // call after destroying the window and before SDL_Quit, which hands X back
 // to handlers that end the process.

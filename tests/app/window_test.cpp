@@ -485,7 +485,8 @@ TEST_F(Program, ALostWindowQuitsInOrderAndKeepsWhatTheQuitWrote) {
     const TempDir data;
     // Inside the virtual display: start the demo, wait for its window and some
     // frames, take the window away, and end with the game's own exit status.
-    const std::string script = std::string("\"$0\" --demo --data-dir \"$1\" & pid=$!; ") +
+    // (A game that hangs is killed, so it cannot hold the test's pipe open.)
+    const std::string script = std::string("timeout -s KILL 90 \"$0\" --demo --data-dir \"$1\" & pid=$!; ") +
                                "w=$(xdotool search --sync --pid $pid | head -1); sleep 1.5; xdotool " + how +
                                " \"$w\"; wait $pid";
     const ShellRun r = RunShell(XvfbRun() + "sh -c " + Quote(script) + " " + Quote(program) + " " + Quote(data.path()));

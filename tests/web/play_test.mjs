@@ -102,6 +102,10 @@ test('a touch drag walks the miner to a rock pile and ore is collected; a second
   await until(page, (x) => ore(x) > before, 'ore collected', 90000);
   await touch.end(0);
   await until(page, (x) => !x.joystick.down, 'the joystick lets go');
+  // Sound: OpenAL on Web Audio, started by the first touch, and mining was heard.
+  const heard = await until(page, (x) => x.audio && x.audio.plays > 0, 'sounds played');
+  assert.ok(heard.audio.device, 'the game opened an audio device');
+  assert.equal(await page.evaluate(() => AL.currentCtx && AL.currentCtx.audioCtx.state), 'running');
   assert.deepEqual(page.errors, []);
   await context.close();
 });
