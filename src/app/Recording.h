@@ -91,7 +91,6 @@ class RecordingWriter {
   int width_ = 0, height_ = 0;
   float dpi_ = 0;
   bool realtimeFollowsFrames_ = false;
-  double expectedRealtime_ = 0;
   char line_[160];
   std::string stateLine_;  // reused for every state line
 };

@@ -16,7 +16,7 @@ extern char** environ;
 namespace platform {
 
 namespace {
-int StatusCode(int raw) {
+[[maybe_unused]] int StatusCode(int raw) {  // (the browser build starts no processes)
   if (WIFEXITED(raw)) return WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
   return 1;
