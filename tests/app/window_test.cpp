@@ -483,11 +483,12 @@ TEST_F(Program, ALostWindowQuitsInOrderAndKeepsWhatTheQuitWrote) {
   for (const char* how : {"windowclose", "windowkill"}) {
     SCOPED_TRACE(how);
     const TempDir data;
-    // Inside the virtual display: start the demo, wait for its window and some
-    // frames, take the window away, and end with the game's own exit status.
+    // Inside the virtual display (its only window is the game's): start the
+    // demo, wait for its window and some frames, take the window away, and
+    // end with the game's own exit status.
     // (A game that hangs is killed, so it cannot hold the test's pipe open.)
     const std::string script = std::string("timeout -s KILL 90 \"$0\" --demo --data-dir \"$1\" & pid=$!; ") +
-                               "w=$(xdotool search --sync --pid $pid | head -1); sleep 1.5; xdotool " + how +
+                               "w=$(xdotool search --sync --name Oreworks | head -1); sleep 1.5; xdotool " + how +
                                " \"$w\"; wait $pid";
     const ShellRun r = RunShell(XvfbRun() + "sh -c " + Quote(script) + " " + Quote(program) + " " + Quote(data.path()));
     EXPECT_EQ(r.exitCode, 0) << r.output;
