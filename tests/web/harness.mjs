@@ -5,6 +5,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const WEB_DIR = process.env.OREWORKS_WEB || path.resolve(import.meta.dirname, '../../build/web');
@@ -43,6 +44,21 @@ export function serve(dir = WEB_DIR) {
       resolve({ url: `http://127.0.0.1:${port}/`, stats, close: () => new Promise((r) => server.close(r)) });
     });
   });
+}
+
+// The server and browser a test file shares: started before its tests,
+// closed after them. Use as `const shared = sharedBrowser();` at the top.
+export function sharedBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 export async function launch() {

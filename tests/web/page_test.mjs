@@ -1,20 +1,12 @@
 // The browser build in chromium at a phone's size: the page shows the island,
 // a touch drag walks the miner, a second finger is ignored, progress survives
 // a reload and a hidden page, a second tab is refused.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import zlib from 'node:zlib';
-import { serve, launch, phonePage, waitForGame, state, frames, PHONE } from './harness.mjs';
+import { sharedBrowser, phonePage, waitForGame, state, frames, PHONE } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // RGBA pixels of a PNG screenshot (8-bit RGB/RGBA, no interlace: what chromium writes).
 function decodePng(buffer) {
@@ -60,8 +52,8 @@ function count(image, rect, pred) {
 }
 
 test('the page shows the island: money display, miner and sunlit tiles, sharp at the device pixel ratio', async () => {
-  const page = await phonePage(browser);
-  await page.goto(server.url);
+  const page = await phonePage(shared.browser);
+  await page.goto(shared.server.url);
   assert.equal(await waitForGame(page), 'running');
   await frames(page, 30);
   const s = await state(page);

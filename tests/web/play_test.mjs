@@ -1,23 +1,15 @@
 // Playing the page with a finger, and what the page keeps and refuses.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, phonePage, waitForGame, state, frames, PHONE } from './harness.mjs';
+import { sharedBrowser, phonePage, waitForGame, state, frames, PHONE } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // A fresh profile (own storage) with the game running in a phone page.
 async function freshGame() {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await phonePage(context);
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   assert.equal(await waitForGame(page), 'running');
   await frames(page, 5);
   return { context, page };
@@ -162,7 +154,7 @@ test('progress is back after a reload, and after the page was hidden mid-play', 
 test('a second tab is refused with its message and the first plays on', async () => {
   const { context, page } = await freshGame();
   const second = await phonePage(context);
-  await second.goto(server.url);
+  await second.goto(shared.server.url);
   assert.equal(await waitForGame(second), 'second-tab');
   const message = await second.$eval('#message', (m) => getComputedStyle(m).display !== 'none' && m.textContent);
   assert.match(message, /already open in another tab/);
@@ -177,12 +169,12 @@ test('a second tab is refused with its message and the first plays on', async ()
 });
 
 test('the page says so when storage is refused or WebGL 2 is missing', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await phonePage(context);
   await page.evaluateOnNewDocument(() => {
     Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('denied', 'SecurityError'); } });
   });
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   assert.equal(await waitForGame(page), 'running', 'the game plays without storage');
   await frames(page, 5);
   const notice = await page.$eval('#notice', (n) => getComputedStyle(n).display !== 'none' && n.textContent);
@@ -194,7 +186,7 @@ test('the page says so when storage is refused or WebGL 2 is missing', async () 
     const plain = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : plain.call(this, kind, ...rest); };
   });
-  await bare.goto(server.url);
+  await bare.goto(shared.server.url);
   assert.equal(await waitForGame(bare), 'no-webgl2');
   assert.match(await bare.$eval('#message', (m) => m.textContent), /no WebGL 2/);
   await context.close();
