@@ -245,8 +245,15 @@ class GridBackend final : public NavBackend {
   }
 
  private:
-  int CellX(float x) const { return int(std::floor((x - origin_.x) / cs_)); }
-  int CellZ(float z) const { return int(std::floor((z - origin_.y) / cs_)); }
+  // Cell columns and rows of a coordinate, held just outside the grid for
+  // points far off it (so no conversion overflows).
+  int CellX(float x) const { return ToCell((x - origin_.x) / cs_, w_); }
+  int CellZ(float z) const { return ToCell((z - origin_.y) / cs_, h_); }
+  static int ToCell(float at, int count) {
+    if (!(at >= -1.f)) return -1;  // NaN too
+    if (at >= float(count)) return count;
+    return int(std::floor(at));
+  }
   bool In(int i, int j) const { return i >= 0 && j >= 0 && i < w_ && j < h_; }
   size_t Index(int i, int j) const { return size_t(j) * size_t(w_) + size_t(i); }
   glm::vec2 Centre(int i, int j) const { return origin_ + (glm::vec2(i, j) + 0.5f) * cs_; }
@@ -271,8 +278,8 @@ class GridBackend final : public NavBackend {
   // climbable step from the one before (every cell it touches, corners included).
   bool Visible(const glm::vec3& a, const glm::vec3& b) const {
     const glm::vec2 p0 = (glm::vec2(a.x, a.z) - origin_) / cs_, p1 = (glm::vec2(b.x, b.z) - origin_) / cs_;
-    int i = int(std::floor(p0.x)), j = int(std::floor(p0.y));
-    const int iEnd = int(std::floor(p1.x)), jEnd = int(std::floor(p1.y));
+    int i = ToCell(p0.x, w_), j = ToCell(p0.y, h_);
+    const int iEnd = ToCell(p1.x, w_), jEnd = ToCell(p1.y, h_);
     if (!Open(i, j) || !Open(iEnd, jEnd)) return false;
     const glm::vec2 d = p1 - p0;
     const int si = d.x > 0 ? 1 : -1, sj = d.y > 0 ? 1 : -1;
