@@ -65,8 +65,8 @@ void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer
   std::printf(
       "oreworks: %zu frames at %dx%d on %s: mean %.2f ms, p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms; first "
       "frame %.0f ms after the program started\n",
-      ms.size(), renderer.width(), renderer.height(), gl.c_str(), sum / double(ms.size()), at(0.5), at(0.95), at(0.99), ms.back(),
-      firstFrameMs);
+      ms.size(), renderer.width(), renderer.height(), gl.c_str(), sum / double(ms.size()), at(0.5), at(0.95), at(0.99),
+      ms.back(), firstFrameMs);
 }
 
 bool WriteScreenshot(const platform::Renderer& renderer, const std::filesystem::path& file) {
