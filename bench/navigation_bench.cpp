@@ -10,6 +10,10 @@
 // BM_CrowdPerAgent: the crowd's cost per walking agent on the island's own
 // navigation mesh (the workers' ground), for 1, 6 and 32 agents; ns_per_agent
 // is the frame's time divided by the agents.
+//
+// bench_navigation runs these on the build's backend (Recast/Detour on the
+// desktop), bench_navigation_grid on the engine's own grid backend (the
+// browser's), so the two can be read side by side.
 #include <benchmark/benchmark.h>
 
 #include <glm/geometric.hpp>
