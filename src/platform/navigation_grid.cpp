@@ -149,15 +149,29 @@ class GridBackend final : public NavBackend {
     float best = std::numeric_limits<float>::max();
     const int i0 = std::max(0, CellX(p.x - horizontal)), i1 = std::min(w_ - 1, CellX(p.x + horizontal));
     const int j0 = std::max(0, CellZ(p.z - horizontal)), j1 = std::min(h_ - 1, CellZ(p.z + horizontal));
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) {
-        const Cell& cell = cells_[Index(i, j)];
-        if (!cell.walkable || (!lockedToo && !cell.enabled) || std::abs(cell.y - p.y) > maxDy) continue;
-        const glm::vec3 q = ClampInto(int(Index(i, j)), p);
-        const float d = glm::distance(q, p);
-        if (d < best) {
-          best = d;
-          onMesh = q;
+    auto consider = [&](int i, int j) {
+      if (i < i0 || i > i1 || j < j0 || j > j1) return;
+      const Cell& cell = cells_[Index(i, j)];
+      if (!cell.walkable || (!lockedToo && !cell.enabled) || std::abs(cell.y - p.y) > maxDy) return;
+      const glm::vec3 q = ClampInto(int(Index(i, j)), p);
+      const float d = glm::distance(q, p);
+      if (d < best) {
+        best = d;
+        onMesh = q;
+      }
+    };
+    // Rings of cells outward from the point's own: a cell of ring r lies at
+    // least (r - 1) cells away, so the search ends once that passes the best.
+    const int ci = CellX(p.x), cj = CellZ(p.z);
+    const int rings = std::max({ci - i0, i1 - ci, cj - j0, j1 - cj});
+    for (int r = 0; r <= rings && float(r - 1) * cs_ <= best; ++r)
+      for (int j = cj - r; j <= cj + r; ++j) {
+        if (j < j0 || j > j1) continue;
+        if (j == cj - r || j == cj + r) {
+          for (int i = std::max(i0, ci - r); i <= std::min(i1, ci + r); ++i) consider(i, j);
+        } else {
+          consider(ci - r, j);
+          consider(ci + r, j);
         }
       }
     return best != std::numeric_limits<float>::max();
