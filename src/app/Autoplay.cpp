@@ -243,6 +243,11 @@ float AutoplayBot::SavedFor(const std::string& currency) const {
 void AutoplayBot::RefreshSaved() {
   for (float& s : saved_) s = 0;
   siteMoney_ = 0;
+  // A shown, locked wonder that asks for an ore: that much of it is kept.
+  if (const WonderUnlockController* w = wonder_.Get();
+      w && !w->unlocked && w->gameObject().activeInHierarchy() && w->ammount.currency)
+    if (const int i = OreIndex(w->ammount.currency->Id()); i >= 0)
+      saved_[size_t(i)] = std::max(saved_[size_t(i)], w->initialAmmount);
   for (const auto& ref : unlocks_) {
     TileUnlockInteractionTrigger* t = ref.Get();
     if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy() || !t->Currency()) continue;

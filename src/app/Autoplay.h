@@ -26,6 +26,7 @@
 // | gets there sooner than walking              | rides; walks on from the far station            |
 // | the wonder is shown, locked and asks for    | spends no money on tiles, sites or upgrades     |
 // | money                                       | until it holds the amount                       |
+// | ... asks for an ore                         | keeps that much of the ore (sells none of it)   |
 // Walking follows AutoplayMap paths; a bot that stops making progress
 // re-plans and sidesteps. Main thread only; one bot per scene.
 #include <glm/vec2.hpp>

@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "/railway/stations/0/boarding", "overlaps the zone of mine"},
         BrokenCase{"boarding zone over the next tile's unlock zone",
-                   [](Json& j) { j["railway"]["stations"][1]["boarding"] = Json::array({-2.8, -1.0}); },
+                   [](Json& j) { j["railway"]["stations"][1]["boarding"] = Json::array({-1.9, -1.0}); },
                    "/railway/stations/1/boarding", "overlaps the unlock zone of tile [14, 11]"},
         BrokenCase{"boarding zone in a camera zone",
                    [](Json& j) { j["cameraZones"][0]["size"] = Json::array({60, 14}); },
