@@ -1,5 +1,6 @@
 #include "content/WonderBuilder.h"
 
+#include <cctype>
 #include <string>
 
 #include "content/Shapes.h"
@@ -157,7 +158,9 @@ void BuildWonder(Scene& s, const WorldData& world, const Economy& economy, const
       if (c.id == data.currency) return c.title;
     return data.currency;
   }();
-  label->SetText("HOLD " + IdleFramework::FormatCoins(data.ammount) + " " + title + " TO UNVEIL IT");
+  std::string shout = title;
+  for (char& c : shout) c = char(std::toupper(static_cast<unsigned char>(c)));
+  label->SetText("HOLD " + IdleFramework::FormatCoins(data.ammount) + " " + shout + " TO UNVEIL IT");
   label->maxWidth = 9;
   hintZone->hint = hint;
   hintZone->delay = data.hintDelay;
