@@ -43,9 +43,11 @@ std::string Usage() {
          "                        1/60 s a frame; in the window: the frames' real times)\n"
          "  --report FILE         autoplay, replay: also write the final JSON report to FILE (headless or window)\n"
          "  --trace               autoplay: print the world state after every frame\n"
-         "  --record FILE         headless: record the run (start state, every frame's input) into FILE\n"
-         "  --replay FILE         headless: replay a recording exactly, in a fresh data folder, as fast\n"
-         "                        as possible; stops at the first frame whose state differs from the recording\n"
+         "  --record FILE         record the run (start state, every frame's input) into FILE\n"
+         "                        (window or headless, the bot too)\n"
+         "  --replay FILE         replay a recording exactly, in a fresh data folder: in the window at the\n"
+         "                        recorded pace, with --headless as fast as possible; stops at the first\n"
+         "                        frame whose state differs from the recording\n"
          "  --until SECONDS       replay: stop after that many simulated seconds\n"
          "  --screenshot FILE     render the frames, write the last one to FILE (PNG), exit\n"
          "  --fps N               frame rate cap of the window (default 60)\n"
@@ -192,10 +194,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.minutes && !o.autoplay) return fail("--minutes goes with --autoplay");
   if (o.trace && !o.autoplay) return fail("--trace goes with --autoplay");
   if (o.until && !o.replay) return fail("--until goes with --replay");
-  // The window does not record or replay yet: say so rather than run without it.
-  if ((o.record || o.replay) && !o.headless)
-    return fail(std::string(o.record ? "--record" : "--replay") + " runs headless only for now: add --headless");
-  if (o.replay && (o.record || o.autoplay || o.dataDir || o.demo || o.screenshot))
+  if (o.record && o.demo) return fail("--record records the game, not the demo scene");
+  if (o.replay && (o.record || o.autoplay || o.dataDir || o.demo || o.screenshot || o.benchFrames || o.seed))
     return fail(
         "--replay plays a recording in a fresh data folder; it goes with --headless, --until and --report only");
   if (o.report && !o.autoplay && !o.replay) return fail("--report goes with --autoplay or --replay");

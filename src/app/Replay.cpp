@@ -20,22 +20,12 @@ namespace {
 
 std::filesystem::path WorldFile() { return platform::Resources::AssetDir() / "world.json"; }
 
-// A new empty folder under the system's temporary folder, removed with this object.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oreworks-replay-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path_ = made;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// A new empty folder under the system's temporary folder; empty when none can be made.
+std::filesystem::path MakeTemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "oreworks-replay-XXXXXX").string();
+  if (char* made = mkdtemp(pattern.data())) return made;
+  return {};
+}
 
 void SetScreen(platform::Scene& scene, int width, int height, float dpi) {
   platform::Screen& screen = platform::Screen::Of(scene);
@@ -119,82 +109,116 @@ std::string ReplayReportJson(long frames, double seconds, const StateDigest& dig
 
 // ------------------------------------------------------------------ replay --
 
-int RunReplay(const Options& options) {
+std::unique_ptr<ReplaySession> ReplaySession::Open(const Options& options, int* code) {
+  *code = 2;
   std::string error;
   std::optional<Recording> rec = ReadRecording(*options.replay, &error);
   if (!rec) {
     std::fprintf(stderr, "oreworks: %s\n", error.c_str());
-    return 2;
+    return nullptr;
   }
   if (rec->header.version != OREWORKS_VERSION) {
     std::fprintf(stderr, "oreworks: %s was recorded by oreworks %s; this is oreworks %s, which cannot replay it\n",
                  options.replay->c_str(), rec->header.version.c_str(), OREWORKS_VERSION);
-    return 2;
+    return nullptr;
   }
   if (rec->header.worldHash != HashWorldFile(WorldFile())) {
     std::fprintf(stderr, "oreworks: %s was recorded with another world (%s changed since); it cannot be replayed\n",
                  options.replay->c_str(), WorldFile().c_str());
-    return 2;
+    return nullptr;
   }
-  std::shared_ptr<const WorldData> world = LoadWorld();
-  if (!world) return 1;
-
-  const TemporaryFolder folder;
-  if (folder.path().empty()) {
+  *code = 1;
+  std::unique_ptr<ReplaySession> session(new ReplaySession());
+  session->rec_ = std::move(*rec);
+  session->report_ = options.report;
+  session->until_ = options.until.value_or(-1);
+  session->folder_ = MakeTemporaryFolder();
+  if (session->folder_.empty()) {
     std::fprintf(stderr, "oreworks: no temporary folder for the replay\n");
-    return 1;
+    return nullptr;
   }
   Options fresh;
-  fresh.dataDir = folder.path();
-  std::unique_ptr<platform::Prefs> prefs = OpenPreferences(fresh);
-  if (!prefs) return 1;
-  prefs->Restore(rec->header.prefs);
-  prefs->Flush();
-  if (rec->header.seed) platform::Random::Seed(*rec->header.seed);
+  fresh.dataDir = session->folder_;
+  session->prefs_ = OpenPreferences(fresh);
+  if (!session->prefs_) return nullptr;
+  session->prefs_->Restore(session->rec_.header.prefs);
+  session->prefs_->Flush();
   platform::Log::SetPrintLevel(platform::LogLevel::Warning);
+  *code = 0;
+  return session;
+}
 
-  platform::Scene scene(prefs.get());
-  scene.SetRealtimeFollowsFrames(rec->header.realtimeFollowsFrames);
-  SetScreen(scene, rec->header.screenWidth, rec->header.screenHeight, rec->header.screenDpi);
-  BuildGame(scene, world);
-  SetScreen(scene, rec->header.screenWidth, rec->header.screenHeight, rec->header.screenDpi);  // and its camera
+ReplaySession::~ReplaySession() {
+  prefs_.reset();
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+void ReplaySession::Prepare(platform::Scene& scene) const {
+  if (rec_.header.seed) platform::Random::Seed(*rec_.header.seed);
+  scene.SetRealtimeFollowsFrames(rec_.header.realtimeFollowsFrames);
+  SetScreen(scene, rec_.header.screenWidth, rec_.header.screenHeight, rec_.header.screenDpi);
+}
+
+void ReplaySession::Started(platform::Scene& scene) const {
+  SetScreen(scene, rec_.header.screenWidth, rec_.header.screenHeight, rec_.header.screenDpi);
   scene.input().SetLiveInputBlocked(true);
+}
 
-  const double until = options.until.value_or(-1);
-  size_t nextState = 0;
-  long frame = 0;
-  double seconds = 0;
-  for (const RecordedFrame& f : rec->frames) {
-    if (until >= 0 && seconds >= until) break;
-    const float dt = FeedFrame(scene, f, rec->header.realtimeFollowsFrames);
-    scene.Step(dt);
-    ++frame;
-    seconds += double(dt);
-    while (nextState < rec->states.size() && rec->states[nextState].frame < frame) ++nextState;
-    if (nextState < rec->states.size() && rec->states[nextState].frame == frame) {
-      const StateDigest now = DigestOf(scene);
-      const RecordedState& was = rec->states[nextState++];
-      if (now.hash != was.digest.hash) {
-        std::fprintf(stderr, "oreworks: the replay diverged at frame %ld (%.2f s): %s\n", frame, seconds,
-                     now.FirstDifference(was.digest).c_str());
-        scene.Quit();
-        return 3;
-      }
-    }
-  }
+std::optional<float> ReplaySession::Next(platform::Scene& scene) {
+  if (diverged_ || next_ >= rec_.frames.size() || (until_ >= 0 && seconds_ >= until_)) return std::nullopt;
+  dt_ = FeedFrame(scene, rec_.frames[next_++], rec_.header.realtimeFollowsFrames);
+  return dt_;
+}
+
+bool ReplaySession::Check(platform::Scene& scene) {
+  ++frame_;
+  seconds_ += double(dt_);
+  while (nextState_ < rec_.states.size() && rec_.states[nextState_].frame < frame_) ++nextState_;
+  if (nextState_ >= rec_.states.size() || rec_.states[nextState_].frame != frame_) return true;
+  const StateDigest now = DigestOf(scene);
+  const RecordedState& was = rec_.states[nextState_++];
+  if (now.hash == was.digest.hash) return true;
+  std::fprintf(stderr, "oreworks: the replay diverged at frame %ld (%.2f s): %s\n", frame_, seconds_,
+               now.FirstDifference(was.digest).c_str());
+  diverged_ = true;
+  return false;
+}
+
+int ReplaySession::End(platform::Scene& scene) {
+  if (diverged_) return 3;
   const StateDigest last = DigestOf(scene);
-  scene.Quit();
-  const bool complete = frame == long(rec->frames.size());
-  if (complete && rec->end && rec->end->frame == frame && rec->end->digest.hash != last.hash) {
-    std::fprintf(stderr, "oreworks: the replay ended apart from the recording at frame %ld: %s\n", frame,
-                 last.FirstDifference(rec->end->digest).c_str());
+  const bool complete = frame_ == long(rec_.frames.size());
+  if (complete && rec_.end && rec_.end->frame == frame_ && rec_.end->digest.hash != last.hash) {
+    std::fprintf(stderr, "oreworks: the replay ended apart from the recording at frame %ld: %s\n", frame_,
+                 last.FirstDifference(rec_.end->digest).c_str());
     return 3;
   }
-  if (complete && !rec->end)
-    std::fprintf(stderr, "oreworks: the recording was cut short; replayed its %ld complete frames\n", frame);
-  const std::string json = ReplayReportJson(frame, seconds, last);
+  if (complete && !rec_.end)
+    std::fprintf(stderr, "oreworks: the recording was cut short; replayed its %ld complete frames\n", frame_);
+  const std::string json = ReplayReportJson(frame_, seconds_, last);
   std::printf("%s\n", json.c_str());
-  return WriteReport(options.report, json) ? 0 : 1;
+  return WriteReport(report_, json) ? 0 : 1;
+}
+
+int RunReplay(const Options& options) {
+  int code = 0;
+  std::unique_ptr<ReplaySession> replay = ReplaySession::Open(options, &code);
+  if (!replay) return code;
+  std::shared_ptr<const WorldData> world = LoadWorld();
+  if (!world) return 1;
+  std::unique_ptr<platform::Prefs> prefs = replay->TakePrefs();
+  platform::Scene scene(prefs.get());
+  replay->Prepare(scene);
+  BuildGame(scene, world);
+  replay->Started(scene);
+  while (const std::optional<float> dt = replay->Next(scene)) {
+    scene.Step(*dt);
+    if (!replay->Check(scene)) break;
+  }
+  code = replay->End(scene);
+  scene.Quit();
+  return code;
 }
 
 }  // namespace oreworks::app

@@ -5,6 +5,8 @@
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
 #include "economy/UpgradeController.h"
+#include "mining/StorageController.h"
+#include "mining/WorkerController.h"
 #include "platform/scene.h"
 #include "world/BuildController.h"
 #include "world/BuildableController.h"
@@ -79,6 +81,7 @@ struct Scratch {
   std::vector<IdleFramework::UpgradeController*> upgrades;
   std::vector<TileController*> tiles;
   std::vector<BuildController*> sites;
+  std::vector<StorageController*> storages;
   std::string text;
 };
 
@@ -113,6 +116,26 @@ void DigestInto(platform::Scene& scene, StateDigest& d) {
     const bool ready = building && building->CurrentState() == BuildableController::State::Ready;
     w.Set("site.", site->gameObject().name(), Number(site->paid));
     w.Set("site_ready.", site->gameObject().name(), ready ? "1" : "0");
+  }
+  // Storages in hierarchy order: what each holds of every ore, and where each
+  // of its workers is in its round and what it carries (hired or not is its upgrade's level).
+  scratch.storages.clear();
+  scene.FindObjectsOfType(scratch.storages, true);
+  for (const StorageController* storage : scratch.storages) {
+    const std::string& name = storage->gameObject().name();
+    for (const std::string& ore : storage->currencies) {
+      w.Name().assign("storage.").append(name).append(".").append(ore);
+      w.Value(Number(storage->Held(ore)));
+    }
+    const WorkerController* workers[] = {storage->worker1.Get(), storage->worker2.Get(), storage->worker3.Get()};
+    for (int k = 0; k < 3; ++k) {
+      if (!workers[k]) continue;
+      const char digit[2] = {char('1' + k), 0};
+      w.Name().assign("worker.").append(name).append(".").append(digit);
+      w.Value(Number(int(workers[k]->CurrentState())));
+      w.Name().assign("worker_ore.").append(name).append(".").append(digit);
+      w.Value(Number(workers[k]->ammount));
+    }
   }
   w.Finish();
   Rehash(d);

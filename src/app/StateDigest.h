@@ -1,7 +1,8 @@
 #pragma once
 // StateDigest: what a play session has reached, as named values and one
 // hash over them: every currency, the level, the XP, every tile, every
-// upgrade and every construction site (paid so far, standing or not). Two runs
+// upgrade, every construction site (paid so far, standing or not), every
+// storage (ore held) and every worker (its state, ore carried). Two runs
 // that reach the same digest reached the same game. A replay compares its
 // digest with the recording's every simulated second.
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/QuitSignals.h"
+#include "app/Replay.h"
 #include "app/Startup.h"
 #include "platform/camera.h"
 #include "platform/notices.h"
@@ -114,19 +115,21 @@ struct RunPolicy {
 class WindowedRun {
  public:
   // Opens the window, the renderer, the preferences and the scene, and builds
-  // it. Null when any of them cannot start (the reason is printed).
+  // it (with --replay: the recording's start state in a fresh folder).
+  // Null when any of them cannot start (the reason is printed, `code` is the exit status).
   static std::unique_ptr<WindowedRun> Start(const Options& options, const SceneBuilder& build,
                                             Clock::time_point started, const QuitSignals& signals,
-                                            std::function<bool()> done) {
+                                            std::function<bool()> done, int* code) {
     std::unique_ptr<WindowedRun> run(new WindowedRun(RunPolicy::For(options), started, signals, std::move(done)));
-    return run->Open(options, build) ? std::move(run) : nullptr;
+    *code = 1;
+    return run->Open(options, build, code) ? std::move(run) : nullptr;
   }
 
   // Poll events, step, present, pace. False once the run is over.
   bool Frame() {
     if (!PollEvents()) return false;
     if (asleep_) return true;
-    Step();
+    if (!Step()) return false;
     if (policy_.screenshot && frame_ == policy_.frameLimit) {
       if (!WriteScreenshot(*drawn_, *policy_.screenshot)) exitCode_ = 1;
       return false;
@@ -138,7 +141,14 @@ class WindowedRun {
 
   // OnApplicationQuit and the last preference flush; the exit code (1 when
   // the screenshot failed or progress could not be stored).
+  // A replay answers with its own status (3: it parted from the recording).
   int Shutdown() {
+    if (replay_) {
+      const int replayed = replay_->End(*scene_);
+      scene_->Quit();
+      return replayed;
+    }
+    recorder_.Finish();
     scene_->Quit();
     if (policy_.measure) PrintFrameTimes(frameMs_, *drawn_, firstFrameMs_);
     const int stored = FinalStatus(*prefs_);
@@ -149,11 +159,19 @@ class WindowedRun {
   WindowedRun(RunPolicy policy, Clock::time_point started, const QuitSignals& signals, std::function<bool()> done)
       : policy_(policy), started_(started), signals_(signals), done_(std::move(done)) {}
 
-  bool Open(const Options& options, const SceneBuilder& build) {
+  bool Open(const Options& options, const SceneBuilder& build, int* code) {
     WindowConfig config;
     config.width = options.width;
     config.height = options.height;
     config.vsync = policy_.vsync;
+    if (options.replay) {
+      // Checked before any window opens; the window takes the recorded screen's size.
+      replay_ = ReplaySession::Open(options, code);
+      if (!replay_) return false;
+      config.width = replay_->header().screenWidth;
+      config.height = replay_->header().screenHeight;
+    }
+    *code = 1;
     std::string error;
     window_ = Window::Open(config, &error);
     if (!window_) return Fail(error);
@@ -165,7 +183,7 @@ class WindowedRun {
     audio_ = OpenAudio(true);
     if (!audio_) return false;
     std::string notice;
-    prefs_ = OpenPreferences(options, &notice);
+    prefs_ = replay_ ? replay_->TakePrefs() : OpenPreferences(options, &notice);
     if (!prefs_) return false;
     if (options.seed) platform::Random::Seed(*options.seed);
 
@@ -174,11 +192,18 @@ class WindowedRun {
     platform::RenderSystem& rendering = scene_->GetSystem<platform::RenderSystem>();
     rendering.Attach(std::move(renderer));
     drawn_ = rendering.renderer();
-    FitToWindow(*scene_, *window_);
+    if (replay_) {
+      replay_->Prepare(*scene_);
+    } else {
+      FitToWindow(*scene_, *window_);
+      if (options.record && !recorder_.Start(*scene_, *options.record, options.seed, &error)) return Fail(error);
+    }
     build(*scene_);
+    if (replay_) replay_->Started(*scene_);
     if (policy_.measure) frameMs_.reserve(size_t(policy_.frameLimit));
     last_ = Clock::now();
-    nextFrame_ = last_ + policy_.period;
+    period_ = policy_.period;
+    nextFrame_ = last_ + period_;
     return true;
   }
 
@@ -188,18 +213,26 @@ class WindowedRun {
   }
 
   // The window's events: input reaches the scene; quitting, the background
-  // and minimising are handled here. False when the run should end.
+  // and minimising are handled here. False when the run should end. A replay
+  // takes its input and its pauses from the recording: live input is blocked,
+  // the background only holds the frames back.
   bool PollEvents() {
     WindowEvents events;
     window_->PollEvents(scene_->input(), events);
     if (events.quit || signals_.raised() || (done_ && done_())) return false;
     if (events.enteredBackground && !background_) {
       background_ = true;
-      scene_->Pause(true);
+      if (!replay_) {
+        recorder_.Pause(true);
+        scene_->Pause(true);
+      }
     }
     if (events.enteredForeground && background_) {
       background_ = false;
-      scene_->Pause(false);
+      if (!replay_) {
+        recorder_.Pause(false);
+        scene_->Pause(false);
+      }
     }
     asleep_ = background_ || window_->minimised();
     // Nothing is heard while the game is in the background or minimised.
@@ -211,15 +244,26 @@ class WindowedRun {
     return true;
   }
 
-  void Step() {
+  // One frame of the game; false when a replay is over or parted from its recording.
+  bool Step() {
     begin_ = Clock::now();
     const float dt =
         policy_.fixedStep ? kFixedFrameTime : std::clamp(float(Seconds(begin_ - last_)), 0.f, kMaxFrameTime);
     last_ = begin_;
+    if (replay_) {
+      const std::optional<float> recorded = replay_->Next(*scene_);
+      if (!recorded) return false;
+      scene_->Step(*recorded);
+      ++frame_;
+      period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*recorded));
+      return replay_->Check(*scene_);
+    }
     FitToWindow(*scene_, *window_);
     UpdateTextInput(*scene_, *window_);
     scene_->Step(dt);
+    recorder_.AfterFrame(dt);
     ++frame_;
+    return true;
   }
 
   void Present() {
@@ -235,9 +279,9 @@ class WindowedRun {
     if (!policy_.paced) return;
     if (nextFrame_ > end)
       std::this_thread::sleep_until(nextFrame_);
-    else if (end - nextFrame_ > policy_.period)
+    else if (end - nextFrame_ > period_)
       nextFrame_ = end;  // fell behind: do not rush to catch up
-    nextFrame_ += policy_.period;
+    nextFrame_ += period_;
   }
 
   const RunPolicy policy_;
@@ -248,7 +292,9 @@ class WindowedRun {
   // goes before the window, while the GL context lives.
   std::unique_ptr<Window> window_;
   std::unique_ptr<platform::Audio> audio_;
+  std::unique_ptr<ReplaySession> replay_;  // --replay: the recording and the folder its store lives in
   std::unique_ptr<platform::Prefs> prefs_;
+  SessionRecorder recorder_;  // --record
   std::unique_ptr<platform::Scene> scene_;
   const platform::Renderer* drawn_ = nullptr;
   long frame_ = 0;
@@ -256,6 +302,7 @@ class WindowedRun {
   bool asleep_ = false;
   int exitCode_ = 0;
   Clock::time_point last_, begin_, nextFrame_;
+  Clock::duration period_{};  // to the next frame: the --fps cap, or the recorded frame time of a replay
   std::vector<double> frameMs_;
   double firstFrameMs_ = 0;
 };
@@ -267,8 +314,9 @@ int RunWindowed(const Options& options, const SceneBuilder& build, const std::fu
   const Clock::time_point started = Clock::now();
   // From the very start: a signal during start-up still ends in an orderly quit.
   const QuitSignals signals;
-  std::unique_ptr<WindowedRun> run = WindowedRun::Start(options, build, started, signals, done);
-  if (!run) return 1;
+  int code = 1;
+  std::unique_ptr<WindowedRun> run = WindowedRun::Start(options, build, started, signals, done, &code);
+  if (!run) return code;
   while (run->Frame()) continue;
   return run->Shutdown();
 }

@@ -20,6 +20,11 @@
 // |                                     | prints frame times (mean, p50, p95, p99, max)   |
 // |                                     | and the first frame's time since the program    |
 // |                                     | started, quits                                  |
+// | --record FILE                       | every frame's input, time, real time, screen   |
+// |                                     | and pauses go into FILE (app/Replay.h)         |
+// | --replay FILE                       | the recording's start state in a fresh folder, |
+// |                                     | its frames at their recorded times (live input |
+// |                                     | blocked); the replay's report and exit status  |
 // | no display                          | says so (xvfb-run, --headless), exit 1          |
 #include <functional>
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   if (options.stats) return RunStats(options);
   if (options.balance) return RunBalance(options);
   if (options.cheats) oreworks::GameSettings::OverrideEnableCheats(true);
-  if (options.replay) return RunReplay(options);
+  if (options.replay && options.headless) return RunReplay(options);
   if (options.headless) return RunHeadless(options);
   if (options.demo) return RunWindowed(options, BuildDemoScene);
   // The world is read and checked before any window opens: a broken asset stops start-up here.

@@ -1,5 +1,7 @@
 // Record and replay, end to end through the program: a recorded minute of
-// bot play replays to the same state, a recording cut by a kill replays up
+// bot play replays to the same state, headless and in the window; a run in
+// the window driven by real X pointer input (xdotool under xvfb-run)
+// replays headless to the same end; a recording cut by a kill replays up
 // to its last complete frame, an edited event is found at the frame where
 // the game parts from the recording, and recordings of another world or
 // version are refused with the reason.
@@ -7,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,16 +47,19 @@ struct Result {
   std::string output;  // stdout and stderr
 };
 
-Result RunGame(const std::string& args, const std::string& env = "") {
-  const std::string command = env + " " + testing_support::ProgramPath() + " " + args + " 2>&1";
+Result Shell(const std::string& command) {
   Result run;
-  FILE* pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+Result RunGame(const std::string& args, const std::string& env = "") {
+  return Shell(env + " " + testing_support::ProgramPath() + " " + args);
 }
 
 std::string ReadFile(const fs::path& file) {
@@ -73,6 +80,15 @@ std::string Join(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
+}
+
+bool Have(const std::string& command) { return Shell("command -v " + command + " >/dev/null").status == 0; }
+
+// xvfb-run with its own display number range per process, so parallel tests
+// do not race for one; a run that never ends fails instead of hanging.
+std::string XvfbRun() {
+  return "timeout 300 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" xvfb-run -a -n " +
+         std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
 }
 
 Json Report(const fs::path& file) {
@@ -199,6 +215,71 @@ TEST_F(RecordReplay, RecordingsOfAnotherWorldOrVersionOrNoRecordingAtAllAreRefus
   replay = Replay(text, scratch_.path() / "r.json");
   EXPECT_EQ(replay.status, 2) << replay.output;
   EXPECT_NE(replay.output.find("not an oreworks recording"), std::string::npos) << replay.output;
+}
+
+TEST_F(RecordReplay, ABotRunReplaysInTheWindowAtTheRecordedPace) {
+  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+  const fs::path report = scratch_.path() / "report.json";
+  const auto started = std::chrono::steady_clock::now();
+  const Result replay =
+      RunGame("--replay " + Recording().string() + " --until 2 --report " + report.string(), XvfbRun());
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(replay.status, 0) << replay.output;
+  const Json r = Report(report);
+  EXPECT_EQ(r["frames"], 120) << "two simulated seconds, the states at frames 60 and 120 checked on the way";
+  EXPECT_GE(wall, 2.0) << "the window plays the frames at their recorded times, not as fast as it can";
+}
+
+// Drives the windowed game with the X server's own pointer: a drag toward the
+// coal rocks left of the miner, held until the miner has mined some (the
+// state lines in the recording show coal), then SIGTERM ends the run in order.
+constexpr const char* kDriveScript = R"(#!/bin/sh
+game="$1"; recording="$2"; data="$3"
+"$game" --record "$recording" --data-dir "$data" &
+pid=$!
+w=$(timeout 120 xdotool search --sync --onlyvisible --name '^Oreworks$' | head -1)
+[ -n "$w" ] || { echo "no game window"; kill $pid; exit 9; }
+sleep 1
+xdotool mousemove --window "$w" 270 600 mousedown 1 sleep 0.3 mousemove --window "$w" 230 600 sleep 0.3 \
+  mousemove --window "$w" 170 590 sleep 1.5 mouseup 1
+i=0
+until grep -q 'currency.coal=[1-9]' "$recording"; do
+  i=$((i + 1)); [ $i -lt 600 ] || { echo "the miner mined nothing"; break; }
+  sleep 0.1
+done
+kill -TERM $pid
+wait $pid
+)";
+
+TEST_F(RecordReplay, ARunInTheWindowDrivenByRealPointerInputReplaysHeadlessToTheSameEnd) {
+  if (!Have("xvfb-run") || !Have("xdotool"))
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps installs them)";
+  const fs::path script = scratch_.path() / "drive.sh";
+  std::ofstream(script) << kDriveScript;
+  const fs::path recording = scratch_.path() / "window.rec";
+  const Result played = Shell(XvfbRun() + "sh " + script.string() + " " + testing_support::ProgramPath() + " " +
+                              recording.string() + " " + (scratch_.path() / "data").string());
+  ASSERT_EQ(played.status, 0) << played.output;
+  const std::vector<std::string> lines = Lines(ReadFile(recording));
+  int presses = 0, moves = 0, releases = 0;
+  for (const std::string& l : lines) {
+    presses += l.rfind("p ", 0) == 0;
+    moves += l.rfind("m ", 0) == 0;
+    releases += l.rfind("r ", 0) == 0;
+  }
+  EXPECT_GE(presses, 1);
+  EXPECT_GE(moves, 2);
+  EXPECT_GE(releases, 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "clock wall"), lines.end()) << "the window's own clock";
+  const std::string hash = EndHash(lines);
+  ASSERT_EQ(hash.size(), 16u) << "the run ended in order and wrote its end state";
+
+  const fs::path report = scratch_.path() / "report.json";
+  const Result replay = Replay(recording, report);
+  ASSERT_EQ(replay.status, 0) << replay.output;
+  const Json r = Report(report);
+  EXPECT_EQ(r["state"]["hash"], hash);
+  EXPECT_NE(r["state"]["values"]["currency.coal"], "0") << "the drag took the miner to the rocks";
 }
 
 }  // namespace
