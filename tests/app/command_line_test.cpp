@@ -50,6 +50,10 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
       {{"--frames", "9223372036854775807"}, "from 1 to 1000000000"},
       {{"--frames", "99999999999999999999"}, "from 1 to 1000000000"},
       {{"--bench-frames", "1000000001"}, "from 1 to 1000000000"},
+      {{"--record", "r.rec", "--demo"}, "records the game, not the demo"},
+      {{"--replay", "r.rec", "--seed", "3"}, "goes with --headless, --until and --report only"},
+      {{"--replay", "r.rec", "--data-dir", "/tmp/x"}, "goes with --headless, --until and --report only"},
+      {{"--until", "3"}, "--until goes with --replay"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);
