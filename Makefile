@@ -54,7 +54,7 @@ test-asan: build-asan
 	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS)
 
 test-tsan: build-tsan
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/tsan.supp ctest --test-dir $(BUILD)/tsan --output-on-failure -j $(JOBS)
 
 test-fuzz: build-fuzz
 	scripts/run-fuzz $(BUILD)/fuzz $(FUZZ_SECONDS)
