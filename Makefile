@@ -1,9 +1,8 @@
 # The two commands of the README:
 #   make play   install what is missing, build, start the game
 #   make test   install what is missing, build, run every test
-# (format check, normal build, then the same suite under ASan+UBSan, the
-# threaded tests under ThreadSanitizer, then each fuzz target for
-# FUZZ_SECONDS)
+# (format check, normal build, then the same suite under ASan+UBSan and
+# under ThreadSanitizer, then each fuzz target for FUZZ_SECONDS)
 #   make fuzz   the fuzz targets only, for longer (FUZZ_LONG_SECONDS each)
 
 JOBS ?= $(shell nproc)
