@@ -233,14 +233,23 @@ TEST_F(RecordReplay, ABotRunReplaysInTheWindowAtTheRecordedPace) {
 // Drives the windowed game with the X server's own pointer: a drag toward the
 // coal rocks left of the miner, held until the miner has mined some (the
 // state lines in the recording show coal), then SIGTERM ends the run in order.
+// The drag starts once frames run (the first save flushes a frame line into
+// the recording) and the pointer is in the window: SDL drops a click that
+// arrives together with the window's focus.
 constexpr const char* kDriveScript = R"(#!/bin/sh
 game="$1"; recording="$2"; data="$3"
 "$game" --record "$recording" --data-dir "$data" &
 pid=$!
 w=$(timeout 120 xdotool search --sync --onlyvisible --name '^Oreworks$' | head -1)
 [ -n "$w" ] || { echo "no game window"; kill $pid; exit 9; }
+i=0
+until grep -q '^f' "$recording" 2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 1200 ] || { echo "no frame ran"; kill $pid; exit 9; }
+  sleep 0.1
+done
+xdotool mousemove --window "$w" 270 600
 sleep 1
-xdotool mousemove --window "$w" 270 600 mousedown 1 sleep 0.3 mousemove --window "$w" 230 600 sleep 0.3 \
+xdotool mousedown 1 sleep 0.3 mousemove --window "$w" 230 600 sleep 0.3 \
   mousemove --window "$w" 170 590 sleep 1.5 mouseup 1
 i=0
 until grep -q 'currency.coal=[1-9]' "$recording"; do
