@@ -98,6 +98,9 @@ void StateLine(std::string& line, char tag, long frame, const StateDigest& diges
     EncodeInto(line, value);
   }
   line += '\n';
+  // Room for the values to grow (more digits, a worker carrying ore) without
+  // allocating again in a later second.
+  if (line.capacity() < 2 * line.size()) line.reserve(2 * line.size());
 }
 
 }  // namespace
