@@ -232,7 +232,8 @@ TEST_F(RecordReplay, ABotRunReplaysInTheWindowAtTheRecordedPace) {
 
 // Drives the windowed game with the X server's own pointer: a drag toward the
 // coal rocks left of the miner, held until the miner has mined some (the
-// state lines in the recording show coal), then SIGTERM ends the run in order.
+// state lines in the recording show coal; held by time it would fall short
+// when a loaded machine runs few frames), then SIGTERM ends the run in order.
 // The drag starts once frames run (the first save flushes a frame line into
 // the recording) and the pointer is in the window: SDL drops a click that
 // arrives together with the window's focus.
@@ -249,13 +250,14 @@ until grep -q '^f' "$recording" 2>/dev/null; do
 done
 xdotool mousemove --window "$w" 270 600
 sleep 1
-xdotool mousedown 1 sleep 0.3 mousemove --window "$w" 230 600 sleep 0.3 \
-  mousemove --window "$w" 170 590 sleep 1.5 mouseup 1
+xdotool mousedown 1 sleep 0.3 mousemove --window "$w" 230 600 sleep 0.3 mousemove --window "$w" 170 590
 i=0
 until grep -q 'currency.coal=[1-9]' "$recording"; do
-  i=$((i + 1)); [ $i -lt 600 ] || { echo "the miner mined nothing"; break; }
+  i=$((i + 1)); [ $i -lt 1200 ] || { echo "the miner mined nothing"; break; }
   sleep 0.1
 done
+xdotool mouseup 1
+sleep 0.5
 kill -TERM $pid
 wait $pid
 )";
