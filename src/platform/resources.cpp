@@ -63,6 +63,15 @@ std::optional<Json> Resources::ParseJson(std::string_view text, std::string_view
       *error = out.str();
     }
     return std::nullopt;
+  } catch (const Json::exception& e) {
+    // A number beyond a double ("1e400") is valid JSON text that nlohmann
+    // refuses with out_of_range rather than a parse error.
+    if (error) {
+      const std::string what = e.what();
+      const size_t bracket = what.find("] ");
+      *error = std::string(sourceName) + ": " + (bracket == std::string::npos ? what : what.substr(bracket + 2));
+    }
+    return std::nullopt;
   }
 }
 

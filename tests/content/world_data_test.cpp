@@ -375,20 +375,29 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// A malformed file: the loader names the file and the line and column.
+// A malformed file: the loader names the file and the line and column. A
+// number no double holds is refused the same way (it used to end the program).
 TEST(WorldData, MalformedTextNamesTheFileLineAndColumn) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "oreworks_world_data_test";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "world.json") << "{\n  \"tiles\": {\n    \"size\": 6,,\n  }\n}\n";
-  const std::filesystem::path original = platform::Resources::AssetDir();
-  platform::Resources::SetAssetDir(dir);
-  std::string error;
-  const bool loaded = oreworks::LoadWorldData("world", &error).has_value();
-  platform::Resources::SetAssetDir(original);
-  std::filesystem::remove_all(dir);
-  EXPECT_FALSE(loaded);
-  EXPECT_NE(error.find("world.json"), std::string::npos) << error;
-  EXPECT_NE(error.find("3:"), std::string::npos) << "line 3: " << error;
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"{\n  \"tiles\": {\n    \"size\": 6,,\n  }\n}\n", "3:"},
+                        Case{"{\"tiles\": {\"size\": 1111111111.1E1111}}", "number overflow"}}) {
+    SCOPED_TRACE(c.text);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "oreworks_world_data_test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "world.json") << c.text;
+    const std::filesystem::path original = platform::Resources::AssetDir();
+    platform::Resources::SetAssetDir(dir);
+    std::string error;
+    const bool loaded = oreworks::LoadWorldData("world", &error).has_value();
+    platform::Resources::SetAssetDir(original);
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(error.find("world.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
 }
 
 }  // namespace
