@@ -272,11 +272,15 @@ TEST_F(RecordReplay, ARunInTheWindowDrivenByRealPointerInputReplaysHeadlessToThe
                               recording.string() + " " + (scratch_.path() / "data").string());
   ASSERT_EQ(played.status, 0) << played.output;
   const std::vector<std::string> lines = Lines(ReadFile(recording));
-  int presses = 0, moves = 0, releases = 0;
+  int presses = 0, moves = 0, releases = 0, frames = 0;
+  std::string input;  // the pointer's lines, with the frame they came before, for a failure's message
   for (const std::string& l : lines) {
+    frames += l == "f" || l.rfind("f ", 0) == 0;
     presses += l.rfind("p ", 0) == 0;
     moves += l.rfind("m ", 0) == 0;
     releases += l.rfind("r ", 0) == 0;
+    if (l.rfind("p ", 0) == 0 || l.rfind("m ", 0) == 0 || l.rfind("r ", 0) == 0)
+      input += "frame " + std::to_string(frames + 1) + ": " + l + "\n";
   }
   EXPECT_GE(presses, 1);
   EXPECT_GE(moves, 2);
@@ -290,7 +294,9 @@ TEST_F(RecordReplay, ARunInTheWindowDrivenByRealPointerInputReplaysHeadlessToThe
   ASSERT_EQ(replay.status, 0) << replay.output;
   const Json r = Report(report);
   EXPECT_EQ(r["state"]["hash"], hash);
-  EXPECT_NE(r["state"]["values"]["currency.coal"], "0") << "the drag took the miner to the rocks";
+  EXPECT_NE(r["state"]["values"]["currency.coal"], "0")
+      << "the drag took the miner to the rocks; " << frames << " frames, the pointer:\n"
+      << input << played.output;
 }
 
 }  // namespace
