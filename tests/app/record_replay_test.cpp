@@ -250,10 +250,14 @@ until grep -q '^f' "$recording" 2>/dev/null; do
 done
 xdotool mousemove --window "$w" 270 600
 sleep 1
-xdotool mousedown 1 sleep 0.3 mousemove --window "$w" 230 600 sleep 0.3 mousemove --window "$w" 170 590
-i=0
+xdotool mousedown 1 sleep 0.3 mousemove --window "$w" 230 600
+# The pointer keeps going left while it is held: should a stalled frame fold
+# the press and the first moves into one, the joystick still gets a direction.
+i=0; x=230
 until grep -q 'currency.coal=[1-9]' "$recording"; do
   i=$((i + 1)); [ $i -lt 1200 ] || { echo "the miner mined nothing"; break; }
+  [ $x -le 20 ] || x=$((x - 3))
+  xdotool mousemove --window "$w" $x 590
   sleep 0.1
 done
 xdotool mouseup 1
