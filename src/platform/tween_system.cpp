@@ -15,13 +15,6 @@ std::vector<TweenSystem*>& Systems() {
   return systems;
 }
 
-// Where a playhead `q` seconds past the delay stands.
-struct PlayPoint {
-  int64_t loop = 0;  // which play, from 0
-  float t = 0;       // fraction of that play, mirrored on the backward plays of a yoyo
-  bool done = false;
-};
-
 [[gnu::always_inline]] inline PlayPoint PointAt(const TweenSlot& s, double q, bool finishing) {
   const double d = s.duration;
   // Completing an endless tween stops it at the end of one play.
@@ -178,23 +171,10 @@ void TweenSystem::OnPhase(ScenePhase phase) {
       continue;
     }
     const double position = s.position + (s.ignoreTimeScale ? unscaled : scaled) * s.timeScale;
-    if (s.kind == TweenKind::Sequence || !s.started || position < s.delay) {
+    if (!s.started || position < s.delay)
       Seek(r.index, position, false, target);
-      continue;
-    }
-    // The common case, kept lean: Seek's steps for a plain tween that has started.
-    s.position = position;
-    const PlayPoint p = PointAt(s, position - s.delay, false);
-    if (s.kind <= TweenKind::Field)
-      s.onValue(Mix(s.from.x, s.to.x, EaseCurve(s.ease, p.t)));
     else
-      Apply(s, target, p.t);
-    if (s.generation != r.generation) continue;  // killed by its own callback
-    if (s.onUpdate) {
-      s.onUpdate();
-      if (s.generation != r.generation) continue;
-    }
-    if (p.done) Finish(r.index);
+      Advance(r.index, s, r.generation, position, false, target);
   }
   Compact();
   Recycle();
@@ -301,47 +281,36 @@ void TweenSystem::Apply(TweenSlot& s, Object* target, float t) {
 // belongs there. `finishing` ends it at its end value whatever the clock says.
 bool TweenSystem::Seek(uint32_t index, double position, bool finishing, Object* target) {
   TweenSlot& s = At(index);
-  const uint32_t generation = s.generation;
-  auto alive = [&] { return s.generation == generation && s.state == TweenSlot::State::Alive; };
-  s.position = position;
   if (!finishing && position < s.delay) {
+    s.position = position;
     // Only a sequence playing backwards brings a started child back here.
     if (s.started && s.kind != TweenKind::Sequence) Apply(s, target, 0);
     s.completed = false;
     return true;
   }
+  const uint32_t generation = s.generation;
   if (!s.started) Startup(s, target);
+  return Advance(index, s, generation, position, finishing, target);
+}
+
+// Seek's steps once the tween has started and its delay has run out; the
+// frame loop and sequences call it directly, as that is nearly every advance.
+bool TweenSystem::Advance(uint32_t index, TweenSlot& s, uint32_t generation, double position, bool finishing,
+                          Object* target) {
+  s.position = position;
   const PlayPoint phase = PointAt(s, std::max(0.0, position - s.delay), finishing);
-  const float t = phase.t;
   if (s.kind == TweenKind::Sequence) {
-    const double to = double(s.duration) * EaseCurve(s.ease, t);
-    const double from = s.playhead;
-    const int64_t fromLoop = s.loopIndex;
-    s.playhead = to;
-    s.loopIndex = phase.loop;
-    bool ok = true;
-    if (phase.loop == fromLoop) {
-      ok = SeekEntries(index, from, to);
-    } else {
-      // Finish the play we were in, in its direction, then enter the new one.
-      const bool backwards = s.loopType == LoopType::Yoyo && (fromLoop & 1);
-      const double end = backwards ? 0 : s.duration;
-      ok = SeekEntries(index, from, end);
-      if (ok && s.loopType == LoopType::Restart) {
-        Rewind(index);
-        ok = SeekEntries(index, 0, to);
-      } else if (ok) {
-        ok = SeekEntries(index, end, to);
-      }
-    }
-    if (!ok || !alive()) return false;
+    if (!MoveTimeline(index, s, generation, phase)) return false;
   } else {
-    Apply(s, target, t);
-    if (!alive()) return false;
+    if (s.kind <= TweenKind::Field)
+      s.onValue(Mix(s.from.x, s.to.x, EaseCurve(s.ease, phase.t)));
+    else
+      Apply(s, target, phase.t);
+    if (!Alive(s, generation)) return false;
   }
   if (s.onUpdate) {
     s.onUpdate();
-    if (!alive()) return false;
+    if (!Alive(s, generation)) return false;
   }
   if (!phase.done) {
     s.completed = false;
@@ -352,10 +321,36 @@ bool TweenSystem::Seek(uint32_t index, double position, bool finishing, Object* 
     if (s.completed) return true;
     s.completed = true;
     if (s.kind == TweenKind::Callback && s.action) s.action();
-    if (alive() && s.onComplete) s.onComplete();
-    return alive();
+    if (Alive(s, generation) && s.onComplete) s.onComplete();
+    return Alive(s, generation);
   }
   return Finish(index);
+}
+
+// Moves a sequence's playhead to the play point `phase`; false when it died on the way.
+bool TweenSystem::MoveTimeline(uint32_t index, TweenSlot& s, uint32_t generation, const PlayPoint& phase) {
+  const double to = double(s.duration) * EaseCurve(s.ease, phase.t);
+  const double from = s.playhead;
+  s.playhead = to;
+  if (phase.loop == s.loopIndex) return SeekEntries(index, from, to) && Alive(s, generation);
+  return CrossLoops(index, s, generation, from, to, phase.loop);
+}
+
+// MoveTimeline's playhead entered another play: finish the play it was in,
+// in its direction, then enter the new one.
+bool TweenSystem::CrossLoops(uint32_t index, TweenSlot& s, uint32_t generation, double from, double to, int64_t loop) {
+  const int64_t fromLoop = s.loopIndex;
+  s.loopIndex = loop;
+  const bool backwards = s.loopType == LoopType::Yoyo && (fromLoop & 1);
+  const double end = backwards ? 0 : s.duration;
+  bool ok = SeekEntries(index, from, end);
+  if (ok && s.loopType == LoopType::Restart) {
+    Rewind(index);
+    ok = SeekEntries(index, 0, to);
+  } else if (ok) {
+    ok = SeekEntries(index, end, to);
+  }
+  return ok && Alive(s, generation);
 }
 
 // Ends a top-level tween that sits at its end value: dead first (so handles
@@ -387,7 +382,7 @@ bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
       if (!alive()) return false;
       continue;
     }
-    if (forward && to < e.start) continue;  // not reached yet
+    if (forward && to < e.start) break;  // not reached yet, nor any later entry
     TweenSlot& c = At(e.child);
     if (c.generation != e.childGeneration) continue;  // died with its target
     // The sequence's length is a float, so its end can fall a rounding
@@ -400,7 +395,10 @@ bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
       Discard(e.child);
       continue;
     }
-    Seek(e.child, local, false, target);
+    if (c.started && local >= c.delay)
+      Advance(e.child, c, e.childGeneration, local, false, target);
+    else
+      Seek(e.child, local, false, target);
     if (!alive()) return false;
   }
   return true;

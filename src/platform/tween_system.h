@@ -68,6 +68,13 @@ inline float EaseCurve(Ease ease, float t) {
   return t;
 }
 
+// Where a playhead `q` seconds past the delay stands.
+struct PlayPoint {
+  int64_t loop = 0;  // which play, from 0
+  float t = 0;       // fraction of that play, mirrored on the backward plays of a yoyo
+  bool done = false;
+};
+
 // One item of a sequence's timeline.
 struct SequenceEntry {
   double start = 0;          // sequence seconds
@@ -78,11 +85,16 @@ struct SequenceEntry {
   bool fired = false;              // the callback ran in the current loop
 };
 
-struct TweenSlot {
+// Laid out by what an advance reads: the first cache line holds what every
+// tween reads, the second what a plain tween also needs (values, OnUpdate),
+// the third a sequence's playhead and timeline; the rest is read at start,
+// at the end or never per frame. Aligned so a slot never straddles more lines.
+struct alignas(64) TweenSlot {
   enum class State : uint8_t { Free, Alive, Dead };
 
   // --- read every advance ---
   uint32_t generation = 1;
+  uint32_t parent = kNoSlot;  // the sequence that holds it
   State state = State::Free;
   TweenKind kind = TweenKind::Float;
   Ease ease = kDefaultEase;
@@ -91,32 +103,34 @@ struct TweenSlot {
   bool started = false;    // start values read
   bool completed = false;  // a sequence child that sits at its end
   bool ignoreTimeScale = false;
-  bool locked = false;  // a sequence that advanced: no more entries
   int loops = 1;
   float duration = 0;          // one loop, tween-clock seconds (a sequence: its length)
   double inverseDuration = 0;  // 1 / duration, or 0 (a sequence: set when it starts)
   float delay = 0;
   float timeScale = 1;
-  double position = 0;        // seconds played, delay included
-  ObjectId target;            // the object touched (a transform's game object), or null
-  ObjectId link;              // a further object whose death kills the tween
-  uint32_t parent = kNoSlot;  // the sequence that holds it
-  glm::vec3 from{0}, to{0};   // scalar kinds use .x
-  glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
-  int vibrato = 10;
-  float elasticity = 1;
+  double position = 0;  // seconds played, delay included
+  ObjectId target;      // the object touched (a transform's game object), or null
+  ObjectId link;        // a further object whose death kills the tween
+
+  // --- values ---
+  glm::vec3 from{0}, to{0};  // scalar kinds use .x
+  std::function<void()> onUpdate;
+  bool locked = false;  // a sequence that advanced: no more entries
 
   // --- sequences ---
   int64_t loopIndex = 0;               // loop the playhead was in at the last advance
   double playhead = 0;                 // sequence seconds at the last advance
-  double lastEntryStart = 0;           // for Join
   std::vector<SequenceEntry> entries;  // sorted by start, stable
+  double lastEntryStart = 0;           // for Join
+
+  glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
+  int vibrato = 10;
+  float elasticity = 1;
 
   // --- callbacks ---
   std::function<void(float)> onValue;  // Float: the value; Field: the setter
   std::function<float()> getter;       // Field
   std::function<void()> action;        // Callback: the delayed call
-  std::function<void()> onUpdate;
   std::function<void()> onComplete;
 };
 
@@ -159,8 +173,17 @@ class TweenSystem final : public SceneSystem {
   }
   // `target` is the resolved target of the tween at `index`; false when the tween died meanwhile.
   bool Seek(uint32_t index, double position, bool finishing, Object* target);
+  // Seek once started and past the delay (inlined into its three callers).
+  [[gnu::always_inline]] inline bool Advance(uint32_t index, TweenSlot& s, uint32_t generation, double position,
+                                             bool finishing, Object* target);
+  [[gnu::always_inline]] inline bool MoveTimeline(uint32_t index, TweenSlot& s, uint32_t generation,
+                                                  const PlayPoint& phase);
+  bool CrossLoops(uint32_t index, TweenSlot& s, uint32_t generation, double from, double to, int64_t loop);
+  static bool Alive(const TweenSlot& s, uint32_t generation) {
+    return s.generation == generation && s.state == TweenSlot::State::Alive;
+  }
   void Startup(TweenSlot& s, Object* target);
-  void Apply(TweenSlot& s, Object* target, float t);
+  [[gnu::always_inline]] inline void Apply(TweenSlot& s, Object* target, float t);
   bool SeekEntries(uint32_t index, double from, double to);
   void Rewind(uint32_t index);
   void Discard(uint32_t index);
