@@ -29,9 +29,8 @@ std::vector<TweenSystem*>& Systems() {
   } else {
     const double plays = q * s.inverseDuration;
     // Truncation is floor here (q >= 0) and, unlike std::floor without SSE4.1, no call.
-    const double k = loops == 1 ? 0 : double(int64_t(plays));
-    p.loop = int64_t(k);
-    p.t = std::min(float(plays - k), 1.f);
+    p.loop = loops == 1 ? 0 : int64_t(plays);
+    p.t = std::min(float(plays - double(p.loop)), 1.f);
   }
   if (s.loopType == LoopType::Yoyo && (p.loop & 1)) p.t = 1.f - p.t;
   return p;
