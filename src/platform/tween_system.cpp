@@ -170,10 +170,27 @@ void TweenSystem::OnPhase(ScenePhase phase) {
       continue;
     }
     const double position = s.position + (s.ignoreTimeScale ? unscaled : scaled) * s.timeScale;
-    if (!s.started || position < s.delay)
+    if (!s.started || position < s.delay) {
       Seek(r.index, position, false, target);
-    else
+      continue;
+    }
+    if (s.kind == TweenKind::Sequence) {
       Advance(r.index, s, r.generation, position, false, target);
+      continue;
+    }
+    // The commonest case, kept leanest: Advance's steps for a plain top-level tween.
+    s.position = position;
+    const PlayPoint p = PointAt(s, position - s.delay, false);
+    if (s.kind <= TweenKind::Field)
+      s.onValue(Mix(s.from.x, s.to.x, EaseCurve(s.ease, p.t)));
+    else
+      Apply(s, target, p.t);
+    if (s.generation != r.generation) continue;  // killed by its own callback
+    if (s.onUpdate) {
+      s.onUpdate();
+      if (s.generation != r.generation) continue;
+    }
+    if (p.done) Finish(r.index);
   }
   Compact();
   Recycle();
@@ -297,7 +314,8 @@ bool TweenSystem::Seek(uint32_t index, double position, bool finishing, Object* 
 bool TweenSystem::Advance(uint32_t index, TweenSlot& s, uint32_t generation, double position, bool finishing,
                           Object* target) {
   s.position = position;
-  const PlayPoint phase = PointAt(s, std::max(0.0, position - s.delay), finishing);
+  // Every caller is past the delay (a finishing clock stands at the end).
+  const PlayPoint phase = PointAt(s, position - s.delay, finishing);
   if (s.kind == TweenKind::Sequence) {
     if (!MoveTimeline(index, s, generation, phase)) return false;
   } else {

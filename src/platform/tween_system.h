@@ -179,9 +179,8 @@ class TweenSystem final : public SceneSystem {
   [[gnu::always_inline]] inline bool MoveTimeline(uint32_t index, TweenSlot& s, uint32_t generation,
                                                   const PlayPoint& phase);
   bool CrossLoops(uint32_t index, TweenSlot& s, uint32_t generation, double from, double to, int64_t loop);
-  static bool Alive(const TweenSlot& s, uint32_t generation) {
-    return s.generation == generation && s.state == TweenSlot::State::Alive;
-  }
+  // Dying bumps the generation, and a slot is recycled only after the Tweens phase.
+  static bool Alive(const TweenSlot& s, uint32_t generation) { return s.generation == generation; }
   void Startup(TweenSlot& s, Object* target);
   [[gnu::always_inline]] inline void Apply(TweenSlot& s, Object* target, float t);
   bool SeekEntries(uint32_t index, double from, double to);
