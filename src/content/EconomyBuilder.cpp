@@ -19,13 +19,6 @@ namespace oreworks {
 using namespace platform;
 using namespace IdleFramework;
 
-namespace {
-
-struct BuiltUpgrade {
-  UpgradeController* upgrade;
-  UpgradeModifierController* modifier;
-};
-
 BuiltUpgrade BuildUpgrade(Scene& scene, const UpgradeData& data, const std::string& prefix, Transform* parent) {
   GameObject* go = Child(scene, data.title, parent);
   auto* upgrade = go->AddComponent<UpgradeController>();
@@ -47,8 +40,6 @@ BuiltUpgrade BuildUpgrade(Scene& scene, const UpgradeData& data, const std::stri
   upgrade->modifiers.push_back(modifier);
   return {upgrade, modifier};
 }
-
-}  // namespace
 
 CurrencyController* Economy::Currency(const std::string& id) const {
   for (CurrencyController* c : currencies)

@@ -50,4 +50,14 @@ struct Economy {
 
 Economy BuildEconomy(platform::Scene& scene, const WorldData& world);
 
+// One upgrade with its modifier on an object named after it under `parent`;
+// `prefix` is its save prefix (the modifier's is prefix + "_modifier"). The
+// player's upgrades and the storages' worker and capacity upgrades are all made here.
+struct BuiltUpgrade {
+  IdleFramework::UpgradeController* upgrade;
+  IdleFramework::UpgradeModifierController* modifier;
+};
+BuiltUpgrade BuildUpgrade(platform::Scene& scene, const UpgradeData& data, const std::string& prefix,
+                          platform::Transform* parent);
+
 }  // namespace oreworks

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/EconomyBuilder.h"
 #include "content/PlayerBuilder.h"
 #include "content/Shapes.h"
 #include "content/SiteBuilder.h"
@@ -51,32 +52,6 @@ const MinerLook kWorkerLooks[3] = {
 
 glm::vec3 StoragePosition(const WorldData& world, const StorageData& data) {
   return world.TileCenter(data.tile) + glm::vec3(data.offset.x, 0, data.offset.y);
-}
-
-struct BuiltUpgrade {
-  UpgradeController* upgrade;
-  UpgradeModifierController* modifier;
-};
-
-BuiltUpgrade BuildUpgrade(Scene& s, const UpgradeData& data, const std::string& prefix, Transform* parent) {
-  GameObject* go = Child(s, data.title, parent);
-  auto* upgrade = go->AddComponent<UpgradeController>();
-  upgrade->id = prefix;
-  upgrade->prefix = prefix;
-  upgrade->title = data.title;
-  upgrade->basePrice = data.basePrice;
-  upgrade->increaseMethod = data.priceMethod;
-  upgrade->priceIncrease = data.priceIncrease;
-  upgrade->maxLevel = data.maxLevel;
-  auto* modifier = go->AddComponent<UpgradeModifierController>();
-  modifier->id = prefix + "_modifier";
-  modifier->prefix = prefix + "_modifier";
-  modifier->upgrade = upgrade;
-  modifier->baseModifier = data.modifierBase;
-  modifier->increaseMethod = data.modifierMethod;
-  modifier->modifierIncrease = data.modifierIncrease;
-  upgrade->modifiers.push_back(modifier);
-  return {upgrade, modifier};
 }
 
 // Where one part of the building goes: its object and that object's place

@@ -19,7 +19,7 @@
 #include "player/PlayerController.h"
 #include "services/GameManager.h"
 #include "services/HapticsManager.h"
-#include "support/SceneFixture.h"
+#include "support/IslandFixture.h"
 #include "world/BuildController.h"
 #include "world/TileController.h"
 #include "world/TileUnlockInteractionTrigger.h"
@@ -29,30 +29,13 @@ namespace {
 using IdleFramework::IdleManager;
 using namespace oreworks;
 
-class IslandGuide : public testing_support::SceneFixture {
+class IslandGuide : public testing_support::IslandFixture {
  protected:
-  IslandGuide() {
-    std::string error;
-    auto loaded = LoadWorldData("world", &error);
-    EXPECT_TRUE(loaded) << error;
-    world = *loaded;
-    Build();
-  }
-  void Restart() {
-    scene->Quit();
-    scene.reset();
-    scene = std::make_unique<platform::Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
-    Build();
-  }
-  void Build() {
-    HapticsManager::ResetApplicationState();
-    BuildIsland(*scene, world);
+  IslandGuide() { Build(); }
+  void OnBuilt() override {
     guide = scene->FindObjectOfType<OnboardingManager>();
     ASSERT_NE(guide, nullptr);
-    Frames(1);
   }
-  PlayerController* Player() const { return GameManager::Instance()->Player().Get(); }
   float Held(const char* id) const { return IdleManager::Instance()->GetCurrency(id)->CurrentAmmount(); }
   platform::GameObject* Arrow() const { return guide->arrow.Get(); }
   // Walks the player into the place the current step points at (its target
@@ -71,7 +54,6 @@ class IslandGuide : public testing_support::SceneFixture {
     return false;
   }
 
-  WorldData world;
   OnboardingManager* guide = nullptr;
 };
 

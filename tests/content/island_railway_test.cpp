@@ -19,7 +19,7 @@
 #include "services/GameManager.h"
 #include "services/HapticsManager.h"
 #include "services/SoundManager.h"
-#include "support/SceneFixture.h"
+#include "support/IslandFixture.h"
 #include "world/BuildableController.h"
 #include "world/CartController.h"
 #include "world/RailwaySegmentController.h"
@@ -31,32 +31,14 @@ namespace {
 
 using namespace oreworks;
 
-class IslandRailway : public testing_support::SceneFixture {
+class IslandRailway : public testing_support::IslandFixture {
  protected:
-  IslandRailway() {
-    std::string error;
-    auto loaded = LoadWorldData("world", &error);
-    EXPECT_TRUE(loaded) << error;
-    world = *loaded;
-    Build();
-  }
-  void Build() {
-    HapticsManager::ResetApplicationState();
-    SoundManager::ResetApplicationState();
-    BuildIsland(*scene, world);
-    Frames(1);
-  }
-  void Restart() {
-    scene->Quit();
-    SceneFixture::Restart();
-    Build();
-  }
+  IslandRailway() { Build(); }
 
   TileController* TileAt(TileCoord c) const {
     platform::GameObject* go = scene->Find("Tile " + std::to_string(c.x) + "," + std::to_string(c.y));
     return go ? go->GetComponent<TileController>() : nullptr;
   }
-  PlayerController* Player() const { return GameManager::Instance()->Player().Get(); }
   std::vector<RailwayStationController*> Stations() const {
     return scene->FindObjectsOfType<RailwayStationController>(true);
   }
@@ -68,12 +50,11 @@ class IslandRailway : public testing_support::SceneFixture {
   void BuyTrack() {
     for (TileCoord c : world.railway.track) TileAt(c)->Unlocked(true);
   }
+  using IslandFixture::Build;
   void Build(TileCoord stationTile) {
     StationOn(stationTile)->GetComponent<BuildableController>()->CurrentState(BuildableController::State::Ready);
   }
   static glm::vec2 XZ(const glm::vec3& p) { return {p.x, p.z}; }
-
-  WorldData world;
 };
 
 TEST_F(IslandRailway, TheLineOpensOnceBothStationsStandAndARideEndsAtTheFarStation) {

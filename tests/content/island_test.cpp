@@ -38,7 +38,7 @@
 #include "services/GameManager.h"
 #include "services/HapticsManager.h"
 #include "services/SoundManager.h"
-#include "support/SceneFixture.h"
+#include "support/IslandFixture.h"
 #include "ui/InterfaceManager.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/StoragePopup.h"
@@ -57,29 +57,9 @@ using IdleFramework::CurrencyController;
 using IdleFramework::IdleManager;
 using namespace oreworks;
 
-class Island : public testing_support::SceneFixture {
+class Island : public testing_support::IslandFixture {
  protected:
-  Island() {
-    std::string error;
-    auto loaded = LoadWorldData("world", &error);
-    EXPECT_TRUE(loaded) << error;
-    world = *loaded;
-    Build();
-  }
-
-  // A fresh scene on the same preferences (a restart), then the island.
-  void Restart() {
-    scene->Quit();
-    SceneFixture::Restart();
-    Build();
-  }
-
-  void Build() {
-    HapticsManager::ResetApplicationState();
-    SoundManager::ResetApplicationState();
-    BuildIsland(*scene, world);
-    Frames(1);
-  }
+  Island() { Build(); }
 
   TileController* TileAt(TileCoord c) const {
     const std::string name = "Tile " + std::to_string(c.x) + "," + std::to_string(c.y);
@@ -91,7 +71,6 @@ class Island : public testing_support::SceneFixture {
     return t ? t->GetComponentInChildren<TileUnlockInteractionTrigger>(true) : nullptr;
   }
   CurrencyController* Currency(const char* id) const { return IdleManager::Instance()->GetCurrency(id); }
-  PlayerController* Player() const { return GameManager::Instance()->Player().Get(); }
   // The first frontier tile (locked, next to the start) paid in money.
   TileCoord FrontierMoneyTile() const {
     for (int r = 0; r < world.rows; ++r)
@@ -105,8 +84,6 @@ class Island : public testing_support::SceneFixture {
   glm::vec3 Spawn() const {
     return world.TileCenter(world.player.tile) + glm::vec3(world.player.offset.x, 0, world.player.offset.y);
   }
-
-  WorldData world;
 };
 
 TEST_F(Island, TilesFollowTheMapWithWallsAndPricesAtTheFrontier) {

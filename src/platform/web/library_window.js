@@ -5,7 +5,7 @@
 // Pointer rule: the first pointer down (finger or mouse) is the pointer; any
 // other pointer is ignored until it lifts. Positions are drawable pixels with
 // the origin at the bottom left, as the scene's input wants them.
-mergeInto(LibraryManager.library, {
+mergeInto(LibraryManager["library"], {
   $OreworksWindow: {
     queue: [],
     primary: null,
