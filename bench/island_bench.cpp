@@ -14,7 +14,16 @@
 // 0.15 ms a frame with the workers. allocs/frame counts every allocation of
 // the frame, the ore pieces and rock tweens of every hit included (a worker's
 // own walking and mining allocates nothing: tests/mining/worker_allocation_test).
+//
+// BM_FullGameFrame: the whole game at once: every tile of the map bought,
+// every construction site standing (storages, houses, bridge, stations), the
+// six workers hired, and the player riding the railway back and forth (set
+// into the boarding zone of the station the last ride ended at; `riding` is
+// the share of measured frames spent in the cart). No bot: the rider has
+// nothing to decide. Goal: under 100 µs a frame.
 #include <benchmark/benchmark.h>
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -30,7 +39,11 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/spline.h"
+#include "player/PlayerController.h"
 #include "services/HapticsManager.h"
+#include "world/BuildableController.h"
+#include "world/RailwayStationController.h"
 #include "world/TileController.h"
 
 #include "support/AllocationCounter.h"
@@ -135,38 +148,104 @@ std::vector<oreworks::TileCoord> WorkerTiles(const WorldData& world) {
   return bought;
 }
 
-// One measured world: built in a fresh scene, warmed up by the bot, then
-// stepped frame by frame. `unlock`: tiles bought before the start; `workers`: every worker hired.
-void RunWorld(benchmark::State& state, const WorldData& world, const std::vector<oreworks::TileCoord>& unlock = {},
-              bool workers = false) {
+// Every tile of the map.
+std::vector<oreworks::TileCoord> AllTiles(const WorldData& world) {
+  std::vector<oreworks::TileCoord> all;
+  for (int r = 0; r < world.rows; ++r)
+    for (int c = 0; c < world.columns; ++c)
+      if (world.HasTile({c, r})) all.push_back({c, r});
+  return all;
+}
+
+// Keeps a ride going: a player out of the cart is kept in the boarding zone
+// of the nearest open station (the one the last ride ended at) until the
+// zone starts the next ride.
+class Rider {
+ public:
+  explicit Rider(platform::Scene& scene) {
+    player_ = scene.FindObjectOfType<oreworks::PlayerController>();
+    for (auto* s : scene.FindObjectsOfType<oreworks::RailwayStationController>(true)) stations_.push_back(s);
+  }
+  bool Riding() const {
+    const oreworks::PlayerController* p = player_.Get();
+    return p && p->CurrentState() == oreworks::PlayerController::State::RidingCart;
+  }
+  void BeforeFrame() {
+    oreworks::PlayerController* p = player_.Get();
+    if (!p || Riding()) return;
+    platform::GameObject* zone = nullptr;
+    float best = 0;
+    for (const auto& ref : stations_) {
+      oreworks::RailwayStationController* s = ref.Get();
+      platform::GameObject* z = s ? s->cartTrigger.Get() : nullptr;
+      if (!z || !z->activeInHierarchy()) continue;
+      const float d = glm::distance(z->transform().position(), p->transform().position());
+      if (!zone || d < best) {
+        zone = z;
+        best = d;
+      }
+    }
+    if (!zone) return;
+    p->transform().SetPosition(zone->transform().position());  // stands there until the zone starts the ride
+  }
+
+ private:
+  platform::Ref<oreworks::PlayerController> player_;
+  std::vector<platform::Ref<oreworks::RailwayStationController>> stations_;
+};
+
+// What a measured world starts with besides the map.
+struct Setup {
+  std::vector<oreworks::TileCoord> unlock;  // tiles bought before the start
+  bool workers = false;                     // every worker hired
+  bool fullGame = false;                    // every site standing and a ride running instead of the bot
+};
+
+// One measured world: built in a fresh scene, warmed up by the bot (or the
+// rider), then stepped frame by frame.
+void RunWorld(benchmark::State& state, const WorldData& world, const Setup& setup = {}) {
   platform::Log::SetPrintLevel(platform::LogLevel::Error);
   platform::Random::Seed(1);
   auto prefs = platform::Prefs::InMemory();
-  if (workers)
+  if (setup.workers)
     for (const oreworks::StorageData& st : world.storages)
       for (int i = 1; i <= 3; ++i) prefs->SetInt(st.id + "_worker" + std::to_string(i) + "_level", 1);
   auto scene = std::make_unique<platform::Scene>(prefs.get());
   scene->SetRealtimeFollowsFrames(true);
   oreworks::HapticsManager::ResetApplicationState();
   oreworks::BuildIsland(*scene, world);
-  for (oreworks::TileCoord c : unlock)
+  for (oreworks::TileCoord c : setup.unlock)
     if (platform::GameObject* tile = scene->Find("Tile " + std::to_string(c.x) + "," + std::to_string(c.y)))
       tile->GetComponent<oreworks::TileController>()->Unlocked(true);
-  oreworks::app::AutoplayBot bot(*scene, world);
+  if (setup.fullGame)
+    for (auto* b : scene->FindObjectsOfType<oreworks::BuildableController>(true))
+      b->CurrentState(oreworks::BuildableController::State::Ready);
+  std::unique_ptr<oreworks::app::AutoplayBot> bot;
+  std::unique_ptr<Rider> rider;
+  if (setup.fullGame)
+    rider = std::make_unique<Rider>(*scene);
+  else
+    bot = std::make_unique<oreworks::app::AutoplayBot>(*scene, world);
   auto frame = [&] {
-    bot.BeforeFrame();
+    if (bot) bot->BeforeFrame();
+    if (rider) rider->BeforeFrame();
     scene->Step(kFrame);
-    bot.AfterFrame();
+    if (bot) bot->AfterFrame();
   };
   for (int i = 0; i < kWarmUpFrames; ++i) frame();
   const long before = g_allocations.load();
-  for (auto _ : state) frame();
+  int64_t riding = 0;
+  for (auto _ : state) {
+    frame();
+    if (rider) riding += rider->Riding();
+  }
   state.counters["allocs/frame"] =
       benchmark::Counter(double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+  if (rider) state.counters["riding"] = double(riding) / double(std::max<int64_t>(1, state.iterations()));
   int walking = 0;
   for (auto* w : scene->FindObjectsOfType<oreworks::WorkerController>())
     walking += w->CurrentState() != oreworks::WorkerController::State::Idle;
-  if (workers) state.counters["workers"] = walking;
+  if (setup.workers) state.counters["workers"] = walking;
   const double objects = double(scene->ObjectCount());
   state.SetItemsProcessed(state.iterations());
   state.counters["objects"] = objects;
@@ -181,10 +260,13 @@ BENCHMARK(BM_IslandFrame)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 // The island with the tiles the six workers need bought, without and with
 // them: the difference is what the workers cost.
-void BM_IslandFrameWorkerTiles(benchmark::State& state) { RunWorld(state, Island(), WorkerTiles(Island()), false); }
+void BM_IslandFrameWorkerTiles(benchmark::State& state) { RunWorld(state, Island(), {WorkerTiles(Island())}); }
 BENCHMARK(BM_IslandFrameWorkerTiles)->Unit(benchmark::kMicrosecond)->MinTime(2);
-void BM_IslandFrameSixWorkers(benchmark::State& state) { RunWorld(state, Island(), WorkerTiles(Island()), true); }
+void BM_IslandFrameSixWorkers(benchmark::State& state) { RunWorld(state, Island(), {WorkerTiles(Island()), true}); }
 BENCHMARK(BM_IslandFrameSixWorkers)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+void BM_FullGameFrame(benchmark::State& state) { RunWorld(state, Island(), {AllTiles(Island()), true, true}); }
+BENCHMARK(BM_FullGameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 // Arg: how many times the island's tile count (4 to 144).
 void BM_GeneratedWorldFrame(benchmark::State& state) {

@@ -105,6 +105,7 @@ AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
   }
   Connect();
   unlockedSeen_ = map_.UnlockedTiles();
+  startTiles_ = world_.StartTileCount();
 }
 
 AutoplayBot::~AutoplayBot() = default;
@@ -144,7 +145,7 @@ AutoplayState AutoplayBot::State() const {
   s.money = Held("money");
   for (const CurrencyData& c : world_.currencies) s.held.push_back({c.id, c.title, Held(c.id)});
   s.tilesTotal = map_.UnlockedTiles();
-  s.tilesUnlocked = s.tilesTotal - world_.StartTileCount();
+  s.tilesUnlocked = s.tilesTotal - startTiles_;
   for (const auto& b : buildables_) s.buildingsCompleted += b && b->IsReady();
   return s;
 }

@@ -196,6 +196,7 @@ class AutoplayBot {
   double sidestepUntil_ = -1;
   glm::vec2 sidestep_{0, 0};
   int unlockedSeen_ = -1;
+  int startTiles_ = 0;  // the world's tiles unlocked from the start
 
   // Pointer state of the bot's finger.
   bool steering_ = false;

@@ -90,8 +90,12 @@ bool AutoplayMap::TileUnlocked(TileCoord c) const {
 }
 
 int AutoplayMap::UnlockedTiles() const {
+  // Counted again only after some tile changed.
+  if (countedAt_ == TileController::Version()) return unlocked_;
   int n = 0;
   for (const auto& t : tiles_) n += t && t->Unlocked();
+  countedAt_ = TileController::Version();
+  unlocked_ = n;
   return n;
 }
 

@@ -77,6 +77,8 @@ class AutoplayMap {
   glm::vec2 origin_{0, 0};      // world x, z of cell (0, 0)'s corner
   int width_ = 0, height_ = 0;  // cells
   std::vector<uint8_t> walkable_;
+  mutable uint64_t countedAt_ = 0;  // TileController::Version() when unlocked_ was counted
+  mutable int unlocked_ = 0;
 };
 
 }  // namespace oreworks::app

@@ -1,9 +1,21 @@
 #include "mining/OreCollectorController.h"
 
+#include <algorithm>
+
 #include "mining/OreController.h"
 #include "platform/physics.h"
 
 namespace oreworks {
+
+void OreCollectorController::OnEnable() {
+  Component::OnEnable();
+  enabled_.push_back(this);
+}
+
+void OreCollectorController::OnDisable() {
+  Component::OnDisable();
+  std::erase(enabled_, this);
+}
 
 void OreCollectorController::OnTriggerEnter(platform::Collider& other) {
   Component::OnTriggerEnter(other);

@@ -9,6 +9,9 @@
 // delay). Only colliders tagged "Ore" whose object carries an OreController
 // count; everything else is ignored. The collector does not test whether the
 // piece is already being collected: the listener does.
+#include <span>
+#include <vector>
+
 #include "mining/CollectOreEvent.h"
 #include "platform/scene.h"
 
@@ -23,6 +26,14 @@ class OreCollectorController : public platform::Component {
   CollectOreEvent onCollectOre;  // raised for every ore piece that enters the volume
 
   void OnTriggerEnter(platform::Collider& other) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The collectors that are active and enabled, of every scene, in the order they were enabled.
+  static std::span<OreCollectorController* const> Enabled() { return enabled_; }
+
+ private:
+  static inline std::vector<OreCollectorController*> enabled_;  // main thread only
 };
 
 }  // namespace oreworks

@@ -35,14 +35,11 @@ platform::Routine OreController::EnableCollectColliderLater() {
 }
 
 OreCollectorController* OreController::NearestCollector() {
-  static std::vector<OreCollectorController*> collectors;  // main thread only; kept to allocate once
-  collectors.clear();
-  scene().FindObjectsOfType(collectors, false);
   OreCollectorController* nearest = nullptr;
   float best = 0;
   const glm::vec3 at = transform().position();
-  for (OreCollectorController* c : collectors) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (OreCollectorController* c : OreCollectorController::Enabled()) {
+    if (&c->scene() != &scene() || !c->isActiveAndEnabled()) continue;
     const float d = glm::distance(c->transform().position(), at);
     if (!nearest || d < best) {
       nearest = c;

@@ -1,5 +1,7 @@
 #include "mining/StorageController.h"
 
+#include <bit>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -121,16 +123,22 @@ void StorageController::Update() {
     if (object.activeSelf() != hired) object.SetActive(hired);
   }
   const float capacity = Capacity();
-  WriteLabel(currencyLabel1.Get(), Held("copper_ore"), capacity);
-  WriteLabel(currencyLabel2.Get(), Held("coal"), capacity);
-  WriteLabel(currencyLabel3.Get(), Held("iron_ore"), capacity);
+  WriteLabel(currencyLabel1.Get(), written_[0], Held("copper_ore"), capacity);
+  WriteLabel(currencyLabel2.Get(), written_[1], Held("coal"), capacity);
+  WriteLabel(currencyLabel3.Get(), written_[2], Held("iron_ore"), capacity);
 }
 
-void StorageController::WriteLabel(platform::WorldText* label, float held, float capacity) const {
+void StorageController::WriteLabel(platform::WorldText* label, Written& written, float held, float capacity) {
   if (!label) return;
+  const Written now{label, label->textVersion(), std::bit_cast<uint32_t>(held), std::bit_cast<uint32_t>(capacity)};
+  if (now.label == written.label && now.textVersion == written.textVersion && now.heldBits == written.heldBits &&
+      now.capacityBits == written.capacityBits)
+    return;
   char text[64];
   const int n = std::snprintf(text, sizeof text, "%g/%g", double(held), double(capacity));
   if (n > 0) label->SetText(std::string_view(text, std::min(size_t(n), sizeof text - 1)));
+  written = now;
+  written.textVersion = label->textVersion();
 }
 
 void StorageController::OnInteraction() {

@@ -115,10 +115,17 @@ class StorageController : public InteractionController, public ISavedEntityListe
  private:
   IdleFramework::Ammount* Entry(const IdleFramework::CurrencyController* currency);
   const IdleFramework::Ammount* Entry(std::string_view currencyId) const;
-  void WriteLabel(platform::WorldText* label, float held, float capacity) const;
+  // A label is written again only when its amounts or its text changed.
+  struct Written {
+    const platform::WorldText* label = nullptr;
+    uint64_t textVersion = 0;
+    uint32_t heldBits = 0, capacityBits = 0;
+  };
+  void WriteLabel(platform::WorldText* label, Written& written, float held, float capacity);
   bool InUse() const;  // a worker hired or some ore held
 
   std::array<std::string, kOreCount> keys_;  // "storage_" + id, made once
+  std::array<Written, 3> written_{};
   std::array<IdleFramework::EventLink<IdleFramework::UpgradeController&>, 4> upgradeLinks_;
 };
 

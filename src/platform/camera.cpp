@@ -55,25 +55,51 @@ void Camera::SetPixelSize(int width, int height) {
   pixelHeight_ = std::max(1, height);
 }
 
-glm::mat4 Camera::ViewMatrix() const {
+const Camera::ViewCache& Camera::View() const {
   const Transform& t = transform();
-  const glm::vec3 eye = t.position();
-  return glm::lookAtLH(eye, eye + t.forward(), t.up());
+  if (view_.transformChange != t.changeCount()) {
+    const glm::vec3 eye = t.position();
+    view_.view = glm::lookAtLH(eye, eye + t.forward(), t.up());
+    view_.hasInverse = false;
+    view_.transformChange = t.changeCount();
+  }
+  return view_;
 }
 
-glm::mat4 Camera::ProjectionMatrix() const {
-  if (orthographic) {
-    const float h = orthographicSize;
-    const float w = h * aspect();
-    return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+const glm::mat4& Camera::InverseView() const {
+  View();
+  if (!view_.hasInverse) {
+    view_.inverse = glm::inverse(view_.view);
+    view_.hasInverse = true;
   }
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+  return view_.inverse;
 }
+
+const glm::mat4& Camera::Projection() const {
+  ProjectionCache& p = projection_;
+  const float a = aspect();
+  if (!p.made || p.orthographic != orthographic || p.fieldOfView != fieldOfView ||
+      p.orthographicSize != orthographicSize || p.nearClipPlane != nearClipPlane || p.farClipPlane != farClipPlane ||
+      p.aspect != a) {
+    if (orthographic) {
+      const float h = orthographicSize;
+      const float w = h * a;
+      p.projection = glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+    } else {
+      p.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+    }
+    p = {true, orthographic, fieldOfView, orthographicSize, nearClipPlane, farClipPlane, a, p.projection};
+  }
+  return p.projection;
+}
+
+glm::mat4 Camera::ViewMatrix() const { return View().view; }
+
+glm::mat4 Camera::ProjectionMatrix() const { return Projection(); }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
-  const glm::mat4 view = ViewMatrix();
-  const glm::vec4 eye = view * glm::vec4(world, 1);
-  glm::vec4 clip = ProjectionMatrix() * eye;
+  const glm::vec4 eye = View().view * glm::vec4(world, 1);
+  glm::vec4 clip = Projection() * eye;
   // A point on the camera's own plane has no projection; nudge it so the
   // result stays finite (it lies far off screen either way).
   if (std::abs(clip.w) < 1e-6f) clip.w = clip.w < 0 ? -1e-6f : 1e-6f;
@@ -87,7 +113,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
   const float ndcY = screen.y / float(pixelHeight_) * 2.f - 1.f;
   const float halfHeight = orthographic ? orthographicSize : screen.z * std::tan(glm::radians(fieldOfView) * 0.5f);
   const glm::vec3 eye{ndcX * halfHeight * aspect(), ndcY * halfHeight, screen.z};
-  return glm::vec3(glm::inverse(ViewMatrix()) * glm::vec4(eye, 1));
+  return glm::vec3(InverseView() * glm::vec4(eye, 1));
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {

@@ -76,8 +76,27 @@ class Camera : public Component {
   void OnDisable() override;
 
  private:
+  // The matrices are made again only when the transform or a setting they
+  // come from changed (a frame asks for them once per world label).
+  struct ViewCache {
+    uint64_t transformChange = 0;  // 0: not made yet
+    glm::mat4 view{1};
+    bool hasInverse = false;
+    glm::mat4 inverse{1};
+  };
+  struct ProjectionCache {
+    bool made = false, orthographic = false;
+    float fieldOfView = 0, orthographicSize = 0, nearClipPlane = 0, farClipPlane = 0, aspect = 0;
+    glm::mat4 projection{1};
+  };
+  const ViewCache& View() const;
+  const glm::mat4& InverseView() const;
+  const glm::mat4& Projection() const;
+
   int pixelWidth_ = 540;
   int pixelHeight_ = 960;
+  mutable ViewCache view_;
+  mutable ProjectionCache projection_;
 };
 
 // ---------------------------------------------------------- virtual camera --

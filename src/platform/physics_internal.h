@@ -35,6 +35,12 @@ struct Proxy {
   const GameObject* owner = nullptr;  // two proxies of one owner never pair
   Collider* collider = nullptr;       // Static / Trigger / Character
   Rigidbody* body = nullptr;          // Body
+  uint32_t shapeChanges = 0;          // counts the in-place changes of the object's shape
+  // What the narrowphase last saw of the object (see World::NearCallback).
+  btTransform seenPose = btTransform::getIdentity();
+  uint32_t seenShapeChanges = 0;
+  uint64_t seenStep = 0;  // 0: not looked at yet
+  bool movedAtSeenStep = true;
 };
 
 struct ColliderState {
@@ -161,9 +167,20 @@ class World {
   void Deliver();
   void DeliverTo(Collider& target, Collider& other, bool enter);
 
+  // A trigger's pair is looked at again only when one of its two objects
+  // moved or changed shape since the last step (or the pair is new): Bullet
+  // would find the same contacts again, and a trigger's contacts only decide
+  // who touches whom (they push nothing).
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  static bool MovedThisStep(Proxy& p, const btCollisionObject& o, uint64_t step);
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    uint64_t step = 0;  // steps of this world, from 1
+  };
+
   Scene& scene_;
   btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
+  Dispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld dynamics_;

@@ -52,6 +52,7 @@ World::World(Scene& scene)
   filter_ = std::make_unique<PairFilter>();
   dynamics_.getPairCache()->setOverlapFilterCallback(filter_.get());
   queryObject_.setCollisionShape(&querySphere_);
+  dispatcher_.setNearCallback(&World::NearCallback);
 }
 
 World::~World() {
@@ -346,6 +347,7 @@ Collider* World::OuterOfConcentricSpheres(Rigidbody& b) {
 void World::RescaleBody(Rigidbody& b) {
   BodyState& s = *b.state_;
   s.scale = b.transform().lossyScale();
+  ++s.proxy.shapeChanges;
   for (Collider* c : s.shapes) {
     ColliderState& cs = *c->state_;
     cs.scale = c->transform().lossyScale();
@@ -445,6 +447,7 @@ void World::SyncTransforms() {
     if (ScaleDiffers(t.lossyScale(), s.scale)) {
       s.scale = t.lossyScale();
       RescaleShape(*c, *s.shape, s.scale);
+      ++s.proxy.shapeChanges;
     }
     PoseOwnObject(*c);
   }
@@ -496,6 +499,7 @@ void World::Step(float dt) {
   if (dt <= 0 || stepping_) return;
   stepping_ = true;
   SyncTransforms();
+  ++dispatcher_.step;
   dynamics_.stepSimulation(dt, 0);  // no substeps: exactly one step of dt
   WriteBack();
   CollectPairs();
@@ -504,6 +508,30 @@ void World::Step(float dt) {
 }
 
 // ------------------------------------------------------------- triggers --
+bool World::MovedThisStep(Proxy& p, const btCollisionObject& o, uint64_t step) {
+  if (p.seenStep == step) return p.movedAtSeenStep;
+  p.movedAtSeenStep = p.seenStep == 0 || p.seenShapeChanges != p.shapeChanges || !(p.seenPose == o.getWorldTransform());
+  p.seenStep = step;
+  p.seenPose = o.getWorldTransform();
+  p.seenShapeChanges = p.shapeChanges;
+  return p.movedAtSeenStep;
+}
+
+void World::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  auto* pa = static_cast<Proxy*>(a->getUserPointer());
+  auto* pb = static_cast<Proxy*>(b->getUserPointer());
+  if (pair.m_algorithm && pa && pb && (pa->role == Role::Trigger || pb->role == Role::Trigger)) {
+    const uint64_t step = static_cast<Dispatcher&>(dispatcher).step;
+    // Both sides are looked at, so each one's record is of this step.
+    const bool movedA = MovedThisStep(*pa, *a, step);
+    const bool movedB = MovedThisStep(*pb, *b, step);
+    if (!movedA && !movedB) return;  // the manifold from the last look still holds
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 Collider* World::ColliderOf(const btCollisionObject* o, int childIndex) {
   const Proxy* p = ProxyOf(o);
   if (!p) return nullptr;

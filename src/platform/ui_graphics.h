@@ -218,6 +218,7 @@ class WorldText : public Component {
 
   const std::string& text() const { return text_; }
   void SetText(std::string_view text);
+  uint64_t textVersion() const { return textVersion_; }  // moves with every change of the text
 
   // Glyph quads in the local plane (cached until something changes).
   const std::vector<GlyphQuad>& Glyphs();

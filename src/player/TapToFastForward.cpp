@@ -15,8 +15,10 @@ void TapToFastForward::Update() {
   Component::Update();
   const platform::Input& in = input();
   bool ff = in.GetKey(platform::Key::S);
-  const bool overGui = oreworks::GuiRaycast::PointOverGui(in.PointerPosition(), guiLayers);
-  if (!overGui && tapTimeout > 0) {
+  // Only a press, a release or a running tap time can change anything below,
+  // so the UI is asked only then (a walk over the island costs no raycast).
+  const bool counts = tapTimeout > 0 && (tapTime > 0 || in.GetPointerDown() || in.GetPointerUp());
+  if (counts && !oreworks::GuiRaycast::PointOverGui(in.PointerPosition(), guiLayers)) {
     ff = ff || tapTime > 0;
     CountTap();
   }

@@ -81,6 +81,50 @@ TEST_F(CameraTest, ProjectionFollowsViewportAspect) {
   ExpectNear(cam->WorldToScreenPoint({2 * h, h, 0}), {1000, 500, 10}, 0.01f);
 }
 
+// A camera asked again after each change answers like a new camera set up
+// the same way: nothing it worked out before outlives the change.
+TEST_F(CameraTest, AnswersFollowEveryChangeOfPoseAndSettings) {
+  GameObject* rig = Create("rig");
+  GameObject* held = Create("held", &rig->transform());
+  Camera* cam = held->AddComponent<Camera>();
+  held->transform().SetLocalPosition({0, 2, -10});
+  struct Step {
+    const char* what;
+    void (*change)(Transform& rig, Camera& cam);
+  } steps[] = {
+      {"as built", [](Transform&, Camera&) {}},
+      {"the parent moves",
+       [](Transform& r, Camera&) {
+         r.SetPosition({3, 1, -4});
+       }},
+      {"the parent turns",
+       [](Transform& r, Camera&) {
+         r.SetEulerAngles({20, 35, 0});
+       }},
+      {"field of view", [](Transform&, Camera& c) { c.fieldOfView = 45; }},
+      {"viewport", [](Transform&, Camera& c) { c.SetPixelSize(960, 540); }},
+      {"near plane", [](Transform&, Camera& c) { c.nearClipPlane = 1; }},
+      {"orthographic", [](Transform&, Camera& c) { c.orthographic = true; }},
+      {"orthographic size", [](Transform&, Camera& c) { c.orthographicSize = 9; }},
+  };
+  const glm::vec3 world{1, 0.5f, 6};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(rig->transform(), *cam);
+    Camera* fresh = Create("fresh")->AddComponent<Camera>();
+    fresh->transform().SetPositionAndRotation(held->transform().position(), held->transform().rotation());
+    fresh->orthographic = cam->orthographic;
+    fresh->fieldOfView = cam->fieldOfView;
+    fresh->orthographicSize = cam->orthographicSize;
+    fresh->nearClipPlane = cam->nearClipPlane;
+    fresh->SetPixelSize(cam->pixelWidth(), cam->pixelHeight());
+    const glm::vec3 screen = fresh->WorldToScreenPoint(world);
+    ExpectNear(cam->WorldToScreenPoint(world), screen, 1e-3f);
+    ExpectNear(cam->ScreenToWorldPoint(screen), fresh->ScreenToWorldPoint(screen), 1e-4f);
+    scene->DestroyImmediate(&fresh->gameObject());
+  }
+}
+
 TEST_F(CameraTest, MainPrefersTheTaggedCamera) {
   EXPECT_EQ(Camera::main(*scene), nullptr);
   Camera* plain = Create("other")->AddComponent<Camera>();

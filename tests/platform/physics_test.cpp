@@ -493,6 +493,47 @@ TEST_F(PhysicsTest, ConcentricSpheresOfABodyAreOneShapeAndEachStillTouchesZonesA
   EXPECT_NEAR(piece->transform().position().y, 0.6f, 0.05f) << "it rests on its outer sphere";
 }
 
+// A touch that stays is not heard again, however long nothing moves; a side
+// that grows or turns where it stands is looked at again.
+TEST_F(PhysicsTest, ATouchLastsWhileNothingMovesAndGrowingOrTurningInPlaceIsHeard) {
+  GameObject* zone = Zone("zone", {0, 0, 0}, 1);
+  auto bar = [&](const char* name, float x) {
+    GameObject* go = At(name, {x, 0, 0});  // its near end 0.5 closer to the zone than x
+    go->AddComponent<BoxCollider>(glm::vec3(1, 0.2f, 0.2f));
+    go->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    go->AddComponent<TriggerLog>(&log);
+    return go;
+  };
+  // 0.05 short of the zone: their bounds overlap, so Bullet holds the pairs already.
+  GameObject* right = bar("right", 1.55f);
+  GameObject* left = bar("left", -1.55f);
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+
+  const struct {
+    const char* what;
+    Transform* changed;
+    glm::vec3 scale;
+    glm::vec3 euler;
+    Log heard;
+  } changes[] = {
+      {"a body grows", &right->transform(), {1.2f, 1, 1}, {}, {"zone+right", "right+zone"}},
+      {"nothing moves", &right->transform(), {1.2f, 1, 1}, {}, {}},
+      {"it turns away", &right->transform(), {1.2f, 1, 1}, {0, 90, 0}, {"zone-right", "right-zone"}},
+      {"it turns back", &right->transform(), {1.2f, 1, 1}, {}, {"zone+right", "right+zone"}},
+      {"the zone grows", &zone->transform(), glm::vec3(1.1f), {}, {"zone+left", "left+zone"}},
+      {"nothing moves again", &zone->transform(), glm::vec3(1.1f), {}, {}},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.changed->SetLocalScale(c.scale);
+    c.changed->SetLocalEulerAngles(c.euler);
+    Steps(20);
+    EXPECT_EQ(TakeLog(), c.heard);
+  }
+  EXPECT_EQ(physics().TriggerPairCount(), 2);
+}
+
 // ---------------------------------------------------------------- queries --
 
 TEST_F(PhysicsTest, OverlapSphereRespectsRadiusLayersTriggersAndBuffer) {
