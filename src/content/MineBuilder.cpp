@@ -80,6 +80,7 @@ Prefab MiningFxPrefab(const OreData& ore) {
 int RockLayer() { return Layers::Define("Rock"); }
 int OreLayer() { return Layers::Define("Ore"); }
 int BlockerLayer() { return Layers::Define("Blocker"); }
+int MineZoneLayer() { return Layers::Define("MineZone"); }
 
 void SetUpMineCollisions(Scene& scene) {
   Physics::IgnoreLayerCollision(scene, OreLayer(), RockLayer());
@@ -90,6 +91,10 @@ void SetUpMineCollisions(Scene& scene) {
   // solver to a few ground contacts per hit instead of a heap of convex pairs.
   Physics::IgnoreLayerCollision(scene, RockLayer(), RockLayer());
   Physics::IgnoreLayerCollision(scene, OreLayer(), OreLayer());
+  // A mine's zone hears the player only: the rocks falling through it and
+  // the pieces flying out of it cost it no contact tests.
+  Physics::IgnoreLayerCollision(scene, MineZoneLayer(), RockLayer());
+  Physics::IgnoreLayerCollision(scene, MineZoneLayer(), OreLayer());
 }
 
 Prefab OrePiecePrefab(const WorldData& world) {
@@ -167,6 +172,7 @@ MineController* BuildMine(Scene& scene, const WorldData& world, const Economy& e
   mine->miningFX = MiningFxPrefab(ore);
 
   GameObject* zone = Child(scene, "Zone", &content->transform());
+  zone->SetLayer(MineZoneLayer());
   auto* sphere = zone->AddComponent<SphereCollider>(kMineZoneRadius);
   sphere->SetIsTrigger(true);
   auto* trigger = zone->AddComponent<InteractionTrigger>();

@@ -30,6 +30,7 @@ class TileController;
 int RockLayer();
 int OreLayer();
 int BlockerLayer();
+int MineZoneLayer();  // a mine's zone: it looks for the player only
 // The layer rules above (once per scene).
 void SetUpMineCollisions(platform::Scene& scene);
 

@@ -113,11 +113,13 @@ Prefab UpgradeFxPrefab() {
 }  // namespace
 
 int PlayerLayer() { return Layers::Define("Player"); }
+int CollectorLayer() { return Layers::Define("Collector"); }
 
 void SetUpPlayerCollisions(Scene& scene) {
   Physics::IgnoreLayerCollision(scene, PlayerLayer(), Layers::Define("Tile"));
   Physics::IgnoreLayerCollision(scene, PlayerLayer(), OreLayer());
   Physics::IgnoreLayerCollision(scene, PlayerLayer(), RockLayer());
+  Physics::IgnoreLayerCollision(scene, CollectorLayer(), RockLayer());
 }
 
 PlayerController* BuildPlayer(Scene& scene, const WorldData& world, const Economy& economy) {
@@ -157,6 +159,7 @@ PlayerController* BuildPlayer(Scene& scene, const WorldData& world, const Econom
   player->upgradeFxTemplate = UpgradeFxPrefab();
 
   GameObject* collectorObject = Child(scene, "Collector", &root->transform(), {0, 1, 0});
+  collectorObject->SetLayer(CollectorLayer());
   auto* sphere = collectorObject->AddComponent<SphereCollider>(data.collectorRadius);
   sphere->SetIsTrigger(true);
   auto* collector = collectorObject->AddComponent<OreCollectorController>();

@@ -25,8 +25,10 @@ inline constexpr float kPlayerHeight = 2.0f;
 // The player's capsule is on its own layer, which ignores the ground (the
 // character never falls, so the ground only holds up ore and rocks), the ore
 // pieces and the rock pieces: it meets walls, blockers, stalls and the zones.
-// The ore collector is a child on the default layer, so it still notices ore.
+// The ore collector is a child on a layer of its own, which notices ore but
+// not the rocks falling past it.
 int PlayerLayer();
+int CollectorLayer();
 void SetUpPlayerCollisions(platform::Scene& scene);  // once per scene
 
 // The colours that tell miners apart (the player's by default; workers are recoloured).

@@ -177,13 +177,21 @@ class World {
     using btCollisionDispatcher::btCollisionDispatcher;
     uint64_t step = 0;  // steps of this world, from 1
   };
+  // Bullet refreshes the bounds of every awake object each step; only a
+  // dynamic body moves by itself. Everything else (statics, triggers, the
+  // character, kinematic bodies) gets new bounds from us when we move or
+  // resize it, so a step skips them.
+  struct Dynamics : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+  };
 
   Scene& scene_;
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld dynamics_;
+  Dynamics dynamics_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   btSphereShape querySphere_{0.5f};
   btCollisionObject queryObject_;

@@ -507,6 +507,16 @@ void World::Step(float dt) {
   stepping_ = false;
 }
 
+void World::Dynamics::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!o->isActive()) continue;
+    const Proxy* p = ProxyOf(o);
+    if (p && !p->dynamic) continue;
+    updateSingleAabb(o);
+  }
+}
+
 // ------------------------------------------------------------- triggers --
 bool World::MovedThisStep(Proxy& p, const btCollisionObject& o, uint64_t step) {
   if (p.seenStep == step) return p.movedAtSeenStep;
