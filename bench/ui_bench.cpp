@@ -68,6 +68,30 @@ void BM_UiFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * elements);
 }
 
+// The layout pass alone (a headless frame builds no draw lists) over the
+// same HUD: unchanged (mode 0), one row's label changing every frame (1),
+// and everything laid out every frame as the engine used to (2).
+void BM_UiLayout(benchmark::State& state) {
+  auto prefs = Prefs::InMemory();
+  Scene scene(prefs.get());
+  int elements = 0;
+  scene.Build([&](Scene& s) { elements = BuildHud(s, int(state.range(0))); });
+  const int mode = int(state.range(1));
+  UISystem& ui = scene.GetSystem<UISystem>();
+  ui.layoutEverything = mode == 2;
+  Text* label = scene.FindObjectsOfType<Text>().front();
+  for (int i = 0; i < 3; ++i) scene.Step(1.f / 60.f);
+  const UISystem::LayoutWork before = ui.layoutWork();
+  bool odd = false;
+  for (auto _ : state) {
+    if (mode == 1) label->SetText((odd = !odd) ? "Row 0 1.6K" : "Row 0 1.5K");
+    scene.Step(1.f / 60.f);
+  }
+  state.counters["rects/frame"] = double(ui.layoutWork().rects - before.rects) / double(state.iterations());
+  state.counters["rebuilds/frame"] = double(ui.layoutWork().rebuilds - before.rebuilds) / double(state.iterations());
+  state.SetItemsProcessed(state.iterations() * elements);
+}
+
 void BM_PointOverUI(benchmark::State& state) {
   auto prefs = Prefs::InMemory();
   Scene scene(prefs.get());
@@ -83,5 +107,6 @@ void BM_PointOverUI(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_UiFrame)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_UiLayout)->ArgsProduct({{10, 50, 200}, {0, 1, 2}});
 BENCHMARK(BM_PointOverUI)->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK_MAIN();

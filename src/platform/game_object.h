@@ -76,6 +76,10 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   // Called by the animator for animation events ("Mine"); true when handled.
   virtual bool OnAnimationEvent(std::string_view /*name*/) { return false; }
+  // The object's Transform got another parent / its list of children changed
+  // (a child added, removed or moved in the order). Awoken components only.
+  virtual void OnTransformParentChanged() {}
+  virtual void OnTransformChildrenChanged() {}
 
  protected:
   Component() = default;
@@ -149,6 +153,7 @@ class GameObject final : public Object {
   friend class Component;
   void AttachComponent(std::unique_ptr<Component> c, int order, uint8_t hooks);
   void UpdateActiveInHierarchy(bool parentActive);
+  void NotifyHierarchy(bool parentChanged);  // the two Transform hooks above
 
   Scene* scene_;
   Transform transform_;

@@ -86,6 +86,15 @@ void GameObject::SetActive(bool active) {
   UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
 }
 
+void GameObject::NotifyHierarchy(bool parentChanged) {
+  // By index: a hook may add components.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->awoken_ || c->IsDestroying()) continue;
+    parentChanged ? c->OnTransformParentChanged() : c->OnTransformChildrenChanged();
+  }
+}
+
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;

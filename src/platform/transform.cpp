@@ -162,6 +162,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene& scene = owner_->scene();
   auto& oldList = parent_ ? parent_->children_ : scene.roots_;
   std::erase(oldList, this);
+  Transform* oldParent = parent_;
   parent_ = parent;
   (parent_ ? parent_->children_ : scene.roots_).push_back(this);
   dirty_ = false;  // force a full MarkDirty walk
@@ -173,6 +174,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetLocalScale(ws / glm::max(glm::abs(ps), glm::vec3(1e-9f)) * glm::sign(ps));
   }
   owner_->UpdateActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);
+  if (oldParent) oldParent->owner_->NotifyHierarchy(false);
+  if (parent_) parent_->owner_->NotifyHierarchy(false);
+  owner_->NotifyHierarchy(true);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -201,9 +205,12 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   auto& list = parent_ ? parent_->children_ : owner_->scene().roots_;
-  std::erase(list, this);
+  const auto at = std::find(list.begin(), list.end(), this);
+  const int before = int(at - list.begin());
+  if (at != list.end()) list.erase(at);
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, this);
+  if (index != before && parent_) parent_->owner_->NotifyHierarchy(false);
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

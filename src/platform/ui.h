@@ -40,8 +40,11 @@
 // One frame (ScenePhase)
 //   BeginFrame  the current EventSystem reads the pointer: press, click,
 //               input-field focus; typing reaches the focused field.
-//   Render      layout rebuild (bottom-up sizes, then top-down placement,
-//               horizontal before vertical). The draw lists are made when
+//   Render      layout of what changed since the last frame: the rects
+//               marked dirty are synced with their subtrees, and the layout
+//               roots above them are rebuilt (bottom-up sizes, then top-down
+//               placement, horizontal before vertical); an unchanged UI is
+//               not laid out at all (see UISystem::UpdateLayout). The draw lists are made when
 //               first asked for in a frame (UISystem::DrawLists, which the
 //               renderer calls), so headless runs never build them.
 // Main thread only.

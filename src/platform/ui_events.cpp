@@ -27,9 +27,13 @@ void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { scene().GetSystem<UISystem>().AddSelectable(this); }
+void Selectable::OnEnable() {
+  UIBehaviour::OnEnable();
+  scene().GetSystem<UISystem>().AddSelectable(this);
+}
 
 void Selectable::OnDisable() {
+  UIBehaviour::OnDisable();
   pressed_ = false;
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveSelectable(this);
   if (Graphic* g = targetGraphic.Get()) g->SetTint({1, 1, 1, 1});

@@ -120,8 +120,8 @@ void AddRadial(UIMeshBuilder& b, const Rect& r, const Sprite& s, float fill, int
 
 Rect Image::DrawRect() const {
   Rect r = rectTransform().rect();
-  if (!preserveAspect || !sprite.valid() || type == Type::Sliced || sprite.size.y <= 0 || r.height <= 0) return r;
-  const float spriteRatio = sprite.size.x / sprite.size.y;
+  if (!preserveAspect || !sprite->valid() || type == Type::Sliced || sprite->size.y <= 0 || r.height <= 0) return r;
+  const float spriteRatio = sprite->size.x / sprite->size.y;
   const float rectRatio = r.width / r.height;
   const glm::vec2 pivot = rectTransform().pivot();
   if (spriteRatio > rectRatio) {
@@ -141,7 +141,7 @@ void Image::PopulateMesh(UIMeshBuilder& b) {
   const Rect r = DrawRect();
   if (r.width <= 0 || r.height <= 0) return;
   if (type == Type::Sliced && s.border != glm::vec4(0)) {
-    AddSliced(b, r, s, 1.f / std::max(pixelsPerUnitMultiplier, 1e-3f), color);
+    AddSliced(b, r, s, 1.f / std::max(pixelsPerUnitMultiplier.get(), 1e-3f), color);
     return;
   }
   const float fill = type == Type::Filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
@@ -172,22 +172,22 @@ void Image::PopulateMesh(UIMeshBuilder& b) {
 }
 
 void Image::SetNativeSize() {
-  if (!sprite.valid()) return;
+  if (!sprite->valid()) return;
   RectTransform& rt = rectTransform();
-  rt.SetSizeWithCurrentAnchors(Axis::Horizontal, sprite.size.x);
-  rt.SetSizeWithCurrentAnchors(Axis::Vertical, sprite.size.y);
+  rt.SetSizeWithCurrentAnchors(Axis::Horizontal, sprite->size.x);
+  rt.SetSizeWithCurrentAnchors(Axis::Vertical, sprite->size.y);
 }
 
 float Image::minWidth() const {
-  if (type != Type::Sliced || !sprite.valid()) return 0;
-  return (sprite.border.x + sprite.border.z) / std::max(pixelsPerUnitMultiplier, 1e-3f);
+  if (type != Type::Sliced || !sprite->valid()) return 0;
+  return (sprite->border.x + sprite->border.z) / std::max(pixelsPerUnitMultiplier.get(), 1e-3f);
 }
 float Image::minHeight() const {
-  if (type != Type::Sliced || !sprite.valid()) return 0;
-  return (sprite.border.y + sprite.border.w) / std::max(pixelsPerUnitMultiplier, 1e-3f);
+  if (type != Type::Sliced || !sprite->valid()) return 0;
+  return (sprite->border.y + sprite->border.w) / std::max(pixelsPerUnitMultiplier.get(), 1e-3f);
 }
-float Image::preferredWidth() const { return sprite.valid() ? sprite.size.x : 0; }
-float Image::preferredHeight() const { return sprite.valid() ? sprite.size.y : 0; }
+float Image::preferredWidth() const { return sprite->valid() ? sprite->size.x : 0; }
+float Image::preferredHeight() const { return sprite->valid() ? sprite->size.y : 0; }
 
 // ------------------------------------------------------------------- text --
 
@@ -195,6 +195,7 @@ void Text::SetText(std::string_view text) {
   if (text == text_) return;
   text_.assign(text.data(), text.size());
   ++textVersion_;
+  SetLayoutDirty();
 }
 
 float Text::preferredWidth() const { return MeasureText(text_, {fontSize, fontStyle, lineSpacing}, 0).width; }
@@ -231,7 +232,7 @@ void Text::Relayout() {
       return b.height <= r.height + 1e-3f && (wrap || b.width <= r.width + 1e-3f);
     };
     if (!fits(fontSize)) {
-      float lo = std::min(minFontSize, fontSize), hi = fontSize;
+      float lo = std::min(minFontSize, fontSize.get()), hi = fontSize;
       for (int i = 0; i < 10; ++i) {
         const float mid = (lo + hi) * 0.5f;
         (fits(mid) ? lo : hi) = mid;

@@ -112,14 +112,14 @@ class Image : public Graphic, public ILayoutElement {
   enum { OriginLeft = 0, OriginRight = 1, OriginBottom = 0, OriginTop = 1 };
   enum { Origin360Bottom = 0, Origin360Right = 1, Origin360Top = 2, Origin360Left = 3 };
 
-  Sprite sprite;  // none draws a plain rectangle
-  Type type = Type::Simple;
+  LayoutInput<Sprite> sprite{this, {}};  // none draws a plain rectangle
+  LayoutInput<Type> type{this, Type::Simple};
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
-  bool fillClockwise = true;          // Radial360: sweep direction as seen on screen
-  float fillAmount = 1;               // 0..1 (clamped when drawn)
-  bool preserveAspect = false;        // Simple/Filled: fit the sprite's aspect inside the rect, placed by the pivot
-  float pixelsPerUnitMultiplier = 1;  // Sliced: border pixels per unit
+  bool fillClockwise = true;    // Radial360: sweep direction as seen on screen
+  float fillAmount = 1;         // 0..1 (clamped when drawn)
+  bool preserveAspect = false;  // Simple/Filled: fit the sprite's aspect inside the rect, placed by the pivot
+  LayoutInput<float> pixelsPerUnitMultiplier{this, 1};  // Sliced: border pixels per unit
 
   void PopulateMesh(UIMeshBuilder& builder) override;
   // Sets the rect size to the sprite's pixel size.
@@ -147,14 +147,16 @@ enum class TextOverflow {
 };
 
 // A UI text label. The text is laid out in the rect with the alignment.
+// What changes its preferred size (the text, font size, style, line spacing
+// and wrapping) marks its layout dirty.
 class Text : public Graphic, public ILayoutElement {
  public:
-  float fontSize = 40;  // em height, units
-  FontStyle fontStyle = FontStyle::Regular;
+  LayoutInput<float> fontSize{this, 40};  // em height, units
+  LayoutInput<FontStyle> fontStyle{this, FontStyle::Regular};
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;  // break lines at the rect's width
+  LayoutInput<bool> wrap{this, true};  // break lines at the rect's width
   TextOverflow overflow = TextOverflow::Overflow;
-  float lineSpacing = 1;
+  LayoutInput<float> lineSpacing{this, 1};
   float minFontSize = 10;  // Shrink only
 
   const std::string& text() const { return text_; }

@@ -112,11 +112,22 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, Axis axis) {
 
 // ------------------------------------------------------------- rebuilding --
 
+// What a rebuild changes is its output: the rects it resized are synced in
+// the next round, and a size that ends up different from the last pass's
+// lays its root out again (a layout that reads its children's sizes
+// settles). A root of elements alone (a box sizing itself) is laid out only
+// when asked or changed from outside: its own resize asks for nothing.
 void UISystem::RebuildNow(RectTransform& root) {
+  ++layoutWork_.rebuilds;
+  const bool wasQuiet = quietRebuild_;
+  quietRebuild_ = !HasLiveController(root, false);
+  ++rebuildDepth_;
   CalculatePass(root, Axis::Horizontal);
   ControlPass(root, Axis::Horizontal);
   CalculatePass(root, Axis::Vertical);
   ControlPass(root, Axis::Vertical);
+  --rebuildDepth_;
+  quietRebuild_ = wasQuiet;
 }
 
 RectTransform* LayoutRebuilder::LayoutRootOf(RectTransform& rect) {
@@ -148,14 +159,16 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 }
 
 void LayoutGroup::OnEnable() {
+  UIBehaviour::OnEnable();
   scene().GetSystem<UISystem>().AddLayoutRoot(this);
   LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
 void LayoutGroup::OnDisable() {
+  UIBehaviour::OnDisable();
   m_Tracker.Clear();
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveLayoutRoot(this);
-  // A destroyed element's parent group is a per-frame root and re-lays itself out.
+  // A group going with its object: the parent hears of it from the rect.
   if (IsDestroying()) return;
   if (RectTransform* rt = RectTransform::Find(gameObject())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
@@ -172,16 +185,16 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
 }
 
 float LayoutGroup::GetAlignmentOnAxis(Axis axis) const {
-  const int a = int(m_ChildAlignment);
+  const int a = int(m_ChildAlignment.get());
   return axis == Axis::Horizontal ? float(a % 3) * 0.5f : float(a / 3) * 0.5f;
 }
 
 float LayoutGroup::GetStartOffset(Axis axis, float requiredSpaceWithoutPadding) const {
   const bool h = axis == Axis::Horizontal;
-  const float required = requiredSpaceWithoutPadding + float(h ? m_Padding.horizontal() : m_Padding.vertical());
+  const float required = requiredSpaceWithoutPadding + float(h ? m_Padding->horizontal() : m_Padding->vertical());
   const float available = rectTransform().rect().size()[int(axis)];
   const float surplus = available - required;
-  return float(h ? m_Padding.left : m_Padding.top) + surplus * GetAlignmentOnAxis(axis);
+  return float(h ? m_Padding->left : m_Padding->top) + surplus * GetAlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, Axis axis, float pos, float size) {
@@ -225,7 +238,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, 
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(Axis axis, bool isVertical) {
   const bool h = axis == Axis::Horizontal;
-  const float padding = float(h ? m_Padding.horizontal() : m_Padding.vertical());
+  const float padding = float(h ? m_Padding->horizontal() : m_Padding->vertical());
   const bool controlSize = h ? m_ChildControlWidth : m_ChildControlHeight;
   const bool forceExpand = h ? m_ChildForceExpandWidth : m_ChildForceExpandHeight;
   // Across the group's direction every child spans the whole group.
@@ -259,7 +272,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis, bool isVer
   const bool controlSize = h ? m_ChildControlWidth : m_ChildControlHeight;
   const bool forceExpand = h ? m_ChildForceExpandWidth : m_ChildForceExpandHeight;
   const float alignment = GetAlignmentOnAxis(axis);
-  const float padding = float(h ? m_Padding.horizontal() : m_Padding.vertical());
+  const float padding = float(h ? m_Padding->horizontal() : m_Padding->vertical());
   const bool alongOtherAxis = isVertical == h;
 
   if (alongOtherAxis) {
@@ -279,7 +292,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis, bool isVer
     return;
   }
 
-  float pos = float(h ? m_Padding.left : m_Padding.top);
+  float pos = float(h ? m_Padding->left : m_Padding->top);
   float flexibleMultiplier = 0;
   const float surplus = size - GetTotalPreferredSize(axis);
   if (surplus > 0) {
@@ -344,14 +357,16 @@ void ContentSizeFitter::SetLayoutHorizontal() {
 void ContentSizeFitter::SetLayoutVertical() { Fit(Axis::Vertical); }
 
 void ContentSizeFitter::OnEnable() {
+  UIBehaviour::OnEnable();
   scene().GetSystem<UISystem>().AddLayoutRoot(this);
   LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
 void ContentSizeFitter::OnDisable() {
+  UIBehaviour::OnDisable();
   m_Tracker.Clear();
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveLayoutRoot(this);
-  // A destroyed element's parent group is a per-frame root and re-lays itself out.
+  // A fitter going with its object: the parent hears of it from the rect.
   if (IsDestroying()) return;
   if (RectTransform* rt = RectTransform::Find(gameObject())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }

@@ -88,10 +88,12 @@ inline float GetPreferredHeight(const RectTransform& r) { return GetPreferredSiz
 inline float GetFlexibleHeight(const RectTransform& r) { return GetFlexibleSize(r, Axis::Vertical); }
 }  // namespace LayoutUtility
 
-// Rebuilds are queued and run in the frame's UI pass before drawing; every
-// enabled layout group and ContentSizeFitter that is a layout root is also
-// rebuilt each frame, so text, size and child changes inside groups need no
-// request. A request made while a rebuild runs is served in the same pass.
+// Rebuilds are queued and run in the frame's UI pass before drawing. The
+// pass also rebuilds the layout root above every rect marked dirty (see
+// RectTransform::MarkLayoutDirty) and above every rect whose size changed,
+// so text, size, setting and child changes inside groups need no request;
+// a layout nothing touched is not rebuilt. A request made while a rebuild
+// runs is served in the same pass.
 namespace LayoutRebuilder {
 // Queues a rebuild of the layout root above `rect`: the topmost ancestor
 // reached through parents that have an enabled layout group, or `rect`
@@ -106,11 +108,11 @@ RectTransform* LayoutRootOf(RectTransform& rect);
 // Overrides the sizes an object reports (priority 1 beats the default 0).
 class LayoutElement : public UIBehaviour, public ILayoutElement, public ILayoutIgnorer {
  public:
-  bool m_IgnoreLayout = false;              // true: parent groups skip this object
-  float m_MinWidth = -1, m_MinHeight = -1;  // -1: not set
-  float m_PreferredWidth = -1, m_PreferredHeight = -1;
-  float m_FlexibleWidth = -1, m_FlexibleHeight = -1;
-  int m_LayoutPriority = 1;
+  LayoutInput<bool> m_IgnoreLayout{this, false};                   // true: parent groups skip this object
+  LayoutInput<float> m_MinWidth{this, -1}, m_MinHeight{this, -1};  // -1: not set
+  LayoutInput<float> m_PreferredWidth{this, -1}, m_PreferredHeight{this, -1};
+  LayoutInput<float> m_FlexibleWidth{this, -1}, m_FlexibleHeight{this, -1};
+  LayoutInput<int> m_LayoutPriority{this, 1};
 
   void CalculateLayoutInputHorizontal() override {}
   void CalculateLayoutInputVertical() override {}
@@ -128,6 +130,7 @@ struct RectOffset {
   int left = 0, right = 0, top = 0, bottom = 0;  // units
   int horizontal() const { return left + right; }
   int vertical() const { return top + bottom; }
+  bool operator==(const RectOffset&) const = default;
 };
 
 // Base of layout groups: gathers the laid-out children and reports the
@@ -139,8 +142,8 @@ struct RectOffset {
 // edge (vertical), `size` its extent, both in units.
 class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGroup {
  public:
-  RectOffset m_Padding;
-  TextAnchor m_ChildAlignment = TextAnchor::UpperLeft;
+  LayoutInput<RectOffset> m_Padding{this, {}};
+  LayoutInput<TextAnchor> m_ChildAlignment{this, TextAnchor::UpperLeft};
 
   // Collects rectChildren; subclasses call the base first.
   void CalculateLayoutInputHorizontal() override;
@@ -186,11 +189,11 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
 // sizeDelta counts as min and preferred.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
-  float m_Spacing = 0;                  // units between children
-  bool m_ChildForceExpandWidth = true;  // flexible at least 1 on that axis
-  bool m_ChildForceExpandHeight = true;
-  bool m_ChildControlWidth = true;  // set child sizes (false: only place them)
-  bool m_ChildControlHeight = true;
+  LayoutInput<float> m_Spacing{this, 0};                  // units between children
+  LayoutInput<bool> m_ChildForceExpandWidth{this, true};  // flexible at least 1 on that axis
+  LayoutInput<bool> m_ChildForceExpandHeight{this, true};
+  LayoutInput<bool> m_ChildControlWidth{this, true};  // set child sizes (false: only place them)
+  LayoutInput<bool> m_ChildControlHeight{this, true};
 
  protected:
   void CalcAlongAxis(Axis axis, bool isVertical);
@@ -221,8 +224,8 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 class ContentSizeFitter : public UIBehaviour, public ILayoutSelfController {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
-  FitMode horizontalFit = FitMode::Unconstrained;
-  FitMode verticalFit = FitMode::Unconstrained;
+  LayoutInput<FitMode> horizontalFit{this, FitMode::Unconstrained};
+  LayoutInput<FitMode> verticalFit{this, FitMode::Unconstrained};
 
   void SetLayoutHorizontal() override;
   void SetLayoutVertical() override;

@@ -13,6 +13,8 @@ namespace {
 
 bool Live(const Component* c) { return c && !c->IsDestroying() && c->enabled(); }
 
+thread_local uint64_t t_rectsComputed = 0;
+
 // The enabled root canvas on this very object, if any.
 Canvas* RootCanvasOn(const RectTransform& rt) {
   Canvas* c = rt.parts().canvas;
@@ -43,6 +45,39 @@ RectTransform& RectTransform::Of(GameObject& object) {
   if (RectTransform* r = Find(object)) return *r;
   return *object.AddComponent<RectTransform>();
 }
+
+void RectTransform::Awake() {
+  ui_ = &scene().GetSystem<UISystem>();
+  SyncChain();
+  MarkDirty(kLayoutDirty | kGeometryDirty);
+}
+
+// Becoming active: sizes may have changed while it was hidden.
+void RectTransform::OnEnable() { MarkDirty(kLayoutDirty | kGeometryDirty); }
+
+// Hidden or going: the group above loses a child.
+void RectTransform::OnDisable() {
+  if (RectTransform* p = parentRect()) p->MarkDirty(kLayoutDirty);
+}
+
+void RectTransform::OnDestroy() { ui_ = nullptr; }
+
+void RectTransform::OnTransformParentChanged() { MarkDirty(kLayoutDirty | kGeometryDirty); }
+void RectTransform::OnTransformChildrenChanged() { MarkDirty(kLayoutDirty); }
+
+void RectTransform::MarkDirty(uint8_t bits) {
+  if (ui_ && ui_->rebuildDepth_ > 0) {  // see UISystem::RebuildNow
+    bits &= ~kLayoutDirty;
+    if (ui_->quietRebuild_) quietResize_ = true;
+    if (!bits) return;
+  }
+  dirty_ |= bits;
+  if (queued_ || !ui_) return;  // before Awake: Awake marks it
+  queued_ = true;
+  ui_->QueueDirty(*this);
+}
+
+uint64_t RectTransform::RectsComputed() { return t_rectsComputed; }
 
 RectTransform* RectTransform::parentRect() const {
   Transform* p = transform().parent();
@@ -87,6 +122,7 @@ glm::vec2 RectTransform::AnchorReference(const Rect& parent) const {
 }
 
 Rect RectTransform::ComputeRect(const Rect* parent) const {
+  ++t_rectsComputed;
   glm::vec2 size = sizeDelta_;
   if (parent && !RootCanvasOn(*this)) size += parent->size() * (anchorMax_ - anchorMin_);
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -135,8 +171,10 @@ glm::vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(glm::vec2 v) {
   Sync();
+  if (v == anchoredPosition_) return;
   anchoredPosition_ = v;
   Sync();
+  MarkDirty(kLayoutDirty);  // a group above puts it back
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 v) { SetAnchors(v, anchorMax_); }
@@ -148,6 +186,7 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
   anchorMin_ = min;
   anchorMax_ = max;
   Sync();
+  MarkDirty(kLayoutDirty | kGeometryDirty);
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
@@ -155,6 +194,7 @@ void RectTransform::SetPivot(glm::vec2 v) {
   Sync();
   pivot_ = v;
   Sync();
+  MarkDirty(kLayoutDirty | kGeometryDirty);
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
@@ -162,6 +202,7 @@ void RectTransform::SetSizeDelta(glm::vec2 v) {
   Sync();
   sizeDelta_ = v;
   Sync();
+  MarkDirty(kLayoutDirty | kGeometryDirty);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -234,6 +275,13 @@ void UIBehaviour::Awake() {
   registeredWith_ = &rt;
 }
 
+void UIBehaviour::SetLayoutDirty() {
+  if (RectTransform* rt = registeredWith_.Get()) rt->MarkLayoutDirty();
+}
+
+void UIBehaviour::OnEnable() { SetLayoutDirty(); }
+void UIBehaviour::OnDisable() { SetLayoutDirty(); }
+
 void UIBehaviour::OnDestroy() {
   if (RectTransform* rt = registeredWith_.Get()) rt->RemovePart(this);
   registeredWith_.Reset();
@@ -262,7 +310,10 @@ float Canvas::DpToUnits(float dp) const { return Screen::Of(scene()).DpToPixels(
 void Canvas::SetWorldSize(glm::vec2 units, glm::vec2 worldSize) {
   renderMode = RenderMode::WorldSpace;
   RectTransform& rt = rectTransform();
-  rt.sizeDelta_ = units;
+  if (rt.sizeDelta_ != units) {
+    rt.sizeDelta_ = units;
+    rt.MarkDirty(RectTransform::kLayoutDirty | RectTransform::kGeometryDirty);
+  }
   const glm::vec2 scale = worldSize / glm::max(units, glm::vec2(1e-6f));
   transform().SetLocalScale({scale.x, scale.y, 1});
 }
@@ -272,10 +323,19 @@ void Canvas::Awake() {
   if (isRootCanvas()) ApplyScreen(Screen::Of(scene()));
 }
 
-void Canvas::OnEnable() { scene().GetSystem<UISystem>().AddCanvas(this); }
+// A canvas coming or going changes which rects are placed by the screen.
+void Canvas::OnEnable() {
+  UIBehaviour::OnEnable();
+  scene().GetSystem<UISystem>().AddCanvas(this);
+  if (RectTransform* rt = RectTransform::Find(gameObject()))
+    rt->MarkDirty(RectTransform::kLayoutDirty | RectTransform::kGeometryDirty);
+}
 
 void Canvas::OnDisable() {
+  UIBehaviour::OnDisable();
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveCanvas(this);
+  if (RectTransform* rt = RectTransform::Find(gameObject()))
+    rt->MarkDirty(RectTransform::kLayoutDirty | RectTransform::kGeometryDirty);
 }
 
 glm::vec2 Screen::SafeSize() const {
@@ -294,8 +354,11 @@ void Canvas::ApplyScreen(const Screen& screen) {
   RectTransform& rt = rectTransform();
   // The scale follows the whole screen; the canvas covers its safe area.
   const glm::vec2 area = screen.SafeSize();
-  rt.sizeDelta_ = area / s;
-  rt.pivot_ = {0.5f, 0.5f};
+  if (rt.sizeDelta_ != area / s || rt.pivot_ != glm::vec2(0.5f)) {
+    rt.sizeDelta_ = area / s;
+    rt.pivot_ = {0.5f, 0.5f};
+    rt.MarkDirty(RectTransform::kLayoutDirty | RectTransform::kGeometryDirty);
+  }
   Transform& t = transform();
   const glm::vec3 position(screen.SafeMin() + area * 0.5f, 0);
   if (t.position() != position) t.SetPosition(position);

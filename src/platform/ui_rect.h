@@ -95,7 +95,7 @@ class RectTransform final : public Component {
   // Awakes before game components so that element positions are placed
   // (world position = screen pixels) when their creation hooks read them.
   static constexpr int kExecutionOrder = -3000;
-  void Awake() override { SyncChain(); }
+  void Awake() override;
 
   // The RectTransform of an object, added when it has none.
   static RectTransform& Of(GameObject& object);
@@ -160,16 +160,38 @@ class RectTransform final : public Component {
 
   // Brings the Transform's local position in line with the anchored position
   // (taking over a move of the Transform first). Every reader calls it; the
-  // UI system calls it top-down each frame.
+  // UI system calls it top-down below every rect that changed.
   void Sync() const;
   // Sync of the whole chain from the root canvas down (root placed for the
   // current screen); returns this rect. World queries use it.
   Rect SyncChain() const;
 
+  // Tells the frame's layout pass that something this rect's layout depends
+  // on changed (a text, a sprite, a group's spacing): the layout root above it
+  // is rebuilt. The rect's own setters, its children coming and going, an
+  // active or enabled change and the settings of the UI components (see
+  // LayoutInput) call it; a component of the game's own whose reported sizes
+  // change calls it (or LayoutRebuilder::MarkLayoutForRebuild).
+  void MarkLayoutDirty() { MarkDirty(kLayoutDirty); }
+  // Rects computed on this thread so far (every rect() and layout step
+  // counts one per element); the layout pass reports its share.
+  static uint64_t RectsComputed();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTransformParentChanged() override;
+  void OnTransformChildrenChanged() override;
+
  private:
   friend class Canvas;
   friend class UISystem;
   friend class DrivenRectTransformTracker;
+  // kLayoutDirty: rebuild the layout root above this rect. kGeometryDirty:
+  // the rect itself may have moved or resized, so its subtree is synced and
+  // told of size changes.
+  enum DirtyBits : uint8_t { kLayoutDirty = 1, kGeometryDirty = 2 };
+  void MarkDirty(uint8_t bits);
   glm::vec2 AnchorReference(const Rect& parent) const;
   Rect ComputeRect(const Rect* parent) const;
   Rect ParentRectOrEmpty() const;
@@ -184,6 +206,11 @@ class RectTransform final : public Component {
   mutable bool synced_ = false;
   mutable glm::vec2 lastSize_{-1, -1};  // for dimension-change hooks
   uint32_t driven_ = 0;
+  UISystem* ui_ = nullptr;    // from Awake to OnDestroy: where dirty rects are queued
+  uint8_t dirty_ = 0;         // DirtyBits not yet served by the layout pass
+  bool queued_ = false;       // in the UI system's dirty list
+  bool quietResize_ = false;  // resized by its own elements' rebuild: no layout follows
+  uint32_t walked_ = 0;       // the last layout round that synced this rect
   Parts parts_;
 };
 
@@ -204,17 +231,52 @@ class DrivenRectTransformTracker {
 // how the canvas finds graphics, groups, buttons and layout parts without
 // searching components every frame. Overrides of Awake and OnDestroy call
 // the base first. Destroy a RectTransform only with its object.
+//
+// Enabling or disabling one marks its rect's layout dirty; overrides of
+// OnEnable and OnDisable call the base too.
 class UIBehaviour : public Component {
  public:
   RectTransform& rectTransform() const;  // added on first use if the object has none
   // Called (during the frame's UI pass) when this object's rect changed size.
   virtual void OnRectTransformDimensionsChange() {}
+  // Marks the rect this component registered with for a layout rebuild
+  // (nothing before Awake: a new rect is laid out anyway).
+  void SetLayoutDirty();
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   Ref<RectTransform> registeredWith_;
+};
+
+// A setting of a UI component that feeds the layout (a text's font size, an
+// image's sprite, a group's spacing). It reads like the plain value; giving
+// it a different value marks the owner's rect for a layout rebuild, so the
+// frame's layout pass revisits only what changed. Members of a compound
+// value are read through ->, and the whole value is assigned at once
+// (`group->m_Padding = {10, 10, 10, 10}`).
+template <class T>
+class LayoutInput {
+ public:
+  LayoutInput(UIBehaviour* owner, T value) : owner_(owner), value_(value) {}
+  LayoutInput(const LayoutInput&) = delete;
+  LayoutInput& operator=(const LayoutInput& other) { return *this = other.value_; }
+  LayoutInput& operator=(const T& value) {
+    if (value_ == value) return *this;
+    value_ = value;
+    owner_->SetLayoutDirty();
+    return *this;
+  }
+  operator const T&() const { return value_; }
+  const T& get() const { return value_; }
+  const T* operator->() const { return &value_; }
+
+ private:
+  UIBehaviour* owner_;
+  T value_;
 };
 
 // ---------------------------------------------------------------- canvas --

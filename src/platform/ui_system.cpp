@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/ui.h"
 
@@ -86,6 +87,8 @@ void UISystem::RemoveEventSystem(EventSystem* e) { std::erase(eventSystems_, e);
 // The last one enabled: it is kept last in the list.
 EventSystem* UISystem::CurrentEventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.back(); }
 
+void UISystem::QueueDirty(RectTransform& rect) { dirty_.push_back(&rect); }
+
 void UISystem::QueueRebuild(RectTransform& root) {
   for (const auto& r : rebuildQueue_)
     if (r.Get() == &root) return;
@@ -132,15 +135,21 @@ void UISystem::ApplyScreens() {
 // ------------------------------------------------------------------ layout --
 
 void UISystem::DimensionWalk(RectTransform& rect, const Rect* parent) {
+  rect.walked_ = walkRound_;
+  const bool quiet = std::exchange(rect.quietResize_, false);
   rect.SyncWith(parent);
   const Rect r = rect.ComputeRect(parent);
   if (rect.lastSize_ != r.size()) {
     const bool first = rect.lastSize_.x < 0;
     rect.lastSize_ = r.size();
-    if (!first)
+    if (!first) {
+      // Whatever was laid out from this size (its own group or fitter, a
+      // text that wraps at its width, the group it sits in) is laid out again.
+      if (!quiet) AddRoot(LayoutRebuilder::LayoutRootOf(rect));
       // By index: a hook may add components (and so parts) to this object.
       for (size_t i = 0; i < rect.parts_.behaviours.size(); ++i)
         if (UIBehaviour* b = rect.parts_.behaviours[i]; Live(b)) b->OnRectTransformDimensionsChange();
+    }
   }
   const Transform& t = rect.transform();
   for (size_t i = 0; i < t.childCount(); ++i) {
@@ -155,6 +164,51 @@ void UISystem::DetectDimensionChanges() {
     if (Live(c)) DimensionWalk(c->rectTransform(), nullptr);
 }
 
+namespace {
+
+// The enabled root canvas on this very object, if any.
+bool IsRootCanvasRect(const RectTransform& rt) {
+  const Canvas* c = rt.parts().canvas;
+  return Live(c) && c->isRootCanvas();
+}
+
+// Drawn: every object from this one up to an enabled canvas has a rect.
+bool InCanvasTree(const RectTransform& rect) {
+  for (const RectTransform* r = &rect; r; r = r->parentRect())
+    if (Live(r->parts().canvas)) return true;
+  return false;
+}
+
+}  // namespace
+
+// A dirty rect and its subtree, as the canvas walk would see them.
+void UISystem::WalkDirty(RectTransform& rect) {
+  if (rect.walked_ == walkRound_) return;
+  if (!rect.gameObject().activeInHierarchy() || !InCanvasTree(rect)) {
+    rect.quietResize_ = false;
+    return;
+  }
+  if (IsRootCanvasRect(rect)) return DimensionWalk(rect, nullptr);
+  const RectTransform* parent = rect.parentRect();
+  if (!parent) return DimensionWalk(rect, nullptr);
+  const Rect pr = parent->rect();
+  DimensionWalk(rect, &pr);
+}
+
+// Moves the marked rects into this round's batch, outer ones first.
+void UISystem::TakeDirty() {
+  batch_.clear();
+  for (const auto& ref : dirty_) {
+    RectTransform* rt = ref.Get();
+    if (!rt) continue;
+    batch_.push_back({ref, Depth(rt->transform()), rt->dirty_});
+    rt->dirty_ = 0;
+    rt->queued_ = false;
+  }
+  dirty_.clear();
+  std::sort(batch_.begin(), batch_.end(), [](const DirtyEntry& a, const DirtyEntry& b) { return a.depth < b.depth; });
+}
+
 void UISystem::AddRoot(RectTransform* root) {
   if (!root) return;
   for (const auto& r : rebuilding_)
@@ -164,20 +218,33 @@ void UISystem::AddRoot(RectTransform* root) {
 
 void UISystem::UpdateLayout() {
   layoutFrame_ = scene_.time().frameCount;
+  const uint64_t rectsBefore = RectTransform::RectsComputed();
   SortCanvases();
   ApplyScreens();
-  DetectDimensionChanges();
-  // Rebuilding changes sizes, and size hooks may ask for more rebuilds:
-  // serve them in the same frame, a few rounds at most.
-  for (int round = 0; round < 4; ++round) {
+  // Rebuilding changes sizes (so marks rects again), and size hooks may ask
+  // for more rebuilds: serve them in the same frame, a few rounds at most;
+  // what is left waits for the next pass. A rebuild that changes nothing
+  // marks nothing, so a settled layout stops.
+  constexpr int kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool everything = layoutEverything && round == 0;
+    if (dirty_.empty() && rebuildQueue_.empty() && !everything) break;
+    ++walkRound_;
+    TakeDirty();
     rebuilding_.clear();
-    if (round == 0)
+    if (everything) {
+      DetectDimensionChanges();
       for (const auto& ref : layoutControllers_)
         if (Component* c = ref.Get(); Live(c))
           if (RectTransform* rt = RectTransform::Find(c->gameObject())) AddRoot(LayoutRebuilder::LayoutRootOf(*rt));
+    }
+    for (const DirtyEntry& e : batch_)
+      if (RectTransform* rt = e.rect.Get(); rt && (e.bits & RectTransform::kGeometryDirty)) WalkDirty(*rt);
+    for (const DirtyEntry& e : batch_)
+      if (RectTransform* rt = e.rect.Get(); rt && (e.bits & RectTransform::kLayoutDirty))
+        AddRoot(LayoutRebuilder::LayoutRootOf(*rt));
     for (const auto& ref : rebuildQueue_) AddRoot(ref.Get());
     rebuildQueue_.clear();
-    if (rebuilding_.empty()) break;
     // Outer layouts first: they size the inner roots.
     for (size_t i = 1; i < rebuilding_.size(); ++i)
       for (size_t j = i; j > 0 && rebuilding_[j].Get() && rebuilding_[j - 1].Get() &&
@@ -186,8 +253,9 @@ void UISystem::UpdateLayout() {
         std::swap(rebuilding_[j], rebuilding_[j - 1]);
     for (size_t i = 0; i < rebuilding_.size(); ++i)
       if (RectTransform* root = rebuilding_[i].Get()) RebuildNow(*root);
-    DetectDimensionChanges();
   }
+  batch_.clear();
+  layoutWork_.rects += RectTransform::RectsComputed() - rectsBefore;
 }
 
 // ------------------------------------------------------------- draw lists --

@@ -48,8 +48,26 @@ class UISystem : public SceneSystem {
   // Layout (if not yet run this frame) and this frame's draw lists. Runs
   // once per frame: a second call in the same frame does nothing.
   void Prepare();
-  // Runs the layout pass now (queued and per-frame roots), without drawing.
+  // Runs the layout pass now, without drawing. Only what changed since the
+  // last pass is visited: the rects marked dirty (RectTransform::
+  // MarkLayoutDirty; their setters, hierarchy, activity and the components'
+  // LayoutInput settings mark them) are synced with their subtrees, and the
+  // layout roots above them, above every rect whose size changed and those
+  // asked for by LayoutRebuilder are rebuilt. A pass in which nothing
+  // changed computes no rect.
   void UpdateLayout();
+
+  // What the layout passes did so far: layout roots rebuilt, and rects
+  // computed (each rect() or layout step of an element counts one).
+  struct LayoutWork {
+    uint64_t rebuilds = 0;
+    uint64_t rects = 0;
+  };
+  const LayoutWork& layoutWork() const { return layoutWork_; }
+  // true: every pass also syncs every canvas and rebuilds every enabled
+  // layout group and fitter, as if everything had changed (to compare with
+  // when a layout looks stale; slower).
+  bool layoutEverything = false;
   // One list per enabled root canvas in drawing order (lowest sorting order
   // first); prepares this frame's lists if that has not happened yet.
   std::span<const UIDrawList> DrawLists();
@@ -72,6 +90,7 @@ class UISystem : public SceneSystem {
   void RemoveEventSystem(EventSystem* e);
   EventSystem* CurrentEventSystem() const;
   void QueueRebuild(RectTransform& root);
+  void QueueDirty(RectTransform& rect);  // called once per rect until the pass serves it
   void RebuildNow(RectTransform& root);
 
  private:
@@ -80,6 +99,8 @@ class UISystem : public SceneSystem {
   bool HierarchyLess(const Transform& a, const Transform& b);
   void DetectDimensionChanges();
   void DimensionWalk(RectTransform& rect, const Rect* parent);
+  void WalkDirty(RectTransform& rect);
+  void TakeDirty();
   void AddRoot(RectTransform* root);
   void BuildDrawLists();
   void DrawNode(Transform& t, const Rect* parent, float alpha, int16_t clip, UIDrawList& list, UIMeshBuilder& builder);
@@ -93,6 +114,20 @@ class UISystem : public SceneSystem {
   std::vector<Ref<Component>> layoutControllers_;  // enabled groups and fitters
   std::vector<Ref<RectTransform>> rebuildQueue_;
   std::vector<Ref<RectTransform>> rebuilding_;
+  std::vector<Ref<RectTransform>> dirty_;  // marked since the last round took them
+  struct DirtyEntry {
+    Ref<RectTransform> rect;
+    int depth;
+    uint8_t bits;
+  };
+  std::vector<DirtyEntry> batch_;  // this round's dirty rects, outer first
+  uint32_t walkRound_ = 0;         // stamps the rects synced in a round
+  LayoutWork layoutWork_;
+  // While a rebuild runs, the rects it changes are only synced afterwards;
+  // its root is laid out again when a size really changed (see RebuildNow).
+  friend class RectTransform;
+  int rebuildDepth_ = 0;
+  bool quietRebuild_ = false;  // the running rebuild's root has no layout controller
   std::vector<WorldText*> worldTexts_;
   std::vector<Selectable*> selectables_;
   std::vector<EventSystem*> eventSystems_;

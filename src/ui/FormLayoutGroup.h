@@ -19,9 +19,9 @@ namespace oreworks {
 
 class FormLayoutGroup : public platform::LayoutGroup {
  public:
-  float labelWidth = 0.3f;     // fraction of the inner width
-  float horizontalGap = 0.1f;  // fraction of the inner width
-  float verticalGap = 0;       // units between rows
+  platform::LayoutInput<float> labelWidth{this, 0.3f};     // fraction of the inner width
+  platform::LayoutInput<float> horizontalGap{this, 0.1f};  // fraction of the inner width
+  platform::LayoutInput<float> verticalGap{this, 0};       // units between rows
 
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;

@@ -685,3 +685,22 @@ TEST_F(Island, BuyingATileSwitchesItsNavigationAreaOn) {
   EXPECT_TRUE(nav.IsAreaEnabled(key));
   EXPECT_TRUE(nav.CalculatePath(start, there, corners));
 }
+
+// The UI is laid out only where something changed: an idle island (HUD,
+// price labels, signs) costs the layout pass nothing, and a changed money
+// label lays out again only what holds it.
+TEST_F(Island, AnIdleIslandLaysNothingOutAndAChangedLabelOnlyWhatHoldsIt) {
+  platform::UISystem& ui = scene->GetSystem<platform::UISystem>();
+  Frames(60);
+  const platform::UISystem::LayoutWork settled = ui.layoutWork();
+  Frames(30);
+  EXPECT_EQ(ui.layoutWork().rebuilds, settled.rebuilds);
+  EXPECT_EQ(ui.layoutWork().rects, settled.rects) << "no rect computed by the layout in an idle frame";
+
+  Currency("money")->SetAmmount(Currency("money")->Ammount() + 12345);
+  Frames(1);
+  EXPECT_GT(ui.layoutWork().rebuilds, settled.rebuilds) << "the new label is laid out";
+  const platform::UISystem::LayoutWork changed = ui.layoutWork();
+  Frames(10);
+  EXPECT_EQ(ui.layoutWork().rects, changed.rects) << "and settles at once";
+}
