@@ -16,29 +16,44 @@ constexpr glm::vec3 kSideNormal[kDirectionCount] = {{0, 0, 1}, {1, 0, 0}, {0, 0,
 
 }  // namespace
 
-std::optional<glm::vec3> SeaAmbience::NearestShore(const glm::vec3& point) const {
-  const float half = tileSize / 2;
-  std::optional<glm::vec3> best;
-  float bestDistance = 0;
+void SeaAmbience::FindShore() const {
+  shore_.clear();
   for (const platform::Ref<TileController>& ref : tiles) {
     const TileController* tile = ref.Get();
     if (!tile || !tile->Unlocked()) continue;
-    const glm::vec3 centre = tile->transform().position();
     for (size_t side = 0; side < kDirectionCount; ++side) {
       const TileController* next = tile->Neighbors()[side].Get();
-      if (next && next->Unlocked()) continue;
-      // The side is a segment through centre + normal × half, along the tangent.
-      const glm::vec3 normal = kSideNormal[side];
-      const glm::vec3 tangent{normal.z, 0, -normal.x};
-      const glm::vec3 middle = centre + normal * half;
-      const float along = std::clamp(glm::dot(point - middle, tangent), -half, half);
-      glm::vec3 shore = middle + tangent * along;
-      shore.y = point.y;
-      const float d = glm::distance(shore, point);
-      if (!best || d < bestDistance) {
-        best = shore;
-        bestDistance = d;
-      }
+      if (!next || !next->Unlocked()) shore_.push_back({ref, uint8_t(side)});
+    }
+  }
+  shoreSeen_ = TileController::Version();
+  goneSeen_ = platform::ObjectRegistry::Unregistered();
+  shoreOf_ = tiles.data();
+  shoreCount_ = tiles.size();
+}
+
+std::optional<glm::vec3> SeaAmbience::NearestShore(const glm::vec3& point) const {
+  if (shoreSeen_ != TileController::Version() || goneSeen_ != platform::ObjectRegistry::Unregistered() ||
+      shoreOf_ != tiles.data() || shoreCount_ != tiles.size())
+    FindShore();
+  const float half = tileSize / 2;
+  std::optional<glm::vec3> best;
+  float bestDistance = 0;
+  for (const Side& s : shore_) {
+    const TileController* tile = s.tile.Get();
+    if (!tile) continue;
+    const glm::vec3 centre = tile->transform().position();
+    // The side is a segment through centre + normal × half, along the tangent.
+    const glm::vec3 normal = kSideNormal[s.side];
+    const glm::vec3 tangent{normal.z, 0, -normal.x};
+    const glm::vec3 middle = centre + normal * half;
+    const float along = std::clamp(glm::dot(point - middle, tangent), -half, half);
+    glm::vec3 shore = middle + tangent * along;
+    shore.y = point.y;
+    const float d = glm::distance(shore, point);
+    if (!best || d < bestDistance) {
+      best = shore;
+      bestDistance = d;
     }
   }
   return best;

@@ -40,6 +40,21 @@ class SeaAmbience : public platform::Component {
 
   void LateUpdate() override;
   void OnDisable() override;
+
+ private:
+  // The sides of unlocked tiles that face the water, in the order of `tiles`,
+  // found again only after a tile changed (TileController::Version()) or
+  // some object went away (a neighbour destroyed leaves water behind).
+  struct Side {
+    platform::Ref<TileController> tile;
+    uint8_t side;
+  };
+  void FindShore() const;
+  mutable std::vector<Side> shore_;
+  mutable uint64_t shoreSeen_ = 0;
+  mutable uint64_t goneSeen_ = 0;          // platform::ObjectRegistry::Unregistered() then
+  mutable const void* shoreOf_ = nullptr;  // tiles.data() the sides were found in
+  mutable size_t shoreCount_ = 0;          // tiles.size() then
 };
 
 }  // namespace oreworks

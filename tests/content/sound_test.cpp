@@ -198,6 +198,25 @@ TEST_F(IslandSound, TheSeaPlaysFromTheNearestShore) {
     else
       EXPECT_GT(glm::distance(*shore, centre), world.tileSize * 0.5f + 1e-3f);
   }
+  // A tile bought at the water moves the shore out: the side it shares with
+  // the land is water no more.
+  TileController* bought = nullptr;
+  glm::vec3 nearSide{0};
+  for (const platform::Ref<TileController>& ref : sea->tiles) {
+    TileController* tile = ref.Get();
+    if (!tile || tile->Unlocked() || bought) continue;
+    for (const auto& n : tile->Neighbors())
+      if (const TileController* land = n.Get(); land && land->Unlocked()) {
+        bought = tile;
+        // Half a unit inside the land, before the shared side.
+        const glm::vec3 to = tile->transform().position() - land->transform().position();
+        nearSide = land->transform().position() + to * ((world.tileSize * 0.5f - 0.5f) / glm::length(to));
+      }
+  }
+  ASSERT_NE(bought, nullptr);
+  EXPECT_NEAR(glm::distance(*sea->NearestShore(nearSide), nearSide), 0.5f, 1e-3f);
+  bought->Unlocked(true);
+  EXPECT_GT(glm::distance(*sea->NearestShore(nearSide), nearSide), 0.5f + 1e-3f);
   // The loop follows the listener, offset towards the water.
   Run(0.3);
   ASSERT_TRUE(audio->IsPlaying(sea->voice));
