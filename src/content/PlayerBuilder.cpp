@@ -120,6 +120,7 @@ void SetUpPlayerCollisions(Scene& scene) {
   Physics::IgnoreLayerCollision(scene, PlayerLayer(), OreLayer());
   Physics::IgnoreLayerCollision(scene, PlayerLayer(), RockLayer());
   Physics::IgnoreLayerCollision(scene, CollectorLayer(), RockLayer());
+  Physics::IgnoreLayerCollision(scene, CollectorLayer(), PlayerLayer());
 }
 
 PlayerController* BuildPlayer(Scene& scene, const WorldData& world, const Economy& economy) {

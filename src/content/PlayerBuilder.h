@@ -26,7 +26,7 @@ inline constexpr float kPlayerHeight = 2.0f;
 // character never falls, so the ground only holds up ore and rocks), the ore
 // pieces and the rock pieces: it meets walls, blockers, stalls and the zones.
 // The ore collector is a child on a layer of its own, which notices ore but
-// not the rocks falling past it.
+// neither the rocks falling past it nor the player's own capsule.
 int PlayerLayer();
 int CollectorLayer();
 void SetUpPlayerCollisions(platform::Scene& scene);  // once per scene
