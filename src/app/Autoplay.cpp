@@ -47,8 +47,21 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr float kMineStandDistance = 2.0f;  // world units from a mine's centre to where the bot stands
 constexpr float kTileStandInset = 0.8f;     // world units inside the neighbour tile from the shared edge
 constexpr double kOreWaitSeconds = 2.5;     // after a mine is exhausted, at most this long for its ore
-constexpr float kSellValue = 24;            // money worth of ore that makes a trip to the trade post worth it
 constexpr float kRideGain = 6;              // world units of walking a ride must save to be taken
+constexpr double kNoPathSeconds = 3;        // the map finding no way there this long drops the goal
+
+// Kinds of things the bot likes more or less (the first key of Liking).
+enum LikingOf { kLikeMine, kLikeTile, kLikeSite, kLikeStorage };
+
+// splitmix64: small, fast and the same on every platform.
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+double Unit(uint64_t bits) { return double(bits >> 11) * 0x1.0p-53; }  // [0, 1)
 
 glm::vec2 XZ(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -74,14 +87,36 @@ Rect ScreenRectOf(GameObject* go) {
 
 }  // namespace
 
+AutoplayTemperament AutoplayTemperament::FromSeed(uint64_t seed) {
+  uint64_t state = seed ^ 0x6f7265776f726b73ull;
+  auto between = [&state](float low, float high) { return low + float(Unit(SplitMix(state))) * (high - low); };
+  AutoplayTemperament t;
+  t.sellValue = between(16, 40);
+  t.storageShare = between(0.35f, 0.7f);
+  t.hesitation = between(0.1f, 0.6f);
+  t.taste = between(0.05f, 0.25f);
+  t.wobbleDegrees = between(0, 8);
+  t.favouriteUpgrade = int(SplitMix(state) % 3);
+  return t;
+}
+
 struct AutoplayBot::Listeners {
   EventLink<> collected;
   std::vector<EventLink<IdleFramework::UpgradeController&>> upgrades;
   std::vector<EventLink<>> mines;
 };
 
-AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world)
-    : scene_(scene), world_(world), map_(scene, world), listeners_(std::make_unique<Listeners>()) {
+AutoplayBot::AutoplayBot(Scene& scene, const WorldData& world, uint64_t seed)
+    : scene_(scene),
+      world_(world),
+      temperament_(AutoplayTemperament::FromSeed(seed)),
+      random_(seed * 0x2545F4914F6CDD1Dull + 1),
+      map_(scene, world),
+      listeners_(std::make_unique<Listeners>()) {
+  wobblePhase_ = float(Roll() * 6.283185307);
+  wobbleRate_ = float(0.4 + Roll());
+  likingSalt_ = SplitMix(random_);
+  upgradeTurn_ = temperament_.favouriteUpgrade;
   player_ = scene.FindObjectOfType<PlayerController>();
   // Every currency but money is something to mine or trade, whatever the world defines.
   for (const CurrencyData& c : world.currencies)
@@ -236,6 +271,32 @@ int AutoplayBot::OreIndex(const std::string& currency) const {
   return -1;
 }
 
+double AutoplayBot::Roll() { return Unit(SplitMix(random_)); }
+
+float AutoplayBot::Liking(int kind, size_t index) const {
+  uint64_t state = likingSalt_ ^ (uint64_t(kind) << 56) ^ (uint64_t(index) * 0x9E3779B97F4A7C15ull);
+  return 1 + temperament_.taste * float(2 * Unit(SplitMix(state)) - 1);
+}
+
+bool AutoplayBot::GaveUpOn(ObjectId object, glm::vec2 target) const {
+  const double now = Now();
+  for (const GaveUp& g : gaveUp_)
+    if (g.until > now &&
+        (object.IsNull() ? g.object.IsNull() && glm::distance(g.target, target) < 1 : g.object == object))
+      return true;
+  return false;
+}
+
+// The goal cannot be got to from here: drop it and leave it alone for a while.
+void AutoplayBot::GiveUp() {
+  const double now = Now();
+  std::erase_if(gaveUp_, [now](const GaveUp& g) { return g.until <= now; });
+  gaveUp_.push_back({plan_.object, plan_.target, now + kRetrySeconds});
+  plan_ = {};
+  path_.clear();
+  StopSteering();
+}
+
 float AutoplayBot::SavedFor(const std::string& currency) const {
   const int i = OreIndex(currency);
   return i < 0 ? 0 : saved_[size_t(i)];
@@ -383,11 +444,14 @@ bool AutoplayBot::HandleUi() {
     Tap(ScreenRectOf(levelUp).center());
     return true;
   }
+  // Its favourite half the time, else the next in turn; the first of them it can afford.
+  const int first = Roll() < 0.5 ? temperament_.favouriteUpgrade : upgradeTurn_;
   for (int i = 0; i < 3 && !SavingForWonder(); ++i) {
-    GameObject* go = upgradeButtons_[(upgradeTurn_ + i) % 3].Get();
+    const int which = (first + i) % 3;
+    GameObject* go = upgradeButtons_[which].Get();
     Button* button = go ? go->GetComponent<Button>() : nullptr;
     if (!button || !button->IsInteractable()) continue;
-    upgradeTurn_ = (upgradeTurn_ + i + 1) % 3;
+    if (which == upgradeTurn_) upgradeTurn_ = (which + 1) % 3;
     Tap(ScreenRectOf(go).center());
     return true;
   }
@@ -400,10 +464,10 @@ bool AutoplayBot::HandleUi() {
 bool AutoplayBot::ChooseStorage(Plan& plan) const {
   const glm::vec2 me = PlayerXZ();
   float best = -1;
-  for (const auto& ref : storages_) {
-    StorageController* st = ref.Get();
+  for (size_t k = 0; k < storages_.size(); ++k) {
+    StorageController* st = storages_[k].Get();
     Transform* zone = st ? st->transform().Find(kStorageZonePath) : nullptr;
-    if (!zone || !zone->gameObject().activeInHierarchy()) continue;
+    if (!zone || !zone->gameObject().activeInHierarchy() || GaveUpOn(st->Id(), {})) continue;
     float held = 0;
     bool full = false;
     for (const auto& entry : st->ammounts) {
@@ -411,9 +475,9 @@ bool AutoplayBot::ChooseStorage(Plan& plan) const {
       full = full || (st->Capacity() > 0 && entry.ammount >= st->Capacity());
     }
     const bool hire = CanHire(*st);
-    if (!hire && !full && held < std::max(6.f, st->Capacity() * 0.5f)) continue;
+    if (!hire && !full && held < std::max(6.f, st->Capacity() * temperament_.storageShare)) continue;
     const glm::vec2 stand = XZ(zone->position());
-    const float score = (hire ? 100.f : 0.f) + held - glm::distance(me, stand) * 0.1f;
+    const float score = (hire ? 100.f : 0.f) + held * Liking(kLikeStorage, k) - glm::distance(me, stand) * 0.1f;
     if (score <= best || !map_.Walkable(stand)) continue;
     best = score;
     plan = {Goal::Storage, stand, 0.6f, st->Id()};
@@ -424,9 +488,10 @@ bool AutoplayBot::ChooseStorage(Plan& plan) const {
 bool AutoplayBot::ChooseTile(Plan& plan) const {
   const glm::vec2 me = PlayerXZ();
   float best = 1e30f;
-  for (const auto& ref : unlocks_) {
-    TileUnlockInteractionTrigger* t = ref.Get();
-    if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy()) continue;
+  for (size_t k = 0; k < unlocks_.size(); ++k) {
+    TileUnlockInteractionTrigger* t = unlocks_[k].Get();
+    if (!t || t->Unlocked() || !t->costContainer || !t->costContainer->activeInHierarchy() || GaveUpOn(t->Id(), {}))
+      continue;
     CurrencyController* c = t->Currency();
     if (!c || c->CurrentAmmount() < t->cost) continue;
     if (siteMoney_ > 0 && c->Id() == "money") continue;  // the site first
@@ -441,7 +506,7 @@ bool AutoplayBot::ChooseTile(Plan& plan) const {
       if (!n || !n->Unlocked()) continue;
       const glm::vec2 dir{float(side.x), -float(side.y)};  // a row up is north (+Z)
       const glm::vec2 stand = center + dir * (world_.tileSize * 0.5f + kTileStandInset);
-      const float score = worth * 4 + glm::distance(me, stand);
+      const float score = (worth * 4 + glm::distance(me, stand)) * Liking(kLikeTile, k);
       if (score >= best || !map_.Walkable(stand)) continue;
       best = score;
       plan = {Goal::Tile, stand, 0.35f, t->Id()};
@@ -453,16 +518,16 @@ bool AutoplayBot::ChooseTile(Plan& plan) const {
 bool AutoplayBot::ChooseSite(Plan& plan) const {
   const glm::vec2 me = PlayerXZ();
   float best = 1e30f;
-  for (const auto& ref : sites_) {
-    BuildController* site = ref.Get();
-    if (!site || !SiteOpen(*site) || !SiteAffordable(*site)) continue;
+  for (size_t k = 0; k < sites_.size(); ++k) {
+    BuildController* site = sites_[k].Get();
+    if (!site || !SiteOpen(*site) || !SiteAffordable(*site) || GaveUpOn(site->Id(), {})) continue;
     if (SavingForWonder()) {
       bool money = false;
       for (const auto& entry : site->Costs()) money = money || (entry.currency && entry.currency->Id() == "money");
       if (money) continue;
     }
     const glm::vec2 zone = XZ(site->transform().Find(kSiteZonePath)->position());
-    const float distance = glm::distance(me, zone);
+    const float distance = glm::distance(me, zone) * Liking(kLikeSite, k);
     if (distance >= best || !map_.Walkable(zone)) continue;
     best = distance;
     plan = {Goal::Site, zone, 0.5f, site->Id()};
@@ -489,7 +554,7 @@ bool AutoplayBot::ChooseTrade(Plan& plan) const {
       for (const auto& entry : site->Costs())
         if (entry.currency && entry.currency->Id() == "money" && entry.ammount > 0)
           cheapest = std::min(cheapest, entry.ammount);
-  if (value < kSellValue && Held("money") + value < cheapest) return false;
+  if (value < temperament_.sellValue && Held("money") + value < cheapest) return false;
   const glm::vec2 me = PlayerXZ();
   float best = 1e30f;
   for (const TradePostData& post : world_.tradePosts) {
@@ -502,6 +567,7 @@ bool AutoplayBot::ChooseTrade(Plan& plan) const {
     platform::ObjectId id{};
     for (const auto& ref : trades_)
       if (ref && glm::distance(XZ(ref->transform().position()), origin) < 0.5f) id = ref->Id();
+    if (GaveUpOn(id, zone)) continue;
     best = glm::distance(me, zone);
     plan = {Goal::Trade, zone, 0.8f, id};
   }
@@ -511,10 +577,10 @@ bool AutoplayBot::ChooseTrade(Plan& plan) const {
 bool AutoplayBot::ChooseMine(Plan& plan) const {
   const glm::vec2 me = PlayerXZ();
   float best = -1;
-  for (const auto& ref : mines_) {
-    MineController* mine = ref.Get();
+  for (size_t k = 0; k < mines_.size(); ++k) {
+    MineController* mine = mines_[k].Get();
     if (!mine || !mine->gameObject().activeInHierarchy() || mine->CurrentHits() <= 0 || !mine->Unlocked() ||
-        !mine->Currency())
+        !mine->Currency() || GaveUpOn(mine->Id(), {}))
       continue;
     const glm::vec2 c = XZ(mine->transform().position());
     const std::string& id = mine->Currency()->Id();
@@ -534,7 +600,7 @@ bool AutoplayBot::ChooseMine(Plan& plan) const {
       stand = p;
     }
     if (standDistance >= 1e9f) continue;
-    const float score = worth / (standDistance + 6);
+    const float score = worth / (standDistance + 6) * Liking(kLikeMine, k);
     if (score <= best) continue;
     best = score;
     plan = {Goal::Mine, stand, 0.45f, mine->Id()};
@@ -557,7 +623,7 @@ bool AutoplayBot::ChooseVisit(Plan& plan) const {
   const WonderUnlockController* w = wonder_.Get();
   if (wonderVisited_ || !w || !w->gameObject().activeInHierarchy()) return false;
   const Transform* zone = w->transform().Find("Hint Zone");
-  if (!zone || !map_.Walkable(XZ(zone->position()))) return false;
+  if (!zone || !map_.Walkable(XZ(zone->position())) || GaveUpOn({}, XZ(zone->position()))) return false;
   plan = {Goal::Visit, XZ(zone->position()), 0.5f, {}};
   return true;
 }
@@ -568,7 +634,7 @@ bool AutoplayBot::ChooseRide(const Plan& goal, Plan& plan) const {
   const float direct = glm::distance(me, goal.target);
   for (const auto& ref : stations_) {
     RailwayStationController* st = ref.Get();
-    if (!st || !st->unlocked || !st->IsInteractable() || !st->cartTrigger) continue;
+    if (!st || !st->unlocked || !st->IsInteractable() || !st->cartTrigger || GaveUpOn(st->Id(), {})) continue;
     const RailwayStationController* end = st->endStation.Get();
     const Transform* land = end ? end->LeavePosition() : nullptr;
     if (!land) continue;
@@ -647,6 +713,11 @@ void AutoplayBot::Decide() {
   const double now = Now();
   if (same && plan_.goal != Goal::Mine) return;
   plan_ = next;
+  likingSalt_ = SplitMix(random_);
+  if (plan_.goal != Goal::Wait) hesitateUntil_ = now + temperament_.hesitation * 2 * Roll();
+  closest_ = 1e9f;
+  closerTime_ = now;
+  noPathSince_ = -1;
   rodeThisPlan_ = false;
   exhaustedTime_ = -1;
   oreInFlight_ = plan_.goal == Goal::Mine;
@@ -698,6 +769,16 @@ void AutoplayBot::Walk() {
     StopSteering();
     return;
   }
+  if (now < hesitateUntil_) {  // a moment's thought before setting off
+    closerTime_ = now;
+    StopSteering();
+    return;
+  }
+  if (distance < closest_ - 0.25f) {
+    closest_ = distance;
+    closerTime_ = now;
+  }
+  if (now - closerTime_ > kGiveUpSeconds || (noPathSince_ >= 0 && now - noPathSince_ > kNoPathSeconds)) return GiveUp();
   if (now < sidestepUntil_) return Steer(sidestep_, 1);
   if (distance < bestDistance_ - 0.25f) {
     bestDistance_ = distance;
@@ -717,6 +798,10 @@ void AutoplayBot::Walk() {
     path_ = map_.FindPath(me, plan_.target);
     pathIndex_ = 0;
     planTime_ = now;
+    if (!path_.empty())
+      noPathSince_ = -1;
+    else if (noPathSince_ < 0)
+      noPathSince_ = now;
     if (path_.empty()) path_.push_back(plan_.target);
   }
   while (pathIndex_ + 1 < path_.size() && glm::distance(me, path_[pathIndex_]) < 0.4f) ++pathIndex_;
@@ -727,7 +812,11 @@ void AutoplayBot::Walk() {
   if (glm::length(to) < 1e-4f) return;
   const bool last = aim + 1 == path_.size();
   const float strength = last ? std::clamp(distance / 1.2f + 0.2f, 0.2f, 1.f) : 1.f;
-  Steer(glm::normalize(to), strength);
+  // The thumb strays a little to either side of the way, slowly.
+  const float stray = glm::radians(temperament_.wobbleDegrees) * std::sin(wobblePhase_ + float(now) * wobbleRate_);
+  const glm::vec2 way = glm::normalize(to);
+  Steer({way.x * std::cos(stray) - way.y * std::sin(stray), way.x * std::sin(stray) + way.y * std::cos(stray)},
+        strength);
 }
 
 // --------------------------------------------------------------- frame --

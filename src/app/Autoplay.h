@@ -28,9 +28,22 @@
 // | money                                       | until it holds the amount                       |
 // | ... asks for an ore                         | keeps that much of the ore (sells none of it)   |
 // Walking follows AutoplayMap paths; a bot that stops making progress
-// re-plans and sidesteps. Main thread only; one bot per scene.
+// re-plans and sidesteps. A goal it cannot get to (no path there, or no step
+// closer for kGiveUpSeconds) is dropped, and that mine, tile or place is left
+// out of its choices for kRetrySeconds; then it is tried again.
+//
+// No two players play alike: the seed gives the bot a temperament (see
+// AutoplayTemperament) and drives its small moment-to-moment differences:
+// | a new goal is set                | it pauses a moment first (its hesitation, varied each time) |
+// | goals score nearly the same      | its liking of each mine, tile, site and storage tips the    |
+// |                                  | choice (redrawn with every new goal)                        |
+// | the level-up popup offers more   | its favourite upgrade half the time, else the next in turn  |
+// | than one affordable upgrade      |                                                             |
+// | walking                          | its thumb strays a little on the joystick                   |
+// The same seed always plays the same game. Main thread only; one bot per scene.
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +88,17 @@ struct AutoplayState {
   int buildingsCompleted = 0;  // construction sites whose building stands (Ready)
 };
 
+// How one player differs from another, drawn once from the bot's seed.
+struct AutoplayTemperament {
+  float sellValue = 24;       // money worth of ore that makes a trip to the trade post worth it
+  float storageShare = 0.5f;  // share of a storage's capacity that makes emptying it worth a walk
+  float hesitation = 0.3f;    // mean seconds of pause before setting off for a new goal
+  float taste = 0.1f;         // how far its liking of a mine, tile, site or storage strays (share of the score)
+  float wobbleDegrees = 3;    // how far its thumb strays from the way on the joystick
+  int favouriteUpgrade = 0;   // 0 mining speed, 1 mining prowess, 2 walking speed
+  static AutoplayTemperament FromSeed(uint64_t seed);
+};
+
 struct AutoplayReport {
   AutoplayState state;  // at the end
   AutoplayState start;  // after the first frame (what a resumed run found)
@@ -104,7 +128,9 @@ struct AutoplayReport {
 
 class AutoplayBot {
  public:
-  AutoplayBot(platform::Scene& scene, const WorldData& world);
+  // The seed sets the bot's temperament and its moment-to-moment choices;
+  // the same seed on the same game plays the same way.
+  AutoplayBot(platform::Scene& scene, const WorldData& world, uint64_t seed = 0);
   ~AutoplayBot();
   AutoplayBot(const AutoplayBot&) = delete;
   AutoplayBot& operator=(const AutoplayBot&) = delete;
@@ -120,6 +146,9 @@ class AutoplayBot {
   AutoplayState State() const;
   AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
 
+  static constexpr double kGiveUpSeconds = 12;  // walking this long without getting closer drops the goal
+  static constexpr double kRetrySeconds = 60;   // a dropped goal's mine, tile or place is left alone this long
+
  private:
   enum class Goal { None, Mine, Trade, Tile, Site, Storage, Wait, Ride, Visit };
   struct Plan {
@@ -129,7 +158,18 @@ class AutoplayBot {
     platform::ObjectId object{};  // the mine or tile trigger aimed at
   };
 
+  // A goal the bot could not get to, left alone until `until`.
+  struct GaveUp {
+    platform::ObjectId object{};  // the mine, tile, site or storage; none: the place `target`
+    glm::vec2 target{0, 0};
+    double until = 0;
+  };
+
   void Connect();
+  bool GaveUpOn(platform::ObjectId object, glm::vec2 target) const;
+  void GiveUp();
+  double Roll();                               // uniform in [0, 1), from the bot's own generator
+  float Liking(int kind, size_t index) const;  // in [1 - taste, 1 + taste], fixed until the next goal
   bool HandleUi();
   void Decide();
   bool ChooseSite(Plan& plan) const;
@@ -165,6 +205,15 @@ class AutoplayBot {
 
   platform::Scene& scene_;
   const WorldData& world_;
+  AutoplayTemperament temperament_;
+  uint64_t random_;          // the bot's own generator (splitmix64): the game's stays as it was
+  uint64_t likingSalt_ = 0;  // redrawn with every new goal
+  double hesitateUntil_ = -1;
+  float wobblePhase_ = 0, wobbleRate_ = 1;
+  std::vector<GaveUp> gaveUp_;
+  double closerTime_ = 0;  // last time the bot got closer to its target than ever during this goal
+  float closest_ = 1e9f;
+  double noPathSince_ = -1;  // the map found no way to the target since then (-1: it has one)
   AutoplayMap map_;
   // Looked up once: the scene's set of these never changes during play.
   platform::Ref<oreworks::PlayerController> player_;

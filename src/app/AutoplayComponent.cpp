@@ -8,7 +8,7 @@ namespace oreworks::app {
 void AutoplayComponent::Start() {
   Component::Start();
   started_ = std::chrono::steady_clock::now();
-  if (world) bot_ = std::make_unique<AutoplayBot>(scene(), *world);
+  if (world) bot_ = std::make_unique<AutoplayBot>(scene(), *world, seed);
 }
 
 void AutoplayComponent::Update() {

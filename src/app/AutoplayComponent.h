@@ -11,6 +11,7 @@
 // Finished() answers true once that much frame time has been played; the
 // window's loop then ends the run.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ class AutoplayComponent : public platform::Component {
  public:
   std::shared_ptr<const WorldData> world;       // the island the scene was built from (required)
   std::optional<double> minutes;                // play this long, then Finished()
+  uint64_t seed = 0;                            // the bot's (see AutoplayBot)
   std::optional<std::filesystem::path> report;  // also write the report here at quit
 
   // Set to true when the report file cannot be written; shared, so the caller

@@ -61,7 +61,7 @@ int RunAutoplay(platform::Scene& scene, const WorldData& world, const Options& o
                 const QuitSignals& signals, AutoplayWatch* watch) {
   const long frames = long(options.minutes.value_or(kDefaultMinutes) * 60 * 60 + 0.5);
   const auto started = std::chrono::steady_clock::now();
-  AutoplayBot bot(scene, world);
+  AutoplayBot bot(scene, world, options.seed.value_or(0));
   if (watch) watch->Started(scene, world);
   for (long f = 1; f <= frames && !signals.raised(); ++f) {
     bot.BeforeFrame();

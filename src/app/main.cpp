@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         bot = scene.CreateGameObject("Autoplay")->AddComponent<AutoplayComponent>();
         bot->world = world;
         bot->minutes = options.minutes;
+        bot->seed = options.seed.value_or(0);
         bot->report = options.report;
         bot->reportFailed = reportFailed;
       },

@@ -1,6 +1,7 @@
 // The bot plays whatever currencies the world file defines: a fourth one is
 // reported and traded with no code of its own; it rides the railway when
-// that saves walking.
+// that saves walking; a mine it cannot get to is given up and tried again
+// later; its seed changes how it plays, the same seed plays the same game.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "content/WorldData.h"
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
+#include "mining/MineController.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -103,4 +105,110 @@ TEST(AutoplayBot, RidesTheOpenLineTowardsAFarGoalAndReportsIt) {
   }
   scene.reset();
   oreworks::HapticsManager::ResetApplicationState();
+}
+
+namespace {
+
+// The shipped island with its iron selling for a fortune, so the bot wants
+// iron above all and money earned tells whether it got any; no bot yet.
+struct IronRush {
+  std::optional<oreworks::WorldData> world;
+  std::unique_ptr<platform::Prefs> prefs = platform::Prefs::InMemory();
+  std::unique_ptr<platform::Scene> scene;
+
+  IronRush() {
+    std::string error;
+    std::optional<Json> json = platform::Resources::LoadJson("world", &error);
+    EXPECT_TRUE(json) << error;
+    for (Json& recipe : (*json)["tradePosts"][0]["recipes"])
+      if (recipe["from"][0][0] == "iron_ore") recipe["to"][1] = 1000;
+    world = oreworks::ParseWorldData(*json, "world", &error);
+    EXPECT_TRUE(world) << error;
+    platform::Random::Seed(1);
+    scene = std::make_unique<platform::Scene>(prefs.get());
+    scene->SetRealtimeFollowsFrames(true);
+    oreworks::HapticsManager::ResetApplicationState();
+    oreworks::BuildIsland(*scene, *world);
+    scene->Step(1.f / 60.f);
+  }
+  ~IronRush() {
+    scene.reset();
+    oreworks::HapticsManager::ResetApplicationState();
+  }
+  void Play(oreworks::app::AutoplayBot& bot, double seconds) {
+    for (int frame = 0; frame < int(seconds * 60); ++frame) {
+      bot.BeforeFrame();
+      scene->Step(1.f / 60.f);
+      bot.AfterFrame();
+    }
+  }
+  float Held(const char* id) const { return IdleFramework::IdleManager::Instance()->GetCurrency(id)->Ammount(); }
+};
+
+}  // namespace
+
+// An iron mine on a tile bought out of reach, locked tiles all around it:
+// there is no way there. The bot gives it up and mines the coal it can get
+// to. Once the tiles between are bought it comes back to the iron, but only
+// after the pause that follows giving up.
+TEST(AutoplayBot, GivesUpAMineItCannotGetToAndTriesItAgainLater) {
+  IronRush game;
+  oreworks::app::AutoplayMap map(*game.scene, *game.world);
+  map.TileAt({7, 1})->Unlocked(true);
+  game.scene->Step(1.f / 60.f);
+  oreworks::MineController* iron = nullptr;
+  for (auto* mine : game.scene->FindObjectsOfType<oreworks::MineController>(true))
+    if (mine->Unlocked() && mine->Currency() && mine->Currency()->Id() == "iron_ore") iron = mine;
+  ASSERT_NE(iron, nullptr) << "the far tile holds an iron mine";
+  {
+    oreworks::app::AutoplayBot bot(*game.scene, *game.world, 1);
+    game.Play(bot, 40);
+    EXPECT_GE(bot.Report().firstMineSeconds, 0) << "it mined what it could get to instead of standing";
+    EXPECT_LT(bot.Report().moneyEarned, 1000) << "no iron";
+
+    for (const oreworks::TileCoord between : {oreworks::TileCoord{5, 2}, {5, 1}, {6, 1}})
+      map.TileAt(between)->Unlocked(true);
+    game.Play(bot, oreworks::app::AutoplayBot::kRetrySeconds - 40 - 5);
+    EXPECT_LT(bot.Report().moneyEarned, 1000) << "left alone for a while after giving up";
+    game.Play(bot, 60);
+    EXPECT_GT(game.Held("iron_ore") + bot.Report().moneyEarned / 1000, 1) << "tried again, and now there is a way";
+  }
+}
+
+namespace {
+
+// Two minutes of a fresh island played by a bot of this seed (the game's own
+// random numbers seeded alike every time): the report at the end.
+std::string TwoMinutesOf(uint64_t seed) {
+  std::string error;
+  std::optional<oreworks::WorldData> world = oreworks::LoadWorldData("world", &error);
+  EXPECT_TRUE(world) << error;
+  if (!world) return "";
+  platform::Random::Seed(1);
+  auto prefs = platform::Prefs::InMemory();
+  auto scene = std::make_unique<platform::Scene>(prefs.get());
+  scene->SetRealtimeFollowsFrames(true);
+  oreworks::HapticsManager::ResetApplicationState();
+  oreworks::BuildIsland(*scene, *world);
+  std::string report;
+  {
+    oreworks::app::AutoplayBot bot(*scene, *world, seed);
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+      bot.BeforeFrame();
+      scene->Step(1.f / 60.f);
+      bot.AfterFrame();
+    }
+    report = bot.Report().ToJson();
+  }
+  scene.reset();
+  oreworks::HapticsManager::ResetApplicationState();
+  return report;
+}
+
+}  // namespace
+
+TEST(AutoplayBot, TheSameSeedPlaysTheSameGameAnotherSeedAnotherOne) {
+  const std::string first = TwoMinutesOf(5);
+  EXPECT_EQ(TwoMinutesOf(5), first);
+  EXPECT_NE(TwoMinutesOf(6), first);
 }
