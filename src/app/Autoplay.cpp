@@ -704,10 +704,19 @@ bool AutoplayBot::StillWorking() const {
 void AutoplayBot::Decide() {
   if (StillWorking()) return;
   Plan next;
-  if (!ChooseStorage(next) && !ChooseSite(next) && !ChooseTile(next) && !ChooseTrade(next) && !ChooseVisit(next) &&
-      !ChooseMine(next))
-    next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
-  if (Plan ride; ChooseRide(next, ride)) next = ride;
+  if (plan_.goal == Goal::Ride && rodeThisPlan_ && rideFor_.goal != Goal::None) {
+    next = rideFor_;  // off the cart: on to what it rode for
+    rideFor_ = {};
+  } else {
+    if (!ChooseStorage(next) && !ChooseSite(next) && !ChooseTile(next) && !ChooseTrade(next) && !ChooseVisit(next) &&
+        !ChooseMine(next))
+      next = {Goal::Wait, PlayerXZ(), 1e9f, {}};
+    rideFor_ = {};
+    if (Plan ride; ChooseRide(next, ride)) {
+      rideFor_ = next;
+      next = ride;
+    }
+  }
   const bool same = next.goal == plan_.goal && next.object == plan_.object && plan_.goal != Goal::Wait &&
                     glm::distance(next.target, plan_.target) < 0.5f;
   const double now = Now();
@@ -774,10 +783,6 @@ void AutoplayBot::Walk() {
     StopSteering();
     return;
   }
-  if (distance < closest_ - 0.25f) {
-    closest_ = distance;
-    closerTime_ = now;
-  }
   if (now - closerTime_ > kGiveUpSeconds || (noPathSince_ >= 0 && now - noPathSince_ > kNoPathSeconds)) return GiveUp();
   if (now < sidestepUntil_) return Steer(sidestep_, 1);
   if (distance < bestDistance_ - 0.25f) {
@@ -798,11 +803,18 @@ void AutoplayBot::Walk() {
     path_ = map_.FindPath(me, plan_.target);
     pathIndex_ = 0;
     planTime_ = now;
-    if (!path_.empty())
+    if (path_.empty()) {
+      if (noPathSince_ < 0) noPathSince_ = now;
+      path_.push_back(plan_.target);
+    } else {
       noPathSince_ = -1;
-    else if (noPathSince_ < 0)
-      noPathSince_ = now;
-    if (path_.empty()) path_.push_back(plan_.target);
+      float left = 0;  // along the way, which may first lead away from the target
+      for (size_t j = 0; j < path_.size(); ++j) left += glm::distance(j ? path_[j - 1] : me, path_[j]);
+      if (left < closest_ - 0.25f) {
+        closest_ = left;
+        closerTime_ = now;
+      }
+    }
   }
   while (pathIndex_ + 1 < path_.size() && glm::distance(me, path_[pathIndex_]) < 0.4f) ++pathIndex_;
   size_t aim = pathIndex_;

@@ -28,8 +28,9 @@
 // | money                                       | until it holds the amount                       |
 // | ... asks for an ore                         | keeps that much of the ore (sells none of it)   |
 // Walking follows AutoplayMap paths; a bot that stops making progress
-// re-plans and sidesteps. A goal it cannot get to (no path there, or no step
-// closer for kGiveUpSeconds) is dropped, and that mine, tile or place is left
+// re-plans and sidesteps. Off the cart it goes on to the goal it rode for. A
+// goal it cannot get to (no path there, or no step closer along the way for
+// kGiveUpSeconds) is dropped, and that mine, tile or place is left
 // out of its choices for kRetrySeconds; then it is tried again.
 //
 // No two players play alike: the seed gives the bot a temperament (see
@@ -146,7 +147,7 @@ class AutoplayBot {
   AutoplayState State() const;
   AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
 
-  static constexpr double kGiveUpSeconds = 12;  // walking this long without getting closer drops the goal
+  static constexpr double kGiveUpSeconds = 12;  // walking this long without getting closer along the way drops the goal
   static constexpr double kRetrySeconds = 60;   // a dropped goal's mine, tile or place is left alone this long
 
  private:
@@ -236,6 +237,7 @@ class AutoplayBot {
   bool oreInFlight_ = false;   // an uncollected ore piece near the bot (looked up every few frames)
   double exhaustedTime_ = -1;  // simulated seconds when the aimed-at mine was seen exhausted
   Plan plan_;
+  Plan rideFor_;  // while riding: the goal the ride is taken for
   std::vector<glm::vec2> path_;
   size_t pathIndex_ = 0;
   double planTime_ = 0;      // simulated seconds when the path was made
