@@ -43,7 +43,7 @@ void BM_WholeGameToTheWonder(benchmark::State& state) {
     scene->SetRealtimeFollowsFrames(true);
     oreworks::HapticsManager::ResetApplicationState();
     oreworks::BuildIsland(*scene, *world);
-    auto bot = std::make_unique<oreworks::app::AutoplayBot>(*scene, *world);
+    auto bot = std::make_unique<oreworks::app::AutoplayBot>(*scene, *world, uint64_t(state.range(0)));
     for (long i = 0; i < kMaxFrames; ++i) {
       bot->BeforeFrame();
       scene->Step(kFrame);

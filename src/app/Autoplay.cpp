@@ -48,7 +48,6 @@ constexpr float kMineStandDistance = 2.0f;  // world units from a mine's centre 
 constexpr float kTileStandInset = 0.8f;     // world units inside the neighbour tile from the shared edge
 constexpr double kOreWaitSeconds = 2.5;     // after a mine is exhausted, at most this long for its ore
 constexpr float kRideGain = 6;              // world units of walking a ride must save to be taken
-constexpr double kNoPathSeconds = 3;        // the map finding no way there this long drops the goal
 
 // Kinds of things the bot likes more or less (the first key of Liking).
 enum LikingOf { kLikeMine, kLikeTile, kLikeSite, kLikeStorage };
@@ -726,7 +725,6 @@ void AutoplayBot::Decide() {
   if (plan_.goal != Goal::Wait) hesitateUntil_ = now + temperament_.hesitation * 2 * Roll();
   closest_ = 1e9f;
   closerTime_ = now;
-  noPathSince_ = -1;
   rodeThisPlan_ = false;
   exhaustedTime_ = -1;
   oreInFlight_ = plan_.goal == Goal::Mine;
@@ -783,7 +781,7 @@ void AutoplayBot::Walk() {
     StopSteering();
     return;
   }
-  if (now - closerTime_ > kGiveUpSeconds || (noPathSince_ >= 0 && now - noPathSince_ > kNoPathSeconds)) return GiveUp();
+  if (now - closerTime_ > kGiveUpSeconds) return GiveUp();
   if (now < sidestepUntil_) return Steer(sidestep_, 1);
   if (distance < bestDistance_ - 0.25f) {
     bestDistance_ = distance;
@@ -803,17 +801,13 @@ void AutoplayBot::Walk() {
     path_ = map_.FindPath(me, plan_.target);
     pathIndex_ = 0;
     planTime_ = now;
-    if (path_.empty()) {
-      if (noPathSince_ < 0) noPathSince_ = now;
-      path_.push_back(plan_.target);
-    } else {
-      noPathSince_ = -1;
-      float left = 0;  // along the way, which may first lead away from the target
-      for (size_t j = 0; j < path_.size(); ++j) left += glm::distance(j ? path_[j - 1] : me, path_[j]);
-      if (left < closest_ - 0.25f) {
-        closest_ = left;
-        closerTime_ = now;
-      }
+    // No way on the map (which keeps a margin from walls): straight at it, it may still get there.
+    if (path_.empty()) path_.push_back(plan_.target);
+    float left = 0;  // along the way, which may first lead away from the target
+    for (size_t j = 0; j < path_.size(); ++j) left += glm::distance(j ? path_[j - 1] : me, path_[j]);
+    if (left < closest_ - 0.25f) {
+      closest_ = left;
+      closerTime_ = now;
     }
   }
   while (pathIndex_ + 1 < path_.size() && glm::distance(me, path_[pathIndex_]) < 0.4f) ++pathIndex_;

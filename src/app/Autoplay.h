@@ -29,9 +29,10 @@
 // | ... asks for an ore                         | keeps that much of the ore (sells none of it)   |
 // Walking follows AutoplayMap paths; a bot that stops making progress
 // re-plans and sidesteps. Off the cart it goes on to the goal it rode for. A
-// goal it cannot get to (no path there, or no step closer along the way for
-// kGiveUpSeconds) is dropped, and that mine, tile or place is left
-// out of its choices for kRetrySeconds; then it is tried again.
+// goal it cannot get to (no step closer along the way, or as the crow flies
+// where the map knows no way, for kGiveUpSeconds) is dropped, and that mine,
+// tile or place is left out of its choices for kRetrySeconds; then it is
+// tried again.
 //
 // No two players play alike: the seed gives the bot a temperament (see
 // AutoplayTemperament) and drives its small moment-to-moment differences:
@@ -214,7 +215,6 @@ class AutoplayBot {
   std::vector<GaveUp> gaveUp_;
   double closerTime_ = 0;  // last time the bot got closer to its target than ever during this goal
   float closest_ = 1e9f;
-  double noPathSince_ = -1;  // the map found no way to the target since then (-1: it has one)
   AutoplayMap map_;
   // Looked up once: the scene's set of these never changes during play.
   platform::Ref<oreworks::PlayerController> player_;
