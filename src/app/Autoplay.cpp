@@ -92,7 +92,7 @@ AutoplayTemperament AutoplayTemperament::FromSeed(uint64_t seed) {
   AutoplayTemperament t;
   t.sellValue = between(16, 40);
   t.storageShare = between(0.35f, 0.7f);
-  t.hesitation = between(0.1f, 0.6f);
+  t.hesitation = between(0.05f, 0.3f);
   t.taste = between(0.05f, 0.25f);
   t.wobbleDegrees = between(0, 8);
   t.favouriteUpgrade = int(SplitMix(state) % 3);

@@ -94,7 +94,7 @@ struct AutoplayState {
 struct AutoplayTemperament {
   float sellValue = 24;       // money worth of ore that makes a trip to the trade post worth it
   float storageShare = 0.5f;  // share of a storage's capacity that makes emptying it worth a walk
-  float hesitation = 0.3f;    // mean seconds of pause before setting off for a new goal
+  float hesitation = 0.15f;   // mean seconds of pause before setting off for a new goal
   float taste = 0.1f;         // how far its liking of a mine, tile, site or storage strays (share of the score)
   float wobbleDegrees = 3;    // how far its thumb strays from the way on the joystick
   int favouriteUpgrade = 0;   // 0 mining speed, 1 mining prowess, 2 walking speed
