@@ -506,7 +506,7 @@ TEST_F(PhysicsTest, ATouchLastsWhileNothingMovesAndGrowingOrTurningInPlaceIsHear
   };
   // 0.05 short of the zone: their bounds overlap, so Bullet holds the pairs already.
   GameObject* right = bar("right", 1.55f);
-  GameObject* left = bar("left", -1.55f);
+  bar("left", -1.55f);  // heard once the zone grows
   Steps(3);
   EXPECT_TRUE(log.empty());
 
