@@ -8,13 +8,18 @@
 //
 // Beside it, the same minute recorded (BM_AutoplayMinuteRecorded: goal under
 // 2 % slower than the bot alone) and replayed from its recording
-// (BM_ReplayMinute: goal no slower than the bot that played it).
+// (BM_ReplayMinute, checking the state every second as a replay does: goal
+// no slower than the bot that played it). recording_% is what keeping the
+// frames took beside the frames themselves, timed apart (it holds on a
+// loaded machine, where the pair's times scatter by more than 2 %).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/Replay.h"
@@ -135,25 +140,37 @@ void BM_AutoplayMinuteRecorded(benchmark::State& state) {
   platform::Log::SetPrintLevel(platform::LogLevel::Error);
   auto world = oreworks::LoadWorldData("world", nullptr);
   if (!world) return state.SkipWithError("assets/world.json does not load");
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> recording{0}, all{0};
   for (auto _ : state) {
     state.PauseTiming();
     oreworks::app::SessionRecorder recorder;
     auto island = std::make_unique<Island>(*world, &recorder, kRecording);
     auto bot = std::make_unique<oreworks::app::AutoplayBot>(*island->scene, *world);
     state.ResumeTiming();
+    const auto start = Clock::now();
     for (int i = 0; i < kFramesPerRun; ++i) {
       bot->BeforeFrame();
       island->scene->Step(kFrame);
+      const auto before = Clock::now();
       recorder.AfterFrame(kFrame);
+      recording += Clock::now() - before;
       bot->AfterFrame();
     }
+    const auto before = Clock::now();
     recorder.Finish();
+    recording += Clock::now() - before;
+    all += Clock::now() - start;
     state.PauseTiming();
     bot.reset();
     island.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);
+  // What keeping the frames (their lines and the state every second) took
+  // of the time measured, timed apart from the frames themselves so that
+  // the share holds on a loaded machine too.
+  state.counters["recording_%"] = 100 * (recording / (all - recording));
 }
 BENCHMARK(BM_AutoplayMinuteRecorded)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -167,10 +184,13 @@ void BM_ReplayMinute(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto island = std::make_unique<Island>(*world, nullptr, nullptr, &recording->header.prefs);
-    island->scene->input().SetLiveInputBlocked(true);
+    auto replay = oreworks::app::ReplaySession::Over(*recording);
+    replay->Started(*island->scene);
     state.ResumeTiming();
-    for (const auto& frame : recording->frames)
-      island->scene->Step(oreworks::app::FeedFrame(*island->scene, frame, true));
+    while (const std::optional<float> dt = replay->Next(*island->scene)) {
+      island->scene->Step(*dt);
+      if (!replay->Check(*island->scene)) return state.SkipWithError("the replay diverged");
+    }
     state.PauseTiming();
     island.reset();
     state.ResumeTiming();

@@ -126,6 +126,9 @@ bool RecordingWriter::Open(const std::filesystem::path& file, const RecordingHea
     if (error) *error = "cannot write the recording " + file.string() + ": " + std::strerror(errno);
     return false;
   }
+  // Room for everything between two flushes (a second's lines are a few
+  // kilobytes), so a frame only writes to the disk when it flushes.
+  std::setvbuf(file_, nullptr, _IOFBF, size_t(1) << 16);
   realtimeFollowsFrames_ = header.realtimeFollowsFrames;
   width_ = header.screenWidth;
   height_ = header.screenHeight;
@@ -197,7 +200,7 @@ void RecordingWriter::Events(std::span<const platform::InputEvent> events) {
 
 void RecordingWriter::Pause(bool paused) { Line(paused ? "b\n" : "g\n", 2); }
 
-void RecordingWriter::Frame(float dt, double realtime, int width, int height, float dpi, StateDigest* digest,
+void RecordingWriter::Frame(float dt, double realtime, int width, int height, float dpi, const StateDigest* digest,
                             bool flush) {
   if (!file_) return;
   if (width != width_ || height != height_ || dpi != dpi_) {
@@ -264,8 +267,10 @@ std::optional<Recording> ReadRecording(const std::filesystem::path& file, std::s
     if (number == 1) {
       if (tag != kMagic || w.size() != 2) return fail(number, "not an oreworks recording");
       if (w[1] != std::to_string(kRecordingFormat))
-        return fail(number, "recording format " + std::string(w[1]) + ", this program reads format " +
-                                std::to_string(kRecordingFormat));
+        return fail(number, "recording format " + std::string(w[1]) +
+                                (w[1] == "1" ? " (its state lines hold no storages and no workers)" : "") +
+                                "; this program reads format " + std::to_string(kRecordingFormat) +
+                                " only, so it cannot replay it");
       continue;
     }
     if (!started) {

@@ -27,7 +27,10 @@
 
 namespace oreworks::app {
 
-inline constexpr int kRecordingFormat = 1;
+// 2: state lines name what every storage holds and what every worker does.
+// A recording of format 1 would read as "diverged" at its first state line,
+// so it is refused with the reason instead.
+inline constexpr int kRecordingFormat = 2;
 inline constexpr int kStateEveryFrames = 60;  // a state line every simulated second at 60 fps
 
 // What a run depends on, written before the first frame.
@@ -78,7 +81,7 @@ class RecordingWriter {
   void Pause(bool paused);
   // After the frame's Step: its time, real time and screen; every
   // kStateEveryFrames frames also the digest. `flush`: the store wrote this frame.
-  void Frame(float dt, double realtime, int width, int height, float dpi, StateDigest* digestOrNull, bool flush);
+  void Frame(float dt, double realtime, int width, int height, float dpi, const StateDigest* digestOrNull, bool flush);
   // The final digest, then the file is closed.
   void End(const StateDigest& digest);
   long frames() const { return frames_; }

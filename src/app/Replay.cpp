@@ -78,15 +78,14 @@ void SessionRecorder::AfterFrame(float dt) {
   const bool flush = writes != writes_;
   writes_ = writes;
   const bool withState = (writer_.frames() + 1) % kStateEveryFrames == 0;
-  if (withState) DigestInto(*scene_, digest_);
   writer_.Frame(dt, scene_->time().realtimeSinceStartup, screen.width, screen.height, screen.dpi,
-                withState ? &digest_ : nullptr, flush);
+                withState ? &digester_.Take(*scene_) : nullptr, flush);
 }
 
 void SessionRecorder::Finish() {
   if (!scene_) return;
   scene_->input().SetFrameObserver(nullptr);
-  writer_.End(DigestOf(*scene_));
+  writer_.End(digester_.Take(*scene_));
   scene_ = nullptr;
 }
 
@@ -148,6 +147,12 @@ std::unique_ptr<ReplaySession> ReplaySession::Open(const Options& options, int* 
   return session;
 }
 
+std::unique_ptr<ReplaySession> ReplaySession::Over(Recording recording) {
+  std::unique_ptr<ReplaySession> session(new ReplaySession());
+  session->rec_ = std::move(recording);
+  return session;
+}
+
 ReplaySession::~ReplaySession() {
   prefs_.reset();
   std::error_code ignored;
@@ -176,7 +181,7 @@ bool ReplaySession::Check(platform::Scene& scene) {
   seconds_ += double(dt_);
   while (nextState_ < rec_.states.size() && rec_.states[nextState_].frame < frame_) ++nextState_;
   if (nextState_ >= rec_.states.size() || rec_.states[nextState_].frame != frame_) return true;
-  const StateDigest now = DigestOf(scene);
+  const StateDigest& now = digester_.Take(scene);
   const RecordedState& was = rec_.states[nextState_++];
   if (now.hash == was.digest.hash) return true;
   std::fprintf(stderr, "oreworks: the replay diverged at frame %ld (%.2f s): %s\n", frame_, seconds_,
@@ -187,7 +192,7 @@ bool ReplaySession::Check(platform::Scene& scene) {
 
 int ReplaySession::End(platform::Scene& scene) {
   if (diverged_) return 3;
-  const StateDigest last = DigestOf(scene);
+  const StateDigest& last = digester_.Take(scene);
   const bool complete = frame_ == long(rec_.frames.size());
   if (complete && rec_.end && rec_.end->frame == frame_ && rec_.end->digest.hash != last.hash) {
     std::fprintf(stderr, "oreworks: the replay ended apart from the recording at frame %ld: %s\n", frame_,

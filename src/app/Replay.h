@@ -46,7 +46,7 @@ class SessionRecorder {
   platform::Scene* scene_ = nullptr;
   RecordingWriter writer_;
   uint64_t writes_ = 0;
-  StateDigest digest_;  // reused every second
+  StateDigester digester_;
 };
 
 // Puts one recorded frame's input, clocks, screen and pause state into the
@@ -68,6 +68,9 @@ class ReplaySession {
   // and `code` is the exit status (2: not a recording, another version or
   // world; 1: no folder or store for it).
   static std::unique_ptr<ReplaySession> Open(const Options& options, int* code);
+  // Over a recording read already, checked against nothing, for a scene the
+  // caller builds on a store of its own (benchmarks).
+  static std::unique_ptr<ReplaySession> Over(Recording recording);
   ~ReplaySession();
 
   const RecordingHeader& header() const { return rec_.header; }
@@ -100,6 +103,7 @@ class ReplaySession {
   double seconds_ = 0;
   float dt_ = 0;
   bool diverged_ = false;
+  StateDigester digester_;
 };
 
 // Headless: the whole recording as fast as the machine allows.

@@ -6,6 +6,7 @@
 // that reach the same digest reached the same game. A replay compares its
 // digest with the recording's every simulated second.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,11 +27,33 @@ struct StateDigest {
   std::string ToJson() const;  // {"hash":"…","values":{"name":"value",…}} on one line
 };
 
-// Reads the digest of the scene's game as it stands (after a frame).
+// Reads the digest of the scene's game as it stands (after a frame), once.
 StateDigest DigestOf(platform::Scene& scene);
-// The same into `out`, reusing its storage: after the first call on a scene
-// whose objects do not change, it allocates nothing.
-void DigestInto(platform::Scene& scene, StateDigest& out);
+
+// Takes the digest of one scene again and again, cheaply (a recording or a
+// replay does so every simulated second). The components it reads are found
+// by one walk of the hierarchy and kept as Refs until the hierarchy changes
+// (Scene::HierarchyVersion) or one of them is gone; a number that did not
+// change since the last digest is not formatted again. Once the scene's
+// objects stop changing, Take allocates nothing.
+class StateDigester {
+ public:
+  StateDigester();
+  ~StateDigester();
+  StateDigester(const StateDigester&) = delete;
+  StateDigester& operator=(const StateDigester&) = delete;
+  // The digest as the scene stands; valid until the next Take.
+  const StateDigest& Take(platform::Scene& scene);
+  long walks() const { return walks_; }  // subtrees walked so far
+
+ private:
+  struct Kept;
+  bool Current(const platform::Scene& scene) const;
+  void Collect(platform::Scene& scene, bool takeOver);
+  std::unique_ptr<Kept> kept_;
+  StateDigest digest_;
+  long walks_ = 0;
+};
 // Rebuilds a digest from its recorded values (the hash is recomputed).
 StateDigest DigestFrom(std::vector<std::pair<std::string, std::string>> values);
 

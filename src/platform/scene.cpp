@@ -71,6 +71,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, int order, uint8_
   raw->hooks_ = hooks;
   raw->sequence_ = scene_->nextSequence_++;
   components_.push_back(std::move(c));
+  scene_->HierarchyChanged(transform_);
   if (!activeInHierarchy_) return;  // awoken when the object first becomes active
   if (scene_->buildDepth_ > 0) {
     scene_->pendingAwake_.push_back(raw);
@@ -173,6 +174,7 @@ GameObject* Scene::CreateGameObject(std::string_view name, Transform* parent) {
   } else {
     roots_.push_back(&go->transform_);
   }
+  HierarchyChanged(go->transform_);
   return go;
 }
 
@@ -499,6 +501,7 @@ void Scene::ProcessDestroyQueue(bool all) {
 
 void Scene::DestroyComponentNow(Component* c) {
   c->destroying_ = true;
+  HierarchyChanged(c->gameObject_->transform());
   if (c->onEnableCalled_) Disable(c);
   routines_->StopAll(*c);
   if (c->awoken_) c->OnDestroy();
@@ -513,6 +516,7 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DestroyNow(GameObject* object) {
+  HierarchyChanged(object->transform());
   // Collect the subtree, parents before children.
   std::vector<GameObject*> subtree;
   std::vector<Transform*> stack{&object->transform()};
@@ -568,6 +572,11 @@ void Scene::DontDestroyOnLoad(GameObject* object) {
 }
 
 // ---------------------------------------------------------------- scenes --
+void Scene::HierarchyChanged(Transform& inSubtree) {
+  ++hierarchyVersion_;
+  for (Transform* t = &inSubtree; t; t = t->parent_) t->subtreeVersion_ = hierarchyVersion_;
+}
+
 void Scene::RegisterScene(int index, std::function<void(Scene&)> builder) {
   if (index < 0) return;
   if (sceneBuilders_.size() <= size_t(index)) sceneBuilders_.resize(index + 1);

@@ -141,6 +141,13 @@ class Scene {
   GameObject* FindWithTag(std::string_view tag) const;    // first active object with that tag
   // clang-format on
   const std::vector<Transform*>& roots() const { return roots_; }
+  // Changes whenever what those look-ups find, or their order, can change:
+  // an object or component made or destroyed, a parent or a sibling order
+  // changed (a scene load does all of that). The transform where it happened
+  // and all its ancestors take the new value (Transform::subtreeVersion), so
+  // a list kept from a look-up under a transform stays true while that
+  // transform reads the same.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // --- systems (scene_system.h) ---
   // The scene's system of type S, made on first use. S names its slot in
@@ -183,6 +190,7 @@ class Scene {
   void DestroyComponentNow(Component* c);
   void ProcessDestroyQueue(bool all);
   void DoLoadScene(int index, const std::function<void()>& betweenScenes = {});
+  void HierarchyChanged(Transform& inSubtree);
   void RunSystem(SystemSlot slot, ScenePhase phase);
   SceneSystem* SystemIn(SystemSlot slot, const std::type_info& type) const;
   void AddSystem(SystemSlot slot, const std::type_info& type, std::unique_ptr<SceneSystem> system);
@@ -208,6 +216,7 @@ class Scene {
   std::array<SystemEntry, kSystemSlotCount> systems_;  // by slot
   std::vector<std::function<void(Scene&)>> sceneBuilders_;
   uint64_t nextSequence_ = 1;
+  uint64_t hierarchyVersion_ = 0;
   int buildDepth_ = 0;
   int activeSceneIndex_ = -1;
   int pendingSceneLoad_ = -1;

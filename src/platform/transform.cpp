@@ -161,11 +161,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::vec3 ws = lossyScale();
   Scene& scene = owner_->scene();
   auto& oldList = parent_ ? parent_->children_ : scene.roots_;
+  scene.HierarchyChanged(*this);  // its old ancestors
   std::erase(oldList, this);
   Transform* oldParent = parent_;
   parent_ = parent;
   (parent_ ? parent_->children_ : scene.roots_).push_back(this);
-  dirty_ = false;  // force a full MarkDirty walk
+  scene.HierarchyChanged(*this);  // and its new ones
+  dirty_ = false;                 // force a full MarkDirty walk
   MarkDirty();
   if (worldPositionStays) {
     SetPosition(wp);
@@ -210,7 +212,9 @@ void Transform::SetSiblingIndex(int index) {
   if (at != list.end()) list.erase(at);
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, this);
-  if (index != before && parent_) parent_->owner_->NotifyHierarchy(false);
+  if (index == before) return;
+  if (parent_) parent_->owner_->NotifyHierarchy(false);
+  owner_->scene().HierarchyChanged(*this);
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

@@ -35,6 +35,8 @@ class Transform {
   void SetAsLastSibling() { SetSiblingIndex(int(parent_ ? parent_->children_.size() : 0x7fffffff)); }
   bool IsChildOf(const Transform& other) const;  // true for itself too
   Transform& root();
+  // Scene::HierarchyVersion when this subtree last changed.
+  uint64_t subtreeVersion() const { return subtreeVersion_; }
 
   // clang-format off
   // Local pose.
@@ -91,6 +93,7 @@ class Transform {
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   mutable uint64_t changes_ = 1;
+  uint64_t subtreeVersion_ = 0;
 };
 
 // Rotation that looks along `forward` with `up` (left-handed). A zero forward

@@ -3,8 +3,8 @@
 // the window driven by real X pointer input (xdotool under xvfb-run)
 // replays headless to the same end; a recording cut by a kill replays up
 // to its last complete frame, an edited event is found at the frame where
-// the game parts from the recording, and recordings of another world or
-// version are refused with the reason.
+// the game parts from the recording, and recordings of another world,
+// version or format are refused with the reason.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +208,18 @@ TEST_F(RecordReplay, RecordingsOfAnotherWorldOrVersionOrNoRecordingAtAllAreRefus
   replay = Replay(old, scratch_.path() / "r.json");
   EXPECT_EQ(replay.status, 2) << replay.output;
   EXPECT_NE(replay.output.find("0.0.1-old"), std::string::npos) << replay.output;
+
+  // The same version, but written before the state lines held storages and
+  // workers: refused up front rather than found "diverged" at its first state line.
+  lines = RecordingLines();
+  ASSERT_EQ(lines[0], "oreworks-recording 2");
+  lines[0] = "oreworks-recording 1";
+  std::ofstream(old, std::ios::binary) << Join(lines);
+  replay = Replay(old, scratch_.path() / "r.json");
+  EXPECT_EQ(replay.status, 2) << replay.output;
+  EXPECT_NE(replay.output.find("recording format 1"), std::string::npos) << replay.output;
+  EXPECT_NE(replay.output.find("this program reads format 2"), std::string::npos) << replay.output;
+  EXPECT_EQ(replay.output.find("diverged"), std::string::npos) << replay.output;
 
   // Not a recording.
   const fs::path text = scratch_.path() / "notes.txt";
