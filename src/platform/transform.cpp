@@ -88,21 +88,6 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-void Transform::SetLocalPosition(const glm::vec3& p) {
-  if (p == localPosition_) return;
-  localPosition_ = p;
-  MarkDirty();
-}
-void Transform::SetLocalRotation(const glm::quat& q) {
-  if (q == localRotation_) return;
-  localRotation_ = q;
-  MarkDirty();
-}
-void Transform::SetLocalScale(const glm::vec3& s) {
-  if (s == localScale_) return;
-  localScale_ = s;
-  MarkDirty();
-}
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Euler(d)); }
 

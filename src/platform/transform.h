@@ -43,9 +43,9 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p);
-  void SetLocalRotation(const glm::quat& q);
-  void SetLocalScale(const glm::vec3& s);
+  void SetLocalPosition(const glm::vec3& p) { if (p != localPosition_) { localPosition_ = p; Changed(); } }
+  void SetLocalRotation(const glm::quat& q) { if (q != localRotation_) { localRotation_ = q; Changed(); } }
+  void SetLocalScale(const glm::vec3& s)    { if (s != localScale_) { localScale_ = s; Changed(); } }
   glm::vec3 localEulerAngles() const;          // degrees
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -81,6 +81,12 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  // MarkDirty, kept inline for a transform without children (most tweened ones).
+  void Changed() {
+    if (!children_.empty()) return MarkDirty();
+    ++changes_;
+    dirty_ = true;
+  }
   void Recompute() const;
 
   GameObject* owner_;

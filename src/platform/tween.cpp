@@ -77,7 +77,10 @@ Tween Tween::SetLink(GameObject* owner) {
 }
 
 Tween Tween::OnUpdate(std::function<void()> callback) {
-  if (TweenSlot* s = LiveSlot(*this, system_)) s->onUpdate = std::move(callback);
+  if (TweenSlot* s = LiveSlot(*this, system_)) {
+    s->onUpdate = std::move(callback);
+    s->hasUpdate = bool(s->onUpdate);
+  }
   return *this;
 }
 
@@ -176,6 +179,7 @@ Tween Make(Transform& target, TweenKind kind, float duration, const glm::vec3& t
   TweenSystem& system = TweenSystemOf(object);
   Tween t = system.Create(kind, object.Id(), duration);
   TweenSlot& s = *system.Live(t);
+  s.transform = &target;
   s.to = to;
   s.axis = axis;
   return t;
@@ -185,7 +189,9 @@ Tween MakeRotation(Transform& target, TweenKind kind, const glm::quat& to, float
   GameObject& object = target.gameObject();
   TweenSystem& system = TweenSystemOf(object);
   Tween t = system.Create(kind, object.Id(), duration);
-  system.Live(t)->toRotation = to;
+  TweenSlot& s = *system.Live(t);
+  s.transform = &target;
+  s.toRotation = to;
   return t;
 }
 

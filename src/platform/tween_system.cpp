@@ -100,7 +100,7 @@ Tween TweenSystem::Create(TweenKind kind, ObjectId target, float duration) {
   s.inverseDuration = s.duration > 0 ? 1.0 / s.duration : 0;
   s.target = target;
   ++alive_;
-  running_.push_back({index, s.generation});
+  running_.push_back({&s, index, s.generation});
   return Tween(id_, index, s.generation);
 }
 
@@ -125,8 +125,10 @@ void TweenSystem::Discard(uint32_t index) {
   --alive_;
   graveyard_.push_back(index);
   compact_ = true;
-  for (const SequenceEntry& e : s.entries)
-    if (e.child != kNoSlot && At(e.child).generation == e.childGeneration) Discard(e.child);
+  for (uint32_t k = 0; k < s.timeline.size(); ++k) {
+    const SequenceEntry& e = s.timeline[k];
+    if (e.slot && e.slot->generation == e.key) Discard(e.index);
+  }
 }
 
 void TweenSystem::Recycle() {
@@ -143,8 +145,8 @@ void TweenSystem::Recycle() {
 void TweenSystem::Compact() {
   if (!compact_) return;
   compact_ = false;
-  std::erase_if(running_, [this](const Running& r) {
-    const TweenSlot& s = At(r.index);
+  std::erase_if(running_, [](const Running& r) {
+    const TweenSlot& s = *r.slot;
     return s.generation != r.generation || s.state != TweenSlot::State::Alive || s.parent != kNoSlot;
   });
 }
@@ -161,32 +163,39 @@ void TweenSystem::OnPhase(ScenePhase phase) {
   const size_t count = running_.size();
   for (size_t i = 0; i < count; ++i) {
     const Running r = running_[i];
-    TweenSlot& s = At(r.index);
+    TweenSlot& s = *r.slot;
     // A matching generation means alive: dying bumps it.
     if (s.generation != r.generation || s.parent != kNoSlot) continue;
-    Object* target = nullptr;
-    if (!TargetsAlive(s, target)) {
+    if (!TargetsAlive(s)) {
       Discard(r.index);
       continue;
     }
     const double position = s.position + (s.ignoreTimeScale ? unscaled : scaled) * s.timeScale;
     if (!s.started || position < s.delay) {
-      Seek(r.index, position, false, target);
+      Seek(r.index, position, false);
       continue;
     }
-    if (s.kind == TweenKind::Sequence) {
-      Advance(r.index, s, r.generation, position, false, target);
-      continue;
-    }
-    // The commonest case, kept leanest: Advance's steps for a plain top-level tween.
     s.position = position;
     const PlayPoint p = PointAt(s, position - s.delay, false);
-    if (s.kind <= TweenKind::Field)
+    if (s.kind == TweenKind::Sequence) {
+      // Within one play and forward (nearly every frame of a sequence): its
+      // timeline is played right here; anything else takes the general way.
+      const double to = double(s.duration) * (s.ease == Ease::Linear ? p.t : EaseCurve(s.ease, p.t));
+      const double from = s.playhead;
+      if (p.loop == s.loopIndex && to >= from) {
+        s.playhead = to;
+        if (!PlayForward(s, r.generation, to)) continue;
+      } else if (!MoveTimeline(s, r.generation, p)) {
+        continue;
+      }
+    } else if (s.kind <= TweenKind::Field) {
+      // The commonest case, kept leanest: Advance's steps for a plain top-level tween.
       s.onValue(Mix(s.from.x, s.to.x, EaseCurve(s.ease, p.t)));
-    else
-      Apply(s, target, p.t);
+    } else {
+      Apply(s, p.t);
+    }
     if (s.generation != r.generation) continue;  // killed by its own callback
-    if (s.onUpdate) {
+    if (s.hasUpdate) {
       s.onUpdate();
       if (s.generation != r.generation) continue;
     }
@@ -198,7 +207,7 @@ void TweenSystem::OnPhase(ScenePhase phase) {
 
 // --------------------------------------------------------------- playing --
 
-void TweenSystem::Startup(TweenSlot& s, Object* target) {
+void TweenSystem::Startup(TweenSlot& s) {
   s.started = true;
   if (s.kind == TweenKind::Sequence) {
     s.locked = true;  // its length is final from here on
@@ -209,8 +218,8 @@ void TweenSystem::Startup(TweenSlot& s, Object* target) {
     s.from.x = s.getter();
     return;
   }
-  if (!target) return;
-  Transform& t = static_cast<GameObject*>(target)->transform();
+  if (!s.transform) return;
+  const Transform& t = *s.transform;
   switch (s.kind) {
     case TweenKind::Position:
       s.from = t.position();
@@ -243,14 +252,14 @@ void TweenSystem::Startup(TweenSlot& s, Object* target) {
 }
 
 // Sets the value at play fraction t (already on the curve for punches only).
-void TweenSystem::Apply(TweenSlot& s, Object* target, float t) {
+void TweenSystem::Apply(TweenSlot& s, float t) {
   const float e = EaseCurve(s.ease, t);
   if (s.kind <= TweenKind::Field) {
     s.onValue(Mix(s.from.x, s.to.x, e));
     return;
   }
   if (s.kind >= TweenKind::Callback) return;
-  Transform& tr = static_cast<GameObject*>(target)->transform();
+  Transform& tr = *s.transform;
   switch (s.kind) {
     case TweenKind::Position:
       tr.SetPosition(Mix(s.from, s.to, e));
@@ -295,37 +304,36 @@ void TweenSystem::Apply(TweenSlot& s, Object* target, float t) {
 
 // Moves the tween's own clock to `position` (delay included) and shows what
 // belongs there. `finishing` ends it at its end value whatever the clock says.
-bool TweenSystem::Seek(uint32_t index, double position, bool finishing, Object* target) {
+bool TweenSystem::Seek(uint32_t index, double position, bool finishing) {
   TweenSlot& s = At(index);
   if (!finishing && position < s.delay) {
     s.position = position;
     // Only a sequence playing backwards brings a started child back here.
-    if (s.started && s.kind != TweenKind::Sequence) Apply(s, target, 0);
+    if (s.started && s.kind != TweenKind::Sequence) Apply(s, 0);
     s.completed = false;
     return true;
   }
   const uint32_t generation = s.generation;
-  if (!s.started) Startup(s, target);
-  return Advance(index, s, generation, position, finishing, target);
+  if (!s.started) Startup(s);
+  return Advance(index, s, generation, position, finishing);
 }
 
 // Seek's steps once the tween has started and its delay has run out; the
 // frame loop and sequences call it directly, as that is nearly every advance.
-bool TweenSystem::Advance(uint32_t index, TweenSlot& s, uint32_t generation, double position, bool finishing,
-                          Object* target) {
+bool TweenSystem::Advance(uint32_t index, TweenSlot& s, uint32_t generation, double position, bool finishing) {
   s.position = position;
   // Every caller is past the delay (a finishing clock stands at the end).
   const PlayPoint phase = PointAt(s, position - s.delay, finishing);
   if (s.kind == TweenKind::Sequence) {
-    if (!MoveTimeline(index, s, generation, phase)) return false;
+    if (!MoveTimeline(s, generation, phase)) return false;
   } else {
     if (s.kind <= TweenKind::Field)
       s.onValue(Mix(s.from.x, s.to.x, EaseCurve(s.ease, phase.t)));
     else
-      Apply(s, target, phase.t);
+      Apply(s, phase.t);
     if (!Alive(s, generation)) return false;
   }
-  if (s.onUpdate) {
+  if (s.hasUpdate) {
     s.onUpdate();
     if (!Alive(s, generation)) return false;
   }
@@ -345,27 +353,27 @@ bool TweenSystem::Advance(uint32_t index, TweenSlot& s, uint32_t generation, dou
 }
 
 // Moves a sequence's playhead to the play point `phase`; false when it died on the way.
-bool TweenSystem::MoveTimeline(uint32_t index, TweenSlot& s, uint32_t generation, const PlayPoint& phase) {
+bool TweenSystem::MoveTimeline(TweenSlot& s, uint32_t generation, const PlayPoint& phase) {
   const double to = double(s.duration) * EaseCurve(s.ease, phase.t);
   const double from = s.playhead;
   s.playhead = to;
-  if (phase.loop == s.loopIndex) return SeekEntries(index, from, to) && Alive(s, generation);
-  return CrossLoops(index, s, generation, from, to, phase.loop);
+  if (phase.loop == s.loopIndex) return SeekEntries(s, from, to) && Alive(s, generation);
+  return CrossLoops(s, generation, from, to, phase.loop);
 }
 
 // MoveTimeline's playhead entered another play: finish the play it was in,
 // in its direction, then enter the new one.
-bool TweenSystem::CrossLoops(uint32_t index, TweenSlot& s, uint32_t generation, double from, double to, int64_t loop) {
+bool TweenSystem::CrossLoops(TweenSlot& s, uint32_t generation, double from, double to, int64_t loop) {
   const int64_t fromLoop = s.loopIndex;
   s.loopIndex = loop;
   const bool backwards = s.loopType == LoopType::Yoyo && (fromLoop & 1);
   const double end = backwards ? 0 : s.duration;
-  bool ok = SeekEntries(index, from, end);
+  bool ok = SeekEntries(s, from, end);
   if (ok && s.loopType == LoopType::Restart) {
-    Rewind(index);
-    ok = SeekEntries(index, 0, to);
+    Rewind(s);
+    ok = SeekEntries(s, 0, to);
   } else if (ok) {
-    ok = SeekEntries(index, end, to);
+    ok = SeekEntries(s, end, to);
   }
   return ok && Alive(s, generation);
 }
@@ -382,63 +390,104 @@ bool TweenSystem::Finish(uint32_t index) {
 
 // Plays a sequence's timeline from `from` to `to` (either direction): every
 // child in the way is brought to its place and every callback passed runs.
-bool TweenSystem::SeekEntries(uint32_t index, double from, double to) {
-  TweenSlot& s = At(index);
+bool TweenSystem::SeekEntries(TweenSlot& s, double from, double to) {
   const uint32_t generation = s.generation;
-  auto alive = [&] { return s.generation == generation && s.state == TweenSlot::State::Alive; };
-  const bool forward = to >= from;
-  const size_t n = s.entries.size();
-  for (size_t k = 0; k < n; ++k) {
-    SequenceEntry& e = s.entries[forward ? k : n - 1 - k];
-    if (e.child == kNoSlot) {
-      if (!e.callback) continue;  // an interval
-      const bool passed = forward ? (!e.fired && e.start <= to) : (e.fired && e.start > to);
-      if (!passed) continue;
-      e.fired = forward;
-      e.callback();
-      if (!alive()) return false;
+  if (to >= from) return PlayForward(s, generation, to);
+  Timeline& line = s.timeline;
+  line.settled = 0;
+  for (uint32_t k = line.size(); k > 0; --k) {
+    SequenceEntry& e = line[k - 1];
+    if (!e.slot) {
+      if (!e.key || e.start <= to) continue;  // not run yet, or still before the playhead
+      e.key = 0;
+      s.callbacks[e.index]();
+      if (!Alive(s, generation)) return false;
       continue;
     }
-    if (forward && to < e.start) break;  // not reached yet, nor any later entry
-    TweenSlot& c = At(e.child);
-    if (c.generation != e.childGeneration) continue;  // died with its target
-    // The sequence's length is a float, so its end can fall a rounding
-    // error short of start + length: at the end every child is at its end.
-    const double local = to >= double(s.duration) ? e.length : std::clamp(to - e.start, 0.0, e.length);
-    if (!forward && !c.started) continue;            // never reached: nothing to undo
-    if (c.completed && local >= e.length) continue;  // already sits at its end
-    Object* target = nullptr;
-    if (!TargetsAlive(c, target)) {
-      Discard(e.child);
-      continue;
-    }
-    if (c.started && local >= c.delay)
-      Advance(e.child, c, e.childGeneration, local, false, target);
-    else
-      Seek(e.child, local, false, target);
-    if (!alive()) return false;
+    SeekChild(e, std::clamp(to - e.start, 0.0, e.length), false);
+    if (!Alive(s, generation)) return false;
   }
   return true;
 }
 
+bool TweenSystem::PlayForward(TweenSlot& s, uint32_t generation, double to) {
+  Timeline& line = s.timeline;
+  // The sequence's length is a float, so its end can fall a rounding
+  // error short of start + length: at the end every child is at its end.
+  const bool end = to >= double(s.duration);
+  const uint32_t n = line.size();
+  // Entries before `settled` stay as they are: start past them.
+  for (uint32_t k = line.settled; k < n; ++k) {
+    SequenceEntry& e = line[k];
+    bool settled;
+    if (!e.slot) {
+      if (!e.key && e.start <= to) {
+        e.key = 1;
+        s.callbacks[e.index]();
+        if (!Alive(s, generation)) return false;
+      }
+      settled = e.key;
+    } else {
+      if (to < e.start) break;  // not reached yet, nor any later entry (sorted by start)
+      settled = SeekChild(e, end ? e.length : std::min(to - e.start, e.length), true);
+      if (!Alive(s, generation)) return false;
+    }
+    if (settled && k == line.settled) ++line.settled;
+  }
+  return true;
+}
+
+bool TweenSystem::SeekChild(SequenceEntry& e, double local, bool forward) {
+  TweenSlot& c = *e.slot;
+  const uint32_t generation = e.key;
+  if (!Alive(c, generation)) return true;    // died with its target
+  if (!forward && !c.started) return false;  // never reached: nothing to undo
+  const bool atEnd = local >= e.length;
+  if (c.completed && atEnd) return true;  // already sits at its end
+  if (!TargetsAlive(c)) {
+    Discard(e.index);
+    return true;
+  }
+  if (!c.started || local < c.delay || c.kind == TweenKind::Sequence || c.loops != 1 ||
+      !(local - c.delay < double(c.duration))) {
+    Seek(e.index, local, false);
+    return !Alive(c, generation) || (c.completed && atEnd);
+  }
+  // A plain child inside its one play: Advance's steps for it (none of them ends it).
+  c.position = local;
+  const float t = std::min(float((local - c.delay) * c.inverseDuration), 1.f);
+  if (c.kind <= TweenKind::Field)
+    c.onValue(Mix(c.from.x, c.to.x, EaseCurve(c.ease, t)));
+  else
+    Apply(c, t);
+  if (!Alive(c, generation)) return true;
+  if (c.hasUpdate) {
+    c.onUpdate();
+    if (!Alive(c, generation)) return true;
+  }
+  c.completed = false;
+  return false;
+}
+
 // A restarting sequence begins its next play: every child back to its start
 // value (latest first, so the earliest start wins) and every callback armed.
-void TweenSystem::Rewind(uint32_t index) {
-  TweenSlot& s = At(index);
-  for (size_t k = s.entries.size(); k > 0; --k) {
-    SequenceEntry& e = s.entries[k - 1];
-    e.fired = false;
-    if (e.child == kNoSlot) continue;
-    TweenSlot& c = At(e.child);
-    if (c.generation != e.childGeneration || c.state != TweenSlot::State::Alive || !c.started) continue;
-    Object* target = nullptr;
-    if (!TargetsAlive(c, target)) continue;
+void TweenSystem::Rewind(TweenSlot& s) {
+  s.timeline.settled = 0;
+  for (uint32_t k = s.timeline.size(); k > 0; --k) {
+    SequenceEntry& e = s.timeline[k - 1];
+    if (!e.slot) {
+      e.key = 0;
+      continue;
+    }
+    TweenSlot& c = *e.slot;
+    if (c.generation != e.key || c.state != TweenSlot::State::Alive || !c.started) continue;
+    if (!TargetsAlive(c)) continue;
     if (c.kind == TweenKind::Sequence) {
-      Rewind(e.child);
+      Rewind(c);
       c.playhead = 0;
       c.loopIndex = 0;
     } else {
-      Apply(c, target, 0);
+      Apply(c, 0);
     }
     c.position = 0;
     c.completed = false;
@@ -450,12 +499,11 @@ void TweenSystem::Rewind(uint32_t index) {
 void TweenSystem::Kill(uint32_t index, bool complete) {
   TweenSlot& s = At(index);
   if (s.state != TweenSlot::State::Alive || s.parent != kNoSlot) return;
-  Object* target = nullptr;
-  if (!complete || !TargetsAlive(s, target)) {
+  if (!complete || !TargetsAlive(s)) {
     Discard(index);
     return;
   }
-  Seek(index, s.delay + double(s.duration) * std::max(s.loops, 1), true, target);  // ends in Finish
+  Seek(index, s.delay + double(s.duration) * std::max(s.loops, 1), true);  // ends in Finish
 }
 
 int TweenSystem::KillMatching(ObjectId target, bool complete) {
@@ -464,7 +512,7 @@ int TweenSystem::KillMatching(ObjectId target, bool complete) {
   const size_t count = running_.size();
   for (size_t i = 0; i < count; ++i) {
     const Running r = running_[i];
-    const TweenSlot& s = At(r.index);
+    const TweenSlot& s = *r.slot;
     if (s.generation != r.generation || s.state != TweenSlot::State::Alive || s.parent != kNoSlot) continue;
     if (!target.IsNull() && s.target != target) continue;
     Kill(r.index, complete);
@@ -484,13 +532,12 @@ void TweenSystem::AddToSequence(uint32_t sequence, double start, uint32_t child)
   SequenceEntry e;
   e.start = std::max(start, 0.0);
   e.length = c.delay + double(c.duration) * c.loops;
-  e.child = child;
-  e.childGeneration = c.generation;
+  e.slot = &c;
+  e.index = child;
+  e.key = c.generation;
   s.lastEntryStart = e.start;
   s.duration = std::max(s.duration, float(e.start + e.length));
-  const auto at = std::upper_bound(s.entries.begin(), s.entries.end(), e.start,
-                                   [](double t, const SequenceEntry& x) { return t < x.start; });
-  s.entries.insert(at, std::move(e));
+  s.timeline.Insert(e);
 }
 
 void TweenSystem::AddCallback(uint32_t sequence, double start, std::function<void()> callback) {
@@ -499,12 +546,27 @@ void TweenSystem::AddCallback(uint32_t sequence, double start, std::function<voi
   if (s.locked) return;
   SequenceEntry e;
   e.start = std::max(start, 0.0);
-  e.callback = std::move(callback);
   s.lastEntryStart = e.start;
   s.duration = std::max(s.duration, float(e.start));
-  const auto at = std::upper_bound(s.entries.begin(), s.entries.end(), e.start,
-                                   [](double t, const SequenceEntry& x) { return t < x.start; });
-  s.entries.insert(at, std::move(e));
+  if (!callback) return;  // an empty call only lengthens the sequence
+  e.index = uint32_t(s.callbacks.size());
+  s.callbacks.push_back(std::move(callback));
+  s.timeline.Insert(e);
+}
+
+void Timeline::Insert(const SequenceEntry& e) {
+  if (size_ == kInline) spill_.assign(inline_, inline_ + kInline);
+  SequenceEntry* begin = size_ < kInline ? inline_ : nullptr;
+  if (!begin) {
+    spill_.push_back(e);
+    begin = spill_.data();
+  }
+  // After every entry that starts no later, so equal starts keep their order.
+  SequenceEntry* at =
+      std::upper_bound(begin, begin + size_, e.start, [](double t, const SequenceEntry& x) { return t < x.start; });
+  std::copy_backward(at, begin + size_, begin + size_ + 1);
+  *at = e;
+  ++size_;
 }
 
 }  // namespace platform

@@ -75,20 +75,42 @@ struct PlayPoint {
   bool done = false;
 };
 
-// One item of a sequence's timeline.
+struct TweenSlot;
+
+// One item of a sequence's timeline: a child tween or a callback.
 struct SequenceEntry {
-  double start = 0;          // sequence seconds
-  double length = 0;         // child's delay + all its loops; 0 for a callback
-  uint32_t child = kNoSlot;  // slot of the child tween; kNoSlot for a callback
-  uint32_t childGeneration = 0;
-  std::function<void()> callback;  // set for a callback entry
-  bool fired = false;              // the callback ran in the current loop
+  double start = 0;           // sequence seconds
+  double length = 0;          // child's delay + all its loops; 0 for a callback
+  TweenSlot* slot = nullptr;  // the child's slot (slots never move); null for a callback
+  uint32_t index = 0;         // the child's slot index, or the callback's index in `callbacks`
+  uint32_t key = 0;           // the child's generation; a callback: 1 once it ran in the current loop
+};
+
+// A sequence's entries, sorted by start (stable). The first two live in the
+// slot itself, which is all most sequences need; a longer one moves to the heap.
+class Timeline {
+ public:
+  uint32_t size() const { return size_; }
+  SequenceEntry& operator[](uint32_t k) { return size_ <= kInline ? inline_[k] : spill_[k]; }
+  void Insert(const SequenceEntry& e);
+
+  // Leading entries that stay as they are for the rest of the current play
+  // forward (callbacks fired, children dead or at their end): a forward
+  // seek starts past them. Anything else starts it again from the first.
+  uint32_t settled = 0;
+
+ private:
+  static constexpr uint32_t kInline = 2;
+  uint32_t size_ = 0;
+  SequenceEntry inline_[kInline];
+  std::vector<SequenceEntry> spill_;  // all of them, once there are more than kInline
 };
 
 // Laid out by what an advance reads: the first cache line holds what every
-// tween reads, the second what a plain tween also needs (values, OnUpdate),
-// the third a sequence's playhead and timeline; the rest is read at start,
-// at the end or never per frame. Aligned so a slot never straddles more lines.
+// tween reads, the second what a plain tween also needs (values, its
+// transform) and a sequence's playhead, the third a short timeline; the rest
+// is read at start, at the end or never per frame. Aligned so a slot never
+// straddles more lines.
 struct alignas(64) TweenSlot {
   enum class State : uint8_t { Free, Alive, Dead };
 
@@ -112,22 +134,22 @@ struct alignas(64) TweenSlot {
   ObjectId target;      // the object touched (a transform's game object), or null
   ObjectId link;        // a further object whose death kills the tween
 
-  // --- values ---
-  glm::vec3 from{0}, to{0};  // scalar kinds use .x
-  std::function<void()> onUpdate;
-  bool locked = false;  // a sequence that advanced: no more entries
+  // --- values and the playhead ---
+  glm::vec3 from{0}, to{0};        // scalar kinds use .x
+  Transform* transform = nullptr;  // of `target`, for the transform kinds; valid while `target` is found
+  int64_t loopIndex = 0;           // a sequence: loop the playhead was in at the last advance
+  double playhead = 0;             // a sequence: its seconds at the last advance
+  bool hasUpdate = false;          // onUpdate is set
+  bool locked = false;             // a sequence that advanced: no more entries
+  Timeline timeline;               // a sequence's entries
 
-  // --- sequences ---
-  int64_t loopIndex = 0;               // loop the playhead was in at the last advance
-  double playhead = 0;                 // sequence seconds at the last advance
-  std::vector<SequenceEntry> entries;  // sorted by start, stable
-  double lastEntryStart = 0;           // for Join
-
+  // --- cold ---
+  double lastEntryStart = 0;                     // for Join
+  std::vector<std::function<void()>> callbacks;  // a sequence's callback entries
   glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
   int vibrato = 10;
   float elasticity = 1;
-
-  // --- callbacks ---
+  std::function<void()> onUpdate;
   std::function<void(float)> onValue;  // Float: the value; Field: the setter
   std::function<float()> getter;       // Field
   std::function<void()> action;        // Callback: the delayed call
@@ -160,31 +182,33 @@ class TweenSystem final : public SceneSystem {
  private:
   static constexpr uint32_t kChunk = 512;
   struct Running {
+    TweenSlot* slot;
     uint32_t index;
     uint32_t generation;
   };
 
   uint32_t Allocate();
-  // Target (null for none) and link still exist; `target` gets the target object.
-  bool TargetsAlive(const TweenSlot& s, Object*& target) const {
-    target = s.target.IsNull() ? nullptr : ObjectRegistry::Find(s.target);
-    if (!target && !s.target.IsNull()) return false;
-    return s.link.IsNull() || ObjectRegistry::Find(s.link);
+  // Target (null for none) and link still exist.
+  static bool TargetsAlive(const TweenSlot& s) {
+    return (s.target.IsNull() || ObjectRegistry::Find(s.target)) && (s.link.IsNull() || ObjectRegistry::Find(s.link));
   }
-  // `target` is the resolved target of the tween at `index`; false when the tween died meanwhile.
-  bool Seek(uint32_t index, double position, bool finishing, Object* target);
+  // False when the tween at `index` died meanwhile. Its targets were found alive.
+  bool Seek(uint32_t index, double position, bool finishing);
   // Seek once started and past the delay (inlined into its three callers).
   [[gnu::always_inline]] inline bool Advance(uint32_t index, TweenSlot& s, uint32_t generation, double position,
-                                             bool finishing, Object* target);
-  [[gnu::always_inline]] inline bool MoveTimeline(uint32_t index, TweenSlot& s, uint32_t generation,
-                                                  const PlayPoint& phase);
-  bool CrossLoops(uint32_t index, TweenSlot& s, uint32_t generation, double from, double to, int64_t loop);
+                                             bool finishing);
+  [[gnu::always_inline]] inline bool MoveTimeline(TweenSlot& s, uint32_t generation, const PlayPoint& phase);
+  bool CrossLoops(TweenSlot& s, uint32_t generation, double from, double to, int64_t loop);
   // Dying bumps the generation, and a slot is recycled only after the Tweens phase.
   static bool Alive(const TweenSlot& s, uint32_t generation) { return s.generation == generation; }
-  void Startup(TweenSlot& s, Object* target);
-  [[gnu::always_inline]] inline void Apply(TweenSlot& s, Object* target, float t);
-  bool SeekEntries(uint32_t index, double from, double to);
-  void Rewind(uint32_t index);
+  void Startup(TweenSlot& s);
+  [[gnu::always_inline]] inline void Apply(TweenSlot& s, float t);
+  // Plays a timeline from `from` to `to`; false when the sequence died on the way.
+  bool SeekEntries(TweenSlot& s, double from, double to);
+  [[gnu::always_inline]] inline bool PlayForward(TweenSlot& s, uint32_t generation, double to);
+  // Brings the child of `e` to `local`; true when it then stays as it is for the rest of a forward play.
+  [[gnu::always_inline]] inline bool SeekChild(SequenceEntry& e, double local, bool forward);
+  void Rewind(TweenSlot& s);
   void Discard(uint32_t index);
   bool Finish(uint32_t index);
   void Compact();

@@ -290,6 +290,21 @@ TEST_F(TweenTest, SequenceOverlapsOnOneValueSettleInTimeOrderOnAHugeFrame) {
   EXPECT_EQ(t.localScale(), glm::vec3(1));
 }
 
+TEST_F(TweenTest, SequenceEntriesAtOneTimePlayInTheOrderAdded) {
+  // Two entries (a short timeline) and five (a long one): at equal starts the
+  // entry added later runs later, so its value is the one that stays.
+  for (int callbacks : {0, 3}) {
+    SCOPED_TRACE(callbacks);
+    Transform& t = Make();
+    std::string order;
+    Sequence s = Tweens::Sequence().Insert(0, Tweens::Scale(t, 2.f, 0.2f)).Insert(0, Tweens::Scale(t, 3.f, 0.2f));
+    for (int i = 0; i < callbacks; ++i) s.InsertCallback(0.1f, [&order, i] { order += char('a' + i); });
+    EXPECT_GT(FramesToFinish(s), 0);
+    EXPECT_EQ(t.localScale(), glm::vec3(3));
+    EXPECT_EQ(order, std::string("abc").substr(0, size_t(callbacks)));
+  }
+}
+
 TEST_F(TweenTest, SequenceChildrenEndExactlyWhateverTheRoundingOfItsLength) {
   // 10 + 0.2 rounds down as a float: the sequence's length ends a hair
   // before the move's end, and the move must still end on its end value.
@@ -581,12 +596,16 @@ TEST_F(TweenTest, SequenceGoesOnWhenOneChildsTargetDies) {
   GameObject* pile1 = Create("pile1");
   GameObject* pile2 = Create("pile2");
   bool done = false;
-  Sequence s = Tweens::Sequence()
-                   .Insert(0, Tweens::Scale(pile1->transform(), 0.f, 0.3f))
-                   .Insert(0, Tweens::Scale(pile2->transform(), 0.f, 0.3f))
-                   .OnComplete([&] { done = true; });
+  Tween doomed = Tweens::Scale(pile1->transform(), 0.f, 0.3f);
+  Sequence s =
+      Tweens::Sequence().Insert(0, doomed).Insert(0, Tweens::Scale(pile2->transform(), 0.f, 0.3f)).OnComplete([&] {
+        done = true;
+      });
   Frames(5);
-  scene->DestroyImmediate(pile1);
+  scene->DestroyImmediate(pile1);  // its transform is freed: the child must notice, not write to it
+  Frames(1);
+  EXPECT_FALSE(doomed.IsActive());
+  EXPECT_EQ(Tweens::ActiveCount(), 2);
   EXPECT_GT(FramesToFinish(s), 0);
   EXPECT_TRUE(done);
   EXPECT_EQ(pile2->transform().localScale(), glm::vec3(0));
