@@ -43,9 +43,16 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { if (p != localPosition_) { localPosition_ = p; Changed(); } }
-  void SetLocalRotation(const glm::quat& q) { if (q != localRotation_) { localRotation_ = q; Changed(); } }
-  void SetLocalScale(const glm::vec3& s)    { if (s != localScale_) { localScale_ = s; Changed(); } }
+  // Inline: tweens and movers set these on thousands of transforms a frame.
+  [[gnu::always_inline]] void SetLocalPosition(const glm::vec3& p) {
+    if (p != localPosition_) { localPosition_ = p; Changed(); }
+  }
+  [[gnu::always_inline]] void SetLocalRotation(const glm::quat& q) {
+    if (q != localRotation_) { localRotation_ = q; Changed(); }
+  }
+  [[gnu::always_inline]] void SetLocalScale(const glm::vec3& s) {
+    if (s != localScale_) { localScale_ = s; Changed(); }
+  }
   glm::vec3 localEulerAngles() const;          // degrees
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -82,7 +89,7 @@ class Transform {
   friend class Scene;
   void MarkDirty();
   // MarkDirty, kept inline for a transform without children (most tweened ones).
-  void Changed() {
+  [[gnu::always_inline]] void Changed() {
     if (!children_.empty()) return MarkDirty();
     ++changes_;
     dirty_ = true;

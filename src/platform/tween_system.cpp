@@ -37,8 +37,10 @@ std::vector<TweenSystem*>& Systems() {
 }
 
 // Exact at both ends: from * 0 + to * 1 == to, unlike from + (to - from) * 1.
-float Mix(float a, float b, float t) { return a * (1.f - t) + b * t; }
-glm::vec3 Mix(const glm::vec3& a, const glm::vec3& b, float t) { return a * (1.f - t) + b * t; }
+[[gnu::always_inline]] inline float Mix(float a, float b, float t) { return a * (1.f - t) + b * t; }
+[[gnu::always_inline]] inline glm::vec3 Mix(const glm::vec3& a, const glm::vec3& b, float t) {
+  return a * (1.f - t) + b * t;
+}
 glm::quat Mix(const glm::quat& a, const glm::quat& b, float t) {
   if (t <= 0) return a;
   if (t >= 1) return b;
