@@ -417,10 +417,12 @@ bool TweenSystem::PlayForward(TweenSlot& s, uint32_t generation, double to) {
   // The sequence's length is a float, so its end can fall a rounding
   // error short of start + length: at the end every child is at its end.
   const bool end = to >= double(s.duration);
+  // A started sequence takes no more entries, so they stay where they are.
+  SequenceEntry* const entries = line.data();
   const uint32_t n = line.size();
   // Entries before `settled` stay as they are: start past them.
   for (uint32_t k = line.settled; k < n; ++k) {
-    SequenceEntry& e = line[k];
+    SequenceEntry& e = entries[k];
     bool settled;
     if (!e.slot) {
       if (!e.key && e.start <= to) {

@@ -91,7 +91,8 @@ struct SequenceEntry {
 class Timeline {
  public:
   uint32_t size() const { return size_; }
-  SequenceEntry& operator[](uint32_t k) { return size_ <= kInline ? inline_[k] : spill_[k]; }
+  SequenceEntry* data() { return size_ <= kInline ? inline_ : spill_.data(); }
+  SequenceEntry& operator[](uint32_t k) { return data()[k]; }
   void Insert(const SequenceEntry& e);
 
   // Leading entries that stay as they are for the rest of the current play
