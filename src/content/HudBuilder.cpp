@@ -94,6 +94,7 @@ constexpr float kLevelHeight = 128;
 constexpr float kLevelWidth = 600;
 constexpr float kRowHeight = 96;
 constexpr float kRowGap = 16;
+static_assert(kMargin + kLevelHeight == hud::kLandscapeBandDepth, "the band's depth the camera leaves to the HUD");
 
 LevelArea BuildTop(Scene& s, Transform& canvas) {
   LevelArea a{};

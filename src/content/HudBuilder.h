@@ -70,6 +70,9 @@ inline constexpr const char* kStorageClose = "Storage Close";
 inline constexpr const char* kStorageWorkerPrefix = "Storage Worker ";  // + 1, 2, 3: the slots' buy buttons
 inline constexpr const char* kStorageCapacity = "Storage Capacity";     // the capacity row's buy button
 inline constexpr float kReferenceWidth = 1080;
+// How far the band reaches down from the top on a landscape screen (one row:
+// the level area and its margin), in the canvas units of the shorter side.
+inline constexpr float kLandscapeBandDepth = 160;
 }  // namespace hud
 
 Hud BuildHud(platform::Scene& scene, const WorldData& world, const Economy& economy);

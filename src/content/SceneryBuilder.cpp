@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/HudBuilder.h"
 #include "content/Shapes.h"
 #include "economy/VisualLevelController.h"
 #include "platform/camera.h"
@@ -119,6 +120,7 @@ Camera* BuildCamera(Scene& scene, const WorldData& world, GameObject* player) {
   horizontal->camera = camera;
   horizontal->m_fieldOfView = world.camera.horizontalFieldOfView;
   horizontal->shorterSide = world.camera.fitShorterSide;
+  horizontal->topBandShare = hud::kLandscapeBandDepth / hud::kReferenceWidth;
   horizontal->maxVerticalFieldOfView = world.camera.maxVerticalFieldOfView;
   return camera;
 }

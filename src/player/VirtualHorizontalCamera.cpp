@@ -1,5 +1,8 @@
 #include "player/VirtualHorizontalCamera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/assert.h"
 #include "platform/camera.h"
 #include "player/HorizontalCamera.h"
@@ -30,16 +33,36 @@ bool VirtualHorizontalCamera::Ready() const {
 
 void VirtualHorizontalCamera::Adjust(float aspect) {
   lastAspect = aspect;
-  platform::Lens& lens = virtualCamera->lens;
-  lens.fieldOfView = VerticalFor(aspect);
-  lens.orthographicSize = m_orthographicSize / aspect;
+  platform::VirtualCamera& vc = *virtualCamera;
+  vc.lens.fieldOfView = VerticalFor(aspect);
+  vc.lens.orthographicSize = m_orthographicSize / aspect;
+  if (!haveFollowOffset_) {
+    followOffset_ = vc.followOffset;
+    haveFollowOffset_ = true;
+  }
+  const float scale = DistanceScaleFor(aspect);
+  if (scale == distanceScale) return;
+  distanceScale = scale;
+  vc.followOffset = followOffset_ * scale;
+  vc.OnTargetObjectWarped();  // there at once, not a glide across the screen's change
+}
+
+float VirtualHorizontalCamera::Unlimited(float aspect) const {
+  if (!shorterSide || aspect <= 1) return HorizontalCamera::VerticalFieldOfView(m_fieldOfView, aspect);
+  constexpr float kDegToRad = 0.017453292f, kRadToDeg = 57.29578f;
+  const float below = 1 - std::clamp(topBandShare, 0.f, 0.9f);
+  return 2 * std::atan(std::tan(m_fieldOfView * kDegToRad * 0.5f) / below) * kRadToDeg;
 }
 
 float VirtualHorizontalCamera::VerticalFor(float aspect) const {
-  float vertical =
-      shorterSide && aspect > 1 ? m_fieldOfView : HorizontalCamera::VerticalFieldOfView(m_fieldOfView, aspect);
-  if (maxVerticalFieldOfView > 0 && vertical > maxVerticalFieldOfView) vertical = maxVerticalFieldOfView;
-  return vertical;
+  const float vertical = Unlimited(aspect);
+  return maxVerticalFieldOfView > 0 && vertical > maxVerticalFieldOfView ? maxVerticalFieldOfView : vertical;
+}
+
+float VirtualHorizontalCamera::DistanceScaleFor(float aspect) const {
+  constexpr float kHalfDegToRad = 0.5f * 0.017453292f;
+  const float wanted = Unlimited(aspect), got = VerticalFor(aspect);
+  return got < wanted ? std::tan(wanted * kHalfDegToRad) / std::tan(got * kHalfDegToRad) : 1.f;
 }
 
 void VirtualHorizontalCamera::OnEnable() {

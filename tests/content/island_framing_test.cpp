@@ -1,7 +1,7 @@
 // The island at start on screens from 9:21 to 16:9 and a tablet: the HUD is a
 // band along the top, the same size for the same shorter side, and none of
-// its panels covers the miner or the nearest price, which stands inside the
-// screen at the same size as every other price.
+// its panels covers the miner or a price; every price and every sign board
+// the screen shows stands wholly inside it, the prices at one size.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -190,6 +190,7 @@ Framing Frame(Size size, int frames = 60) {
 
 const Size kScreens[] = {
     {540, 960},    // the window's default, 9:16
+    {1080, 1920},  // the same on a large phone
     {720, 1560},   // a tall phone, 9:19.5
     {540, 1260},   // 9:21
     {1200, 1600},  // a tablet, 3:4
@@ -197,19 +198,20 @@ const Size kScreens[] = {
     {1920, 1080},  // landscape 16:9, large
 };
 
-TEST(IslandFraming, TheHudCoversNeitherTheMinerNorTheNearestPrice) {
+TEST(IslandFraming, TheHudCoversNeitherTheMinerNorAnyPrice) {
   for (const Size s : kScreens) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
     const Framing f = Frame(s);
     ASSERT_GE(f.panels.size(), 4u) << "level area, settings, money and houses";
     ASSERT_FALSE(f.prices.empty());
-    const platform::Rect nearest = f.prices.front();
     const float shorter = float(std::min(s.width, s.height));
     for (const auto& [name, rect] : f.panels) {
       EXPECT_FALSE(Contains(rect, f.miner)) << name << " " << Show(rect) << " covers the miner";
       EXPECT_FALSE(Contains(rect, f.minerFeet)) << name << " " << Show(rect) << " covers the miner's feet";
-      EXPECT_FALSE(Overlap(rect, nearest))
-          << name << " " << Show(rect) << " covers the nearest price " << Show(nearest);
+      // Every price the screen shows, the top row's too (on a wide screen
+      // the row beyond the start stands right below the band).
+      for (const platform::Rect& price : f.prices)
+        EXPECT_FALSE(Overlap(rect, price)) << name << " " << Show(rect) << " covers the price " << Show(price);
       // A band along the top: no panel reaches further down than 0.3 of the shorter side.
       EXPECT_GE(rect.y, float(s.height) - 0.3f * shorter) << name << " " << Show(rect) << " is not in the top band";
     }
@@ -231,9 +233,10 @@ float Intersection(const platform::Rect& a, const platform::Rect& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-// Prices are readable from the start: no sign board in front of one, every
-// one inside the screen and all of one size, and the signs' letters big
-// enough for a phone held at arm's length.
+// Prices and signs are readable from the start: no sign board in front of a
+// price, every price and every board the screen shows wholly inside it, the
+// prices all of one size, and the signs' letters big enough for a phone
+// held at arm's length.
 TEST(IslandFraming, PricesAreInsideTheScreenOfOneSizeAndNoSignHidesOne) {
   for (const Size s : kScreens) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
@@ -257,6 +260,17 @@ TEST(IslandFraming, PricesAreInsideTheScreenOfOneSizeAndNoSignHidesOne) {
       }
     }
     EXPECT_LT(highest, lowest * 1.2f) << "the prices differ in size on screen";
+    // The boards of the start (a house to build, the market, a storage to
+    // build), the near corners' ones too: none cut by an edge.
+    for (const Board& b : f.boards) {
+      const platform::Rect screen{0, 0, float(s.width), float(s.height)};
+      if (!Overlap(b.rect, screen)) continue;
+      EXPECT_GE(b.rect.x, 0) << "a sign board " << Show(b.rect) << " runs off the left edge";
+      EXPECT_LE(b.rect.x + b.rect.width, float(s.width))
+          << "a sign board " << Show(b.rect) << " runs off the right edge";
+      EXPECT_GE(b.rect.y, 0) << "a sign board " << Show(b.rect) << " runs off the bottom";
+      EXPECT_LE(b.rect.y + b.rect.height, float(s.height)) << "a sign board " << Show(b.rect) << " runs off the top";
+    }
   }
 }
 

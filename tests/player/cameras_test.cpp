@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/camera.h"
 #include "player/HorizontalCamera.h"
 #include "player/LookAt.h"
@@ -80,9 +82,12 @@ TEST_F(HorizontalCameraTest, TheVirtualVersionSetsTheLens) {
 }
 
 // The island's framing: on a landscape screen the set angle holds for the
-// height; a tall screen's vertical angle stops at the limit.
+// height; a tall screen's vertical angle stops at the limit, and the camera
+// backs away along its follow offset by as much as keeps the width across.
 TEST_F(HorizontalCameraTest, TheVirtualVersionCanFitTheShorterSideAndLimitTheHeight) {
   auto* virtualCamera = Create("CM vcam")->AddComponent<platform::VirtualCamera>();
+  const glm::vec3 offset{0, 12, -9};
+  virtualCamera->followOffset = offset;
   platform::GameObject* holder = Create("Lens fitter");
   holder->SetActive(false);
   auto* fitter = holder->AddComponent<VirtualHorizontalCamera>();
@@ -94,17 +99,22 @@ TEST_F(HorizontalCameraTest, TheVirtualVersionCanFitTheShorterSideAndLimitTheHei
   struct Case {
     int width, height;
     float vertical;
+    float back;  // the follow offset's scale
   };
   const Case cases[] = {
-      {1000, 1000, 60},      // square: both sides 60
-      {1920, 1080, 60},      // landscape: the height keeps 60 (not 35.98)
-      {1080, 1920, 91.49f},  // portrait 9:16: the width keeps 60, below the limit
-      {900, 2100, 100},      // 9:21 would need 106.83: stopped at the limit
+      {1000, 1000, 60, 1},         // square: both sides 60
+      {1920, 1080, 60, 1},         // landscape: the height keeps 60 (not 35.98)
+      {1080, 1920, 91.49f, 1},     // portrait 9:16: the width keeps 60, below the limit
+      {900, 2100, 100, 1.13038f},  // 9:21 would need 106.83: stopped at the limit, tan(53.41°) ÷ tan(50°) back
+      {1000, 1000, 60, 1},         // and back in place on a square again
   };
   for (const Case& c : cases) {
     camera->SetPixelSize(c.width, c.height);
     Frames(1);
-    EXPECT_NEAR(virtualCamera->lens.fieldOfView, c.vertical, 0.01) << c.width << "x" << c.height;
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_NEAR(virtualCamera->lens.fieldOfView, c.vertical, 0.01);
+    EXPECT_NEAR(virtualCamera->followOffset.y, offset.y * c.back, 1e-3);
+    EXPECT_NEAR(virtualCamera->followOffset.z, offset.z * c.back, 1e-3);
   }
 }
 
