@@ -221,7 +221,7 @@ Prefab CostItemPrefab() {
             amount.SetAnchoredPosition({40, 0});
             auto* item = row.gameObject().AddComponent<BuildCurrencyItemController>();
             item->icon = image;
-            item->label = UiText(amount, "", 66);
+            item->label = UiText(amount, "", 70);
             return &row.gameObject();
           }};
 }
