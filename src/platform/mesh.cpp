@@ -13,6 +13,41 @@
 
 namespace platform {
 
+// ------------------------------------------------------------ renderers --
+
+void MeshRenderer::OnEnable() {
+  Component::OnEnable();
+  scene().GetSystem<MeshRenderers>().Add(this);
+}
+
+void MeshRenderer::OnDisable() {
+  Component::OnDisable();
+  if (MeshRenderers* registry = scene().FindSystem<MeshRenderers>()) registry->Remove(this);
+}
+
+void MeshRenderers::Add(MeshRenderer* renderer) {
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = uint32_t(slots_.size());
+    slots_.emplace_back();
+  }
+  slots_[slot].renderer = renderer;
+  renderer->slot_ = slot;
+}
+
+void MeshRenderers::Remove(MeshRenderer* renderer) {
+  const uint32_t slot = renderer->slot_;
+  if (slot >= slots_.size() || slots_[slot].renderer != renderer) return;
+  slots_[slot].renderer = nullptr;
+  ++slots_[slot].generation;
+  free_.push_back(slot);
+}
+
+// --------------------------------------------------------------- meshes --
+
 glm::vec3 Mesh::BoundsMin() const {
   if (positions.empty()) return {0, 0, 0};
   glm::vec3 m = positions[0];

@@ -50,7 +50,9 @@ struct Material {
   bool unlit = false;
 };
 
-// Shows a mesh at its object's transform.
+// Shows a mesh at its object's transform. It is drawn while it is enabled on
+// an active object: it joins the scene's MeshRenderers in OnEnable and leaves
+// in OnDisable (deactivation and destruction included).
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
@@ -59,6 +61,45 @@ class MeshRenderer : public Component {
   }
   std::shared_ptr<const Mesh> mesh;
   Material material;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class MeshRenderers;
+  uint32_t slot_ = 0;  // in MeshRenderers while enabled
+};
+
+// The enabled mesh renderers of one scene, so the renderer reads a list
+// instead of walking the hierarchy every frame.
+//
+// Slots keep their index while a renderer is registered; a freed slot is
+// reused by the next renderer to join, with its generation moved on. Someone
+// keeping per-renderer data beside the slots (the renderer's shadow cache)
+// tells a new occupant from the old one by the generation, and the serial
+// tells one registry from another (a new scene's). Main thread only.
+class MeshRenderers : public SceneSystem {
+ public:
+  static constexpr SystemSlot kSlot = SystemSlot::Meshes;
+  explicit MeshRenderers(Scene& /*scene*/) : serial_(++nextSerial_) {}
+
+  struct Slot {
+    MeshRenderer* renderer = nullptr;  // null while free
+    uint32_t generation = 0;           // moves on each time the slot is freed
+  };
+  const std::vector<Slot>& slots() const { return slots_; }  // free ones included
+  size_t count() const { return slots_.size() - free_.size(); }
+  uint64_t serial() const { return serial_; }
+
+ private:
+  friend class MeshRenderer;
+  void Add(MeshRenderer* renderer);
+  void Remove(MeshRenderer* renderer);
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  uint64_t serial_;
+  static inline uint64_t nextSerial_ = 0;
 };
 
 }  // namespace platform

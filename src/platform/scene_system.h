@@ -38,6 +38,7 @@ enum class SystemSlot : uint8_t {
   Cameras,     // LateSystems
   Particles,   // LateSystems, after the cameras
   Lighting,    // no frame work: render settings and lights, read by the renderer
+  Meshes,      // no frame work: the enabled mesh renderers, read by the renderer
   Renderer,    // Render, after the UI layout
   Notices,     // no frame work: lines for the player, read by the HUD's banner
   Count,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/particles.h"
@@ -80,27 +81,48 @@ void FrameGatherer::Gather(Scene& scene, int width, int height, FrameData& out) 
     out.shadows = sun->shadows && out.hasCamera && out.shadowStrength > 0 && out.settings.shadowDistance > 0;
   }
 
-  if (out.hasCamera)
-    for (const Transform* root : scene.roots()) Walk(*root, out);
+  settledDirty_ = false;
+  if (!out.shadows) settledValid_ = false;
+  out.settledRedraw = false;
+  out.settledCasters.clear();
+  out.moverRect = {1, 1, 0, 0};
+  if (out.hasCamera) {
+    GatherRenderers(scene, out);
+    if (const auto* particles = scene.FindSystem<ParticleSimulation>())
+      for (const ParticleSystem* p : particles->systems())
+        if (p->isActiveAndEnabled() && p->particleCount() > 0) out.particleSystems.push_back(p);
+    if (const UISystem* ui = scene.FindSystem<UISystem>())
+      for (WorldText* w : ui->WorldTexts())
+        if (!w->text().empty()) out.worldTexts.push_back(w);
+  }
   if (out.shadows) FitShadow(out);
+  out.settledShadows = out.shadows && settledValid_ && settledCount_ > 0;
+  out.settledLightViewProjection = settledLightViewProjection_;
+  out.settledCount = out.settledShadows ? settledCount_ : 0;
   SortLists(out);
   if (frames_ % 600 == 0) DropStaleBounds();
 }
 
-void FrameGatherer::Walk(const Transform& t, FrameData& out) {
-  const GameObject& go = t.gameObject();
-  if (!go.activeInHierarchy() || go.IsDestroying()) return;
-  for (const auto& c : go.components()) {
-    if (!c->enabled() || c->IsDestroying()) continue;
-    if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
-      Visit(*r, out);
-    } else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) {
-      if (p->particleCount() > 0) out.particleSystems.push_back(p);
-    } else if (auto* w = dynamic_cast<WorldText*>(c.get())) {
-      if (!w->text().empty()) out.worldTexts.push_back(w);
-    }
+void FrameGatherer::GatherRenderers(Scene& scene, FrameData& out) {
+  const MeshRenderers* registry = scene.FindSystem<MeshRenderers>();
+  if (!registry) return;
+  if (registry->serial() != registrySerial_) {  // another scene: nothing of the old one is known
+    registrySerial_ = registry->serial();
+    tracks_.clear();
+    settledValid_ = false;
   }
-  for (const Transform* child : t.children()) Walk(*child, out);
+  const auto& slots = registry->slots();
+  if (tracks_.size() < slots.size()) tracks_.resize(slots.size());
+  for (uint32_t i = 0; i < slots.size(); ++i) {
+    const MeshRenderers::Slot& slot = slots[i];
+    Track& track = tracks_[i];
+    if (!slot.renderer || track.generation != slot.generation) {  // left, or another renderer took the slot
+      Unsettle(track);
+      track = Track{};
+      track.generation = slot.generation;
+    }
+    if (slot.renderer) Visit(*slot.renderer, i, track, out);
+  }
 }
 
 const FrameGatherer::Bounds& FrameGatherer::LocalBounds(const std::shared_ptr<const Mesh>& mesh) {
@@ -115,12 +137,13 @@ const FrameGatherer::Bounds& FrameGatherer::LocalBounds(const std::shared_ptr<co
   return b;
 }
 
-void FrameGatherer::Visit(const MeshRenderer& r, FrameData& out) {
-  if (!r.mesh) return;
-  const Bounds& b = LocalBounds(r.mesh);
-  if (!b.drawable) return;
+void FrameGatherer::Visit(const MeshRenderer& r, uint32_t slot, Track& track, FrameData& out) {
+  const Bounds* b = r.mesh ? &LocalBounds(r.mesh) : nullptr;
   const Material& m = r.material;
-  if (m.color.a <= 0) return;  // fully faded: nothing to see, nothing to shade
+  if (!b || !b->drawable || m.color.a <= 0) {  // fully faded: nothing to see, nothing to shade
+    Unsettle(track);
+    return;
+  }
 
   MeshInstance inst;
   inst.renderer = &r;
@@ -128,14 +151,42 @@ void FrameGatherer::Visit(const MeshRenderer& r, FrameData& out) {
   inst.color = m.color;
   inst.emission = std::clamp(m.emission, 0.f, 1.f);
   inst.unlit = m.unlit;
-  inst.center = glm::vec3(inst.model * glm::vec4(b.center, 1));
-  inst.radius = b.radius * MaxAxisScale(inst.model);
+  inst.center = glm::vec3(inst.model * glm::vec4(b->center, 1));
+  inst.radius = b->radius * MaxAxisScale(inst.model);
   inst.depth = glm::dot(inst.center - out.cameraPosition, out.cameraForward);
+  inst.slot = slot;
 
   const bool transparent = m.color.a < 1;
-  if (out.shadows && m.castShadows && !transparent) candidates_.push_back(inst);
+  if (out.shadows && m.castShadows && !transparent) {
+    Follow(track, r, inst.model);
+    candidates_.push_back(inst);
+  } else {
+    Unsettle(track);
+  }
   if (!SphereInside(frustum_, inst.center, inst.radius)) return;
   (transparent ? out.transparent : out.opaque).push_back(inst);
+}
+
+// Counts the frames a caster keeps its matrix and mesh; any change starts the count again.
+void FrameGatherer::Follow(Track& track, const MeshRenderer& r, const glm::mat4& model) {
+  const std::weak_ptr<const Mesh>& seen = track.mesh;
+  const bool sameMesh = !seen.owner_before(r.mesh) && !r.mesh.owner_before(seen) && !seen.expired() &&
+                        track.meshVersion == r.mesh->version;
+  if (sameMesh && std::memcmp(&track.model, &model, sizeof(model)) == 0) {
+    if (track.stillFrames < kSettleFrames) ++track.stillFrames;
+    return;
+  }
+  Unsettle(track);
+  track.mesh = r.mesh;
+  track.meshVersion = r.mesh->version;
+  track.model = model;
+}
+
+void FrameGatherer::Unsettle(Track& track) {
+  track.stillFrames = 0;
+  if (!track.settled) return;
+  track.settled = false;
+  settledDirty_ = true;  // its depth is still in the settled map
 }
 
 // Fits the sun's orthographic box around the sphere enclosing the part of the
@@ -183,17 +234,71 @@ void FrameGatherer::FitShadow(FrameData& out) {
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
 
+  // The settled map: the same view and texel grid, kSettledMargin texels wider
+  // on every side (and as much deeper), centred where the frame's box was
+  // when it was last placed.
+  const float margin = float(kSettledMargin) * texel;
+  const float slack = margin + 0.5f * texel;  // the centres differ by whole texels
+  const glm::vec3& sc = settledCenter_;
+  if (!settledValid_ || settledSun_ != out.sunDirection || settledTexel_ != texel || std::abs(c.x - sc.x) > slack ||
+      std::abs(c.y - sc.y) > slack || std::abs(c.z - sc.z) > margin) {
+    settledValid_ = true;
+    settledSun_ = out.sunDirection;
+    settledTexel_ = texel;
+    settledCenter_ = c;
+    settledDirty_ = true;
+  }
+  const float reach = radius + margin;  // half the settled map's side, in light space
+  const float settledFar = sc.z + reach;
+
   float zNear = c.z - radius, zFar = c.z + radius;
-  for (const MeshInstance& inst : candidates_) {
+  glm::vec2 moverMin(1e30f), moverMax(-1e30f);
+  settledNow_.clear();
+  for (uint32_t i = 0; i < candidates_.size(); ++i) {
+    const MeshInstance& inst = candidates_[i];
     const glm::vec3 lc = glm::vec3(lightView * glm::vec4(inst.center, 1));
+    Track& track = tracks_[inst.slot];
+    if (track.stillFrames >= kSettleFrames) {
+      // The frame's box lies inside the settled one: a settled caster outside
+      // the latter shades nothing shown.
+      if (std::abs(lc.x - sc.x) > reach + inst.radius || std::abs(lc.y - sc.y) > reach + inst.radius ||
+          lc.z - inst.radius > settledFar)
+        continue;
+      if (!track.settled) settledDirty_ = true;  // it joins the map
+      settledNow_.push_back(i);
+      continue;
+    }
     if (std::abs(lc.x - c.x) > radius + inst.radius || std::abs(lc.y - c.y) > radius + inst.radius) continue;
     if (lc.z - inst.radius > zFar) continue;  // wholly beyond the lit slice: shades nothing shown
     zNear = std::min(zNear, lc.z - inst.radius);
+    moverMin = glm::min(moverMin, glm::vec2(lc) - inst.radius);
+    moverMax = glm::max(moverMax, glm::vec2(lc) + inst.radius);
     out.casters.push_back(inst);
   }
   const glm::mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, zNear, zFar);
   out.lightViewProjection = lightProj * lightView;
   out.shadowTexelWorld = texel;
+  if (!out.casters.empty()) {
+    const glm::vec2 origin(c.x - radius, c.y - radius);
+    const glm::vec2 lo = glm::clamp((moverMin - origin) / (2 * radius), 0.f, 1.f);
+    const glm::vec2 hi = glm::clamp((moverMax - origin) / (2 * radius), 0.f, 1.f);
+    out.moverRect = {lo.x, lo.y, hi.x, hi.y};
+  }
+
+  if (!settledDirty_) return;
+  for (Track& track : tracks_) track.settled = false;
+  float settledNear = sc.z - reach;
+  for (uint32_t i : settledNow_) {
+    const MeshInstance& inst = candidates_[i];
+    tracks_[inst.slot].settled = true;
+    const glm::vec3 lc = glm::vec3(lightView * glm::vec4(inst.center, 1));
+    settledNear = std::min(settledNear, lc.z - inst.radius);
+    out.settledCasters.push_back(inst);
+  }
+  settledCount_ = out.settledCasters.size();
+  settledLightViewProjection_ =
+      glm::orthoLH_NO(sc.x - reach, sc.x + reach, sc.y - reach, sc.y + reach, settledNear, settledFar) * lightView;
+  out.settledRedraw = true;
 }
 
 void FrameGatherer::SortLists(FrameData& out) {
@@ -202,6 +307,7 @@ void FrameGatherer::SortLists(FrameData& out) {
   };
   std::sort(out.opaque.begin(), out.opaque.end(), byMesh);
   std::sort(out.casters.begin(), out.casters.end(), byMesh);
+  std::sort(out.settledCasters.begin(), out.settledCasters.end(), byMesh);
   // std::sort, not stable_sort: the latter takes a scratch buffer every call.
   std::sort(out.transparent.begin(), out.transparent.end(), [](const MeshInstance& a, const MeshInstance& b) {
     return a.depth != b.depth ? a.depth > b.depth : a.renderer < b.renderer;

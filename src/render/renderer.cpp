@@ -42,13 +42,13 @@ Renderer::~Renderer() {
   const GLuint arrays[] = {particleVao_, quadVao_};
   for (GLuint a : arrays)
     if (a) glDeleteVertexArrays(1, &a);
-  const GLuint textures[] = {shadowMap_, spriteTexture_, glyphTexture_};
+  const GLuint textures[] = {shadowMap_, settledMap_, spriteTexture_, glyphTexture_};
   for (GLuint t : textures)
     if (t) glDeleteTextures(1, &t);
   const GLuint renderbuffers[] = {colorBuffer_, depthBuffer_};
   for (GLuint r : renderbuffers)
     if (r) glDeleteRenderbuffers(1, &r);
-  const GLuint framebuffers[] = {target_, shadowTarget_};
+  const GLuint framebuffers[] = {target_, shadowTarget_, settledTarget_};
   for (GLuint f : framebuffers)
     if (f) glDeleteFramebuffers(1, &f);
 }
@@ -67,6 +67,7 @@ bool Renderer::Init(GlApi api, std::string* error) {
 
   meshProgram_.Use();
   glUniform1i(meshProgram_.Uniform("uShadowMap"), 2);
+  glUniform1i(meshProgram_.Uniform("uSettledMap"), 3);
   quadProgram_.Use();
   glUniform1i(quadProgram_.Uniform("uSprites"), 0);
   glUniform1i(quadProgram_.Uniform("uGlyphs"), 1);
@@ -110,27 +111,33 @@ bool Renderer::Init(GlApi api, std::string* error) {
   glVertexAttribPointer(shaders::kQuadGlyph, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(QuadVertex, glyph)));
   glBindVertexArray(0);
 
-  // The sun's shadow map: depth with hardware comparison (sampler2DShadow).
-  glGenTextures(1, &shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  const int size = FrameGatherer::kShadowMapSize;
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  SetTextureFilter(GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowTarget_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (!FramebufferComplete("shadow map", error)) return false;
+  // The sun's two shadow maps (the movers', the settled casters'): depth with
+  // hardware comparison (sampler2DShadow).
+  if (!MakeShadowMap(FrameGatherer::kShadowMapSize, shadowMap_, shadowTarget_, "shadow map", error)) return false;
+  if (!MakeShadowMap(FrameGatherer::kSettledMapSize, settledMap_, settledTarget_, "settled shadow map", error))
+    return false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   glGenTextures(1, &spriteTexture_);
   glGenTextures(1, &glyphTexture_);
   ready_ = true;
   return true;
+}
+
+bool Renderer::MakeShadowMap(int size, GLuint& texture, GLuint& target, const char* what, std::string* error) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  SetTextureFilter(GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &target);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  return FramebufferComplete(what, error);
 }
 
 void Renderer::EnsureTarget(int width, int height) {
@@ -165,8 +172,8 @@ void Renderer::Render(Scene& scene) {
   gatherer_.Gather(scene, width_, height_, frame_);
   stats_ = {};
   WriteInstances();
-  shadowsThisFrame_ = frame_.shadows && !frame_.casters.empty();
-  if (shadowsThisFrame_) DrawShadowMap();
+  shadowsThisFrame_ = frame_.shadows && (frame_.settledShadows || !frame_.casters.empty());
+  if (frame_.shadows) DrawShadowMaps();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, width_, height_);
@@ -227,10 +234,10 @@ void Renderer::UploadAtlases() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-// One instance buffer per frame: opaque, then transparent, then casters.
+// One instance buffer per frame: opaque, transparent, casters, then settled casters.
 void Renderer::WriteInstances() {
   instances_.clear();
-  for (const auto* list : {&frame_.opaque, &frame_.transparent, &frame_.casters})
+  for (const auto* list : {&frame_.opaque, &frame_.transparent, &frame_.casters, &frame_.settledCasters})
     for (const MeshInstance& m : *list) {
       Instance inst;
       CopyMatrix(m.model, inst.model);
@@ -246,24 +253,49 @@ void Renderer::WriteInstances() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 }
 
-void Renderer::DrawShadowMap() {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
-  const int size = FrameGatherer::kShadowMapSize;
-  glViewport(0, 0, size, size);
+// The settled map when it changed, then the movers' map: only the part the
+// movers reach is cleared and drawn (the mesh shader reads no further).
+void Renderer::DrawShadowMaps() {
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   // Both faces: a single-sided plane (a tile top) must shade what is under it too.
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 4.f);
   depthProgram_.Use();
-  glUniformMatrix4fv(depthProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame_.lightViewProjection));
-  DrawBatches(frame_.opaque.size() + frame_.transparent.size(), frame_.casters);
+  const size_t castersAt = frame_.opaque.size() + frame_.transparent.size();
+  if (frame_.settledRedraw) {
+    glBindFramebuffer(GL_FRAMEBUFFER, settledTarget_);
+    const int size = FrameGatherer::kSettledMapSize;
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(depthProgram_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(frame_.settledLightViewProjection));
+    DrawBatches(castersAt + frame_.casters.size(), frame_.settledCasters);
+    ++stats_.settledRedraws;
+    ++settledRedraws_;
+  }
+  if (!frame_.casters.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
+    const int size = FrameGatherer::kShadowMapSize;
+    glViewport(0, 0, size, size);
+    const glm::vec4 r = frame_.moverRect * float(size);
+    const int pad = kMoverClearTexels;
+    const int x0 = std::max(0, int(std::floor(r.x)) - pad), y0 = std::max(0, int(std::floor(r.y)) - pad);
+    const int x1 = std::min(size, int(std::ceil(r.z)) + pad), y1 = std::min(size, int(std::ceil(r.w)) + pad);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(depthProgram_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(frame_.lightViewProjection));
+    DrawBatches(castersAt, frame_.casters);
+    glDisable(GL_SCISSOR_TEST);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats_.shadowCasters = int(frame_.casters.size());
+  stats_.settledCasters = int(frame_.settledCount);
 }
 
 void Renderer::SetMeshUniforms() {
@@ -280,9 +312,21 @@ void Renderer::SetMeshUniforms() {
   glUniform2f(p.Uniform("uFog"), s.fog ? s.fogStart : 0.f, s.fog ? s.fogEnd : 0.f);
   glUniformMatrix4fv(p.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(frame_.lightViewProjection));
   glUniform1f(p.Uniform("uShadowStrength"), shadowsThisFrame_ ? frame_.shadowStrength : 0.f);
-  glUniform2f(p.Uniform("uShadowTexel"), 1.f / float(FrameGatherer::kShadowMapSize), frame_.shadowTexelWorld);
+  const float texel = 1.f / float(FrameGatherer::kShadowMapSize);
+  glUniform2f(p.Uniform("uShadowTexel"), texel, frame_.shadowTexelWorld);
+  // The shader reads the movers' map a little past their reach (its lookups
+  // spread 1.5 texels), never past what was cleared.
+  const glm::vec4 movers = frame_.casters.empty() ? glm::vec4(1, 1, 0, 0)
+                                                  : frame_.moverRect + glm::vec4(-1, -1, 1, 1) * (kMoverReadTexels * texel);
+  glUniform4fv(p.Uniform("uMoverRect"), 1, glm::value_ptr(movers));
+  glUniformMatrix4fv(p.Uniform("uSettledLightViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(frame_.settledLightViewProjection));
+  glUniform1f(p.Uniform("uSettledTexel"),
+              frame_.settledShadows ? 1.f / float(FrameGatherer::kSettledMapSize) : 0.f);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, settledMap_);
   glActiveTexture(GL_TEXTURE0);
   // Meshes without colours read this constant (their colour array is off).
   glVertexAttrib4f(shaders::kMeshColor, 1, 1, 1, 1);

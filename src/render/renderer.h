@@ -3,7 +3,9 @@
 //
 // Order of one frame (Render):
 //   1. gather (frame.h): camera, sun, visible instances, casters;
-//   2. shadow map: casters' depth from the sun (2048², when the sun casts);
+//   2. shadow maps: the settled casters' depth from the sun (2560²), drawn
+//      again only when it changed, and the movers' (2048², the part they
+//      reach); the mesh shader multiplies the two lookups (frame.h);
 //   3. opaque meshes, instanced per mesh, depth written;
 //   4. transparent meshes, farthest first, blended, depth read only;
 //   5. particles as camera-facing squares, farthest first;
@@ -39,7 +41,9 @@ namespace platform {
 struct RenderStats {
   int drawCalls = 0;      // this frame
   int meshInstances = 0;  // opaque + transparent drawn
-  int shadowCasters = 0;
+  int shadowCasters = 0;   // movers drawn into the shadow map this frame
+  int settledCasters = 0;  // in the settled map (drawn this frame or earlier)
+  int settledRedraws = 0;  // 1 when the settled map was drawn this frame
   int particles = 0;
   int quads = 0;  // UI and label quads
 };
@@ -71,6 +75,7 @@ class Renderer {
   const RenderStats& stats() const { return stats_; }
   const FrameData& frame() const { return frame_; }  // what the last frame drew
   const MeshCache& meshes() const { return meshes_; }
+  uint64_t settledRedraws() const { return settledRedraws_; }  // since Init
 
  private:
   struct Instance {  // per-instance attributes, as the mesh shaders read them
@@ -90,7 +95,8 @@ class Renderer {
   void EnsureTarget(int width, int height);
   void UploadAtlases();
   void WriteInstances();
-  void DrawShadowMap();
+  bool MakeShadowMap(int size, GLuint& texture, GLuint& target, const char* what, std::string* error);
+  void DrawShadowMaps();
   void DrawMeshes(size_t first, const std::vector<MeshInstance>& list, bool transparent);
   void DrawBatches(size_t first, const std::vector<MeshInstance>& list);
   void DrawParticles();
@@ -105,6 +111,9 @@ class Renderer {
   GLuint target_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   int width_ = 0, height_ = 0;
   GLuint shadowTarget_ = 0, shadowMap_ = 0;
+  GLuint settledTarget_ = 0, settledMap_ = 0;
+  static constexpr int kMoverReadTexels = 3;   // past the movers' reach the shader still reads their map
+  static constexpr int kMoverClearTexels = 6;  // and clears it
 
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;  // bytes
@@ -129,6 +138,7 @@ class Renderer {
   std::vector<uint32_t> quadIndexScratch_;
   RenderStats stats_;
   uint64_t frames_ = 0;
+  uint64_t settledRedraws_ = 0;
   bool shadowsThisFrame_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/camera.h"
@@ -156,6 +157,145 @@ TEST_F(FrameTest, CastersReachBeyondTheViewButStayInsideTheSunsBox) {
   for (const MeshRenderer* r : {far, glass, noCast}) EXPECT_FALSE(Has(frame.casters, r)) << r->gameObject().name();
   const glm::vec4 clip = frame.lightViewProjection * glm::vec4(behind->transform().position(), 1);
   EXPECT_GE(clip.z, -1.f) << "the box reaches back toward the sun to hold the caster";
+}
+
+// The gatherer reads the scene's registry of renderers, not its hierarchy:
+// each change of a renderer's state must show in the very next gather.
+TEST_F(FrameTest, ARendererIsDrawnExactlyWhileItIsEnabledOnAnActiveObject) {
+  MakeCamera({0, 0, -10}, {0, 0, 0});
+  GameObject* parent = Create("parent");
+  MeshRenderer* r = MakeMesh("renderer", {0, 0, 0});
+  r->transform().SetParent(&parent->transform());
+  const MeshRenderers& registry = scene->GetSystem<MeshRenderers>();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool drawn;
+  };
+  const Step steps[] = {
+      {"made", [] {}, true},
+      {"disabled", [&] { r->SetEnabled(false); }, false},
+      {"enabled again", [&] { r->SetEnabled(true); }, true},
+      {"its object deactivated", [&] { r->gameObject().SetActive(false); }, false},
+      {"its object active again", [&] { r->gameObject().SetActive(true); }, true},
+      {"disabled under an inactive parent", [&] { parent->SetActive(false), r->SetEnabled(false); }, false},
+      {"enabled under an inactive parent", [&] { r->SetEnabled(true); }, false},
+      {"the parent active again", [&] { parent->SetActive(true); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    Gather();
+    EXPECT_EQ(Drawn(r), step.drawn);
+    EXPECT_EQ(registry.count(), step.drawn ? 1u : 0u);
+  }
+
+  // Destroyed at the end of the frame it was asked in: drawn until then.
+  scene->Destroy(&r->gameObject());
+  Gather();
+  EXPECT_TRUE(Drawn(r)) << "still there this frame";
+  Frames(1);
+  Gather();
+  EXPECT_TRUE(frame.opaque.empty());
+  EXPECT_EQ(registry.count(), 0u);
+
+  // A new renderer takes the freed slot; a destroyed component leaves it again.
+  MeshRenderer* next = MakeMesh("next", {0, 0, 0});
+  Gather();
+  EXPECT_TRUE(Drawn(next));
+  EXPECT_EQ(registry.slots().size(), 1u) << "the slot was reused";
+  scene->DestroyImmediate(next);
+  Gather();
+  EXPECT_TRUE(frame.opaque.empty());
+}
+
+// Casters that keep still settle into the cached map; the map is drawn again
+// exactly when what it holds or where it lies changes.
+class SettledShadowTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    sun = MakeSun({50, 30, 0});
+    camera = MakeCamera({0, 10, -8}, {0, 0, 3});
+    cube = MakeMesh("cube", {0, 0.5f, 0});
+    MakeMesh("other", {2, 0.5f, 0});
+  }
+  // Gathers until the cube has settled and the map was drawn with it.
+  void Settle() {
+    for (uint32_t i = 0; i <= FrameGatherer::kSettleFrames + 1; ++i) Gather();
+    ASSERT_FALSE(frame.settledRedraw) << "a still scene draws the map once";
+    ASSERT_TRUE(frame.settledShadows);
+    ASSERT_EQ(frame.settledCount, 2u);
+    ASSERT_FALSE(Has(frame.casters, cube));
+  }
+  DirectionalLight* sun = nullptr;
+  Camera* camera = nullptr;
+  MeshRenderer* cube = nullptr;
+};
+
+TEST_F(SettledShadowTest, ACasterSettlesAfterKeepingStillAndTheMapIsDrawnOnce) {
+  Gather();
+  EXPECT_TRUE(Has(frame.casters, cube)) << "new: a mover";
+  int redraws = 0;
+  for (uint32_t i = 0; i < FrameGatherer::kSettleFrames + 5; ++i) {
+    Gather();
+    redraws += frame.settledRedraw;
+    if (frame.settledRedraw) {
+      EXPECT_TRUE(Has(frame.settledCasters, cube));
+      EXPECT_FALSE(Has(frame.casters, cube));
+    }
+  }
+  EXPECT_EQ(redraws, 1) << "once, when both had settled";
+  EXPECT_TRUE(frame.settledShadows);
+}
+
+TEST_F(SettledShadowTest, TheMapIsDrawnAgainWhenWhatItHoldsOrWhereItLiesChanges) {
+  auto edited = std::make_shared<Mesh>(*Meshes::Cube());
+  enum class Cube { Settled, Moving, Gone };  // where the cube's shadow comes from afterwards
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool redraw;
+    Cube cube;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false, Cube::Settled},
+      {"moved", [&] { cube->transform().SetPosition({0, 0.6f, 0}); }, true, Cube::Moving},
+      {"set to where it is", [&] { cube->transform().SetPosition({0, 0.5f, 0}); }, false, Cube::Settled},
+      {"another mesh", [&] { cube->mesh = Meshes::IcoSphere(1); }, true, Cube::Moving},
+      {"its mesh edited", [&] { ++edited->version; }, true, Cube::Moving},
+      {"recoloured", [&] { cube->material.color = {0.2f, 0.3f, 0.4f, 1}; }, false, Cube::Settled},
+      {"casts no more", [&] { cube->material.castShadows = false; }, true, Cube::Gone},
+      {"turned transparent", [&] { cube->material.color.a = 0.5f; }, true, Cube::Gone},
+      {"disabled", [&] { cube->SetEnabled(false); }, true, Cube::Gone},
+      {"its object deactivated", [&] { cube->gameObject().SetActive(false); }, true, Cube::Gone},
+      {"destroyed", [&] { scene->DestroyImmediate(&cube->gameObject()); }, true, Cube::Gone},
+      {"a new caster", [&] { MakeMesh("new", {1, 0.5f, 1}); }, false, Cube::Settled},
+      {"camera moved a little", [&] { camera->transform().SetPosition({0.5f, 10, -7.5f}); }, false, Cube::Settled},
+      {"camera moved far", [&] { camera->transform().SetPosition({300, 10, -8}); }, true, Cube::Gone},
+      {"sun turned", [&] { sun->transform().SetRotation(Euler({51, 30, 0})); }, true, Cube::Settled},
+      {"shadows off for a frame",
+       [&] {
+         sun->shadows = false;
+         Gather();
+         EXPECT_FALSE(frame.settledShadows);
+         sun->shadows = true;
+       },
+       true, Cube::Moving},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    SetUp();
+    cube->mesh = edited;
+    Settle();
+    c.change();
+    Gather();
+    EXPECT_EQ(frame.settledRedraw, c.redraw);
+    EXPECT_EQ(Has(frame.casters, cube), c.cube == Cube::Moving);
+    if (frame.settledRedraw) {
+      EXPECT_EQ(Has(frame.settledCasters, cube), c.cube == Cube::Settled);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,6 +289,65 @@ TEST_P(RendererTest, CasterOutsideTheViewStillShadesWhatIsInIt) {
 
 // Two pairs of half-transparent squares, one in front of the other: the left
 // pair is made near one first, the right pair far one first.
+// Shadows of settled casters come from the cached map and the movers' from
+// their own: after each change the frame must match what a new renderer,
+// which has nothing settled yet and draws every caster afresh, makes of the
+// same scene. A stale map (a caster gone or moved, the camera or the sun
+// moved) shows as a shadow where there is none or none where there is one.
+TEST_P(RendererTest, SettledShadowsLookTheSameAsShadowsDrawnAfresh) {
+  RenderSettings& look = RenderSettings::Of(*scene);
+  look.ambientColor = glm::vec3(0.2f);
+  look.shadowDistance = 15;  // a narrow box: a pan of a few units leaves the settled map's margin
+  DirectionalLight* sun = MakeSun({55, 20, 0}, glm::vec3(0.7f));
+  sun->shadowStrength = 1;
+  MakeMesh(Meshes::Plane(), {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0}, {60, 1, 60});
+  MeshRenderer* tower = MakeMesh(Meshes::Cube(), {1, 0, 0, 1}, {-2, 1, 1}, {1, 2, 1});
+  MeshRenderer* rock = MakeMesh(Meshes::IcoSphere(1), {0.5f, 0.5f, 0.5f, 1}, {2, 0.5f, 1});
+  MeshRenderer* walker = MakeMesh(Meshes::Cube(), {0, 0, 1, 1}, {-3, 0.4f, -3}, {0.6f, 0.8f, 0.6f});
+  Camera* camera = MakeCamera({0, 9, -7}, {0, 0, 0});
+  auto walk = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      walker->transform().SetPosition(walker->transform().position() + glm::vec3(0.05f, 0, 0));
+      Frames(1);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"all but the walker settled", [] {}},
+      {"a settled caster moved", [&] { tower->transform().SetPosition({-1, 1, 0}); }},
+      {"a settled caster disabled", [&] { rock->SetEnabled(false); }},
+      {"a settled caster back", [&] { rock->SetEnabled(true); }},
+      {"the camera panned a little", [&] { camera->transform().SetPosition({0.3f, 9, -7}); }},
+      {"the camera panned past the margin", [&] { camera->transform().SetPosition({4, 9, -6}); }},
+      {"the sun turned", [&] { sun->transform().SetRotation(Euler({50, 35, 0})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    walk(int(FrameGatherer::kSettleFrames) + 2);
+    c.change();
+    walk(1);
+    EXPECT_GT(renderer_->stats().shadowCasters, 0) << "the walker";
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_));
+    Renderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(GetParam(), &error)) << error;
+    fresh.Render(*scene);
+    EXPECT_EQ(fresh.stats().settledCasters, 0);
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(fresh.ReadPixels(expected));
+    int differ = 0, dark = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i) differ += std::abs(int(pixels_[i]) - int(expected[i])) > 2;
+    for (size_t i = 0; i < expected.size(); i += 4)  // the ground in shadow: grey, about 0.16
+      dark += std::all_of(&expected[i], &expected[i + 3], [](uint8_t v) { return v > 25 && v < 60; });
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(dark, 20) << "shadows in view";
+  }
+  EXPECT_GT(renderer_->stats().settledCasters, 0);
+}
+
 TEST_P(RendererTest, TransparentMeshesBlendFarthestFirst) {
   Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
   const glm::vec4 red(1, 0, 0, 0.5f), blue(0, 0, 1, 0.5f);
