@@ -11,9 +11,11 @@
 #include "app/Replay.h"
 #include "app/Startup.h"
 #include "platform/camera.h"
+#include "platform/heap.h"
 #include "platform/notices.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "platform/window.h"
@@ -56,7 +58,24 @@ void UpdateTextInput(platform::Scene& scene, Window& window) {
   window.SetTextInput(events && events->WantsTextInput());
 }
 
-void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer, double firstFrameMs) {
+// The game's own heap by owner beside the whole process (platform/heap.h).
+void PrintHeap(const platform::Renderer& renderer) {
+  using platform::heap::Owner;
+  auto mb = [](int64_t bytes) { return double(bytes) / (1024.0 * 1024.0); };
+  const int64_t resident = platform::heap::ResidentBytes();
+  const size_t textures = platform::SpriteAtlas::Shared().pixels().capacity() +
+                          platform::GlyphAtlas::Shared().pixels().capacity();
+  std::printf(
+      "oreworks: heap: the game's own %.1f MB (our code %.1f%s, SQLite %.1f, Bullet %.1f, navigation %.1f; of it mesh "
+      "data %.1f, texture pixels %.1f); the process %.1f MB resident (the rest: GL driver, libraries, code)\n",
+      mb(platform::heap::GameBytes()), mb(platform::heap::Bytes(Owner::New)),
+      platform::heap::NewCounted() ? "" : " (not counted)", mb(platform::heap::Bytes(Owner::Sqlite)),
+      mb(platform::heap::Bytes(Owner::Bullet)), mb(platform::heap::Bytes(Owner::Navigation)),
+      mb(int64_t(renderer.meshes().CpuBytes())), mb(int64_t(textures)), resident >= 0 ? mb(resident) : -1.0);
+}
+
+void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer, double firstFrameMs,
+                     int64_t movers) {
   if (ms.empty()) return;
   double sum = 0;
   for (double v : ms) sum += v;
@@ -68,6 +87,10 @@ void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer
       "frame %.0f ms after the program started\n",
       ms.size(), renderer.width(), renderer.height(), gl.c_str(), sum / double(ms.size()), at(0.5), at(0.95), at(0.99),
       ms.back(), firstFrameMs);
+  std::printf("oreworks: shadows: %d settled casters, %.1f movers a frame, the settled map drawn %llu times\n",
+              renderer.stats().settledCasters, double(movers) / double(ms.size()),
+              static_cast<unsigned long long>(renderer.settledRedraws()));
+  PrintHeap(renderer);
 }
 
 bool WriteScreenshot(const platform::Renderer& renderer, const std::filesystem::path& file) {
@@ -150,7 +173,7 @@ class WindowedRun {
     }
     recorder_.Finish();
     scene_->Quit();
-    if (policy_.measure) PrintFrameTimes(frameMs_, *drawn_, firstFrameMs_);
+    if (policy_.measure) PrintFrameTimes(frameMs_, *drawn_, firstFrameMs_, movers_);
     const int stored = FinalStatus(*prefs_);
     return exitCode_ != 0 ? exitCode_ : stored;
   }
@@ -275,7 +298,10 @@ class WindowedRun {
   void Pace() {
     const Clock::time_point end = Clock::now();
     if (frame_ == 1) firstFrameMs_ = Seconds(end - kProgramStart) * 1000;
-    if (policy_.measure) frameMs_.push_back(Seconds(end - begin_) * 1000);
+    if (policy_.measure) {
+      frameMs_.push_back(Seconds(end - begin_) * 1000);
+      movers_ += drawn_->stats().shadowCasters;
+    }
     if (!policy_.paced) return;
     if (nextFrame_ > end)
       std::this_thread::sleep_until(nextFrame_);
@@ -304,6 +330,7 @@ class WindowedRun {
   Clock::time_point last_, begin_, nextFrame_;
   Clock::duration period_{};  // to the next frame: the --fps cap, or the recorded frame time of a replay
   std::vector<double> frameMs_;
+  int64_t movers_ = 0;  // shadow casters drawn afresh, summed over the measured frames
   double firstFrameMs_ = 0;
 };
 

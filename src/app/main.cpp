@@ -16,6 +16,7 @@
 #include "app/Startup.h"
 #include "app/Stats.h"
 #include "app/WindowRunner.h"
+#include "platform/heap.h"
 #include "services/GameSettings.h"
 #if defined(__EMSCRIPTEN__)
 #include "app/PageHooks.h"
@@ -23,6 +24,7 @@
 
 int main(int argc, char** argv) {
   using namespace oreworks::app;
+  platform::heap::InstallHeapCounters();  // before any physics world or navigation mesh
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(args);
   if (!parsed.error.empty()) {

@@ -65,6 +65,10 @@ class NavBackend {
 
 // Builds the linked backend's mesh and crowd. `areaEnabled` tells which keys
 // start locked. Null, with `error` saying why, when the input cannot be built.
+// Routes the backend library's own allocations through heap::Owner::Navigation
+// (heap.h). False for a backend without a library of its own (the grid).
+bool InstallNavigationHeapCounter();
+
 std::unique_ptr<NavBackend> BuildNavBackend(const NavBuildInput& input, const std::function<bool(int)>& areaEnabled,
                                             std::string& error);
 

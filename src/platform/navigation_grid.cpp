@@ -511,6 +511,8 @@ class GridBackend final : public NavBackend {
 
 }  // namespace
 
+bool InstallNavigationHeapCounter() { return false; }  // the grid allocates through operator new only
+
 std::unique_ptr<NavBackend> BuildNavBackend(const NavBuildInput& input, const std::function<bool(int)>& areaEnabled,
                                             std::string& error) {
   glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());

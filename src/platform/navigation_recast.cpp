@@ -1,20 +1,24 @@
 // The desktop's navigation backend: a Recast navmesh, Detour queries and a
 // DetourCrowd (see platform/navigation_backend.h).
+#include <DetourAlloc.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "platform/heap.h"
 #include "platform/log.h"
 #include "platform/navigation_backend.h"
 
@@ -254,6 +258,22 @@ class RecastBackend final : public NavBackend {
 };
 
 }  // namespace
+
+bool InstallNavigationHeapCounter() {
+  static void* (*const alloc)(size_t) = [](size_t size) {
+    void* p = std::malloc(size);
+    if (p) heap::Add(heap::Owner::Navigation, heap::UsableSize(p));
+    return p;
+  };
+  static void (*const release)(void*) = [](void* p) {
+    if (!p) return;
+    heap::Add(heap::Owner::Navigation, -heap::UsableSize(p));
+    std::free(p);
+  };
+  rcAllocSetCustom([](size_t size, rcAllocHint) { return alloc(size); }, release);
+  dtAllocSetCustom([](size_t size, dtAllocHint) { return alloc(size); }, release);
+  return true;
+}
 
 std::unique_ptr<NavBackend> BuildNavBackend(const NavBuildInput& input, const std::function<bool(int)>& areaEnabled,
                                             std::string& error) {

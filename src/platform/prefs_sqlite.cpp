@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/heap.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -84,6 +85,7 @@ void* Malloc(int bytes) {
   }
   char* block = static_cast<char*>(std::malloc(size + kHeader));
   if (!block) return nullptr;
+  heap::Add(heap::Owner::Sqlite, heap::UsableSize(block));
   *reinterpret_cast<size_t*>(block) = size;
   return block + kHeader;
 }
@@ -99,7 +101,9 @@ void Free(void* p) {
       return;
     }
   }
-  std::free(static_cast<char*>(p) - kHeader);
+  char* block = static_cast<char*>(p) - kHeader;
+  heap::Add(heap::Owner::Sqlite, -heap::UsableSize(block));
+  std::free(block);
 }
 int Size(void* p) { return p ? int(SizeOf(p)) : 0; }
 void* Realloc(void* p, int bytes) {

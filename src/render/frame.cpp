@@ -173,7 +173,7 @@ void FrameGatherer::Follow(Track& track, const MeshRenderer& r, const glm::mat4&
   const bool sameMesh = !seen.owner_before(r.mesh) && !r.mesh.owner_before(seen) && !seen.expired() &&
                         track.meshVersion == r.mesh->version;
   if (sameMesh && std::memcmp(&track.model, &model, sizeof(model)) == 0) {
-    if (track.stillFrames < kSettleFrames) ++track.stillFrames;
+    if (track.stillFrames < kSettleFrames && settling_) ++track.stillFrames;
     return;
   }
   Unsettle(track);
@@ -251,7 +251,8 @@ void FrameGatherer::FitShadow(FrameData& out) {
   const float reach = radius + margin;  // half the settled map's side, in light space
   const float settledFar = sc.z + reach;
 
-  float zNear = c.z - radius, zFar = c.z + radius;
+  const float zFar = c.z + radius;
+  float moverNear = c.z - radius;
   glm::vec2 moverMin(1e30f), moverMax(-1e30f);
   settledNow_.clear();
   for (uint32_t i = 0; i < candidates_.size(); ++i) {
@@ -270,35 +271,42 @@ void FrameGatherer::FitShadow(FrameData& out) {
     }
     if (std::abs(lc.x - c.x) > radius + inst.radius || std::abs(lc.y - c.y) > radius + inst.radius) continue;
     if (lc.z - inst.radius > zFar) continue;  // wholly beyond the lit slice: shades nothing shown
-    zNear = std::min(zNear, lc.z - inst.radius);
+    moverNear = std::min(moverNear, lc.z - inst.radius);
     moverMin = glm::min(moverMin, glm::vec2(lc) - inst.radius);
     moverMax = glm::max(moverMax, glm::vec2(lc) + inst.radius);
     out.casters.push_back(inst);
   }
-  const glm::mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, zNear, zFar);
+  // Both maps share one depth range, so the settled depth copied under the
+  // movers is what drawing it there would give. A mover nearer the sun than
+  // the range reaches widens it (the settled map is drawn again).
+  if (moverNear < settledNear_) settledDirty_ = true;
+  if (settledDirty_) {
+    for (Track& track : tracks_) track.settled = false;
+    settledNear_ = std::min(sc.z - reach, moverNear);
+    for (uint32_t i : settledNow_) {
+      const MeshInstance& inst = candidates_[i];
+      tracks_[inst.slot].settled = true;
+      const glm::vec3 lc = glm::vec3(lightView * glm::vec4(inst.center, 1));
+      settledNear_ = std::min(settledNear_, lc.z - inst.radius);
+      out.settledCasters.push_back(inst);
+    }
+    settledCount_ = out.settledCasters.size();
+    settledLightViewProjection_ =
+        glm::orthoLH_NO(sc.x - reach, sc.x + reach, sc.y - reach, sc.y + reach, settledNear_, settledFar) * lightView;
+    out.settledRedraw = true;
+  }
+  const glm::mat4 lightProj =
+      glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, settledNear_, settledFar);
   out.lightViewProjection = lightProj * lightView;
+  out.shadowFar = (zFar - settledNear_) / (settledFar - settledNear_);
   out.shadowTexelWorld = texel;
+  out.settledOffset = glm::ivec2(glm::round((glm::vec2(c) - glm::vec2(sc)) / texel)) + kSettledMargin;
   if (!out.casters.empty()) {
     const glm::vec2 origin(c.x - radius, c.y - radius);
     const glm::vec2 lo = glm::clamp((moverMin - origin) / (2 * radius), 0.f, 1.f);
     const glm::vec2 hi = glm::clamp((moverMax - origin) / (2 * radius), 0.f, 1.f);
     out.moverRect = {lo.x, lo.y, hi.x, hi.y};
   }
-
-  if (!settledDirty_) return;
-  for (Track& track : tracks_) track.settled = false;
-  float settledNear = sc.z - reach;
-  for (uint32_t i : settledNow_) {
-    const MeshInstance& inst = candidates_[i];
-    tracks_[inst.slot].settled = true;
-    const glm::vec3 lc = glm::vec3(lightView * glm::vec4(inst.center, 1));
-    settledNear = std::min(settledNear, lc.z - inst.radius);
-    out.settledCasters.push_back(inst);
-  }
-  settledCount_ = out.settledCasters.size();
-  settledLightViewProjection_ =
-      glm::orthoLH_NO(sc.x - reach, sc.x + reach, sc.y - reach, sc.y + reach, settledNear, settledFar) * lightView;
-  out.settledRedraw = true;
 }
 
 void FrameGatherer::SortLists(FrameData& out) {

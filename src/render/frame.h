@@ -25,15 +25,19 @@
 // it leaves `casters` (the movers, drawn every frame). The settled map
 // changes when a settled caster moves, changes mesh, stops casting or leaves
 // the registry (disabled, deactivated, destroyed), when a caster settles
-// inside it, and when the frame's shadow box leaves it (the camera moved more
+// inside it, when the frame's shadow box leaves it (the camera moved more
 // than kSettledMargin texels from where the map was centred) or the sun
-// turns. Both maps share the sun's view and texel size, with their texel
-// grids aligned, so a shadow reads the same from either.
+// turns, and when a mover comes nearer the sun than its depth range. Both
+// maps share the sun's view, texel size and depth range, with their texel
+// grids aligned: the renderer copies the settled depth under the movers
+// into the frame's map and draws the movers on top, and a shadow reads the
+// same from either map.
 //
 // Storage is kept between frames: once the vectors have grown, gathering a
 // scene of the same size allocates nothing. Pointers in a FrameData are
 // valid during the Render phase of the frame they were gathered in.
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -80,7 +84,8 @@ struct FrameData {
   glm::vec3 sunColor{0, 0, 0};       // colour × intensity
   bool shadows = false;              // the shadow map is drawn and read this frame
   float shadowStrength = 0;
-  glm::mat4 lightViewProjection{1};  // world -> shadow map clip space
+  glm::mat4 lightViewProjection{1};  // world -> shadow map clip space (depth: the range both maps share)
+  float shadowFar = 1;               // map depth (0..1) past which nothing is shaded: the lit slice's far side
   float shadowTexelWorld = 0;        // world units one shadow map texel spans
 
   std::vector<MeshInstance> opaque;                    // grouped by mesh
@@ -93,6 +98,7 @@ struct FrameData {
   bool settledRedraw = false;                   // it is drawn again this frame, from settledCasters
   std::vector<MeshInstance> settledCasters;     // grouped by mesh; filled on redraw frames only
   glm::mat4 settledLightViewProjection{1};      // world -> settled map clip space
+  glm::ivec2 settledOffset{0, 0};               // the settled map's texel under the shadow map's texel (0, 0)
   size_t settledCount = 0;                      // casters in the settled map
   std::vector<const ParticleSystem*> particleSystems;  // playing or with live particles
   std::vector<WorldText*> worldTexts;
@@ -108,6 +114,8 @@ class FrameGatherer {
   // Fills `out` for a `width` × `height` pixel target. The main camera's
   // own pixel size is left alone (the window sets it before the frame).
   void Gather(Scene& scene, int width, int height, FrameData& out);
+  // Off: no caster ever settles (every one is drawn each frame); for comparisons.
+  void SetSettling(bool on) { settling_ = on; }
 
  private:
   struct Bounds {
@@ -149,7 +157,9 @@ class FrameGatherer {
   float settledTexel_ = 0;
   glm::vec3 settledCenter_{0, 0, 0};  // light space
   glm::mat4 settledLightViewProjection_{1};
+  float settledNear_ = 0;  // light-space depth range both maps share: settledNear_ .. the settled box's far side
   size_t settledCount_ = 0;
+  bool settling_ = true;
 };
 
 }  // namespace platform

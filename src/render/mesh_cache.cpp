@@ -21,6 +21,15 @@ const GpuMesh* MeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
   return &e.gpu;
 }
 
+size_t MeshCache::CpuBytes() const {
+  size_t bytes = 0;
+  for (const auto& [key, entry] : entries_)
+    if (const std::shared_ptr<const Mesh> mesh = entry.owner.lock())
+      bytes += mesh->positions.capacity() * sizeof(glm::vec3) + mesh->normals.capacity() * sizeof(glm::vec3) +
+               mesh->colors.capacity() * sizeof(glm::vec4) + mesh->indices.capacity() * sizeof(uint32_t);
+  return bytes;
+}
+
 void MeshCache::Collect() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (!it->second.owner.expired()) {

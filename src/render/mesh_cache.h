@@ -43,6 +43,8 @@ class MeshCache {
   void Collect();
 
   size_t size() const { return entries_.size(); }
+  // Bytes the CPU side of the cached meshes still holds (their vectors' capacity).
+  size_t CpuBytes() const;
   uint64_t uploads() const { return uploads_; }  // uploads so far (a steady scene stops adding)
 
  private:

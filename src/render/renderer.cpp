@@ -67,7 +67,6 @@ bool Renderer::Init(GlApi api, std::string* error) {
 
   meshProgram_.Use();
   glUniform1i(meshProgram_.Uniform("uShadowMap"), 2);
-  glUniform1i(meshProgram_.Uniform("uSettledMap"), 3);
   quadProgram_.Use();
   glUniform1i(quadProgram_.Uniform("uSprites"), 0);
   glUniform1i(quadProgram_.Uniform("uGlyphs"), 1);
@@ -277,25 +276,51 @@ void Renderer::DrawShadowMaps() {
     ++stats_.settledRedraws;
     ++settledRedraws_;
   }
-  if (!frame_.casters.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
-    const int size = FrameGatherer::kShadowMapSize;
-    glViewport(0, 0, size, size);
-    const glm::vec4 r = frame_.moverRect * float(size);
-    const int pad = kMoverClearTexels;
-    const int x0 = std::max(0, int(std::floor(r.x)) - pad), y0 = std::max(0, int(std::floor(r.y)) - pad);
-    const int x1 = std::min(size, int(std::ceil(r.z)) + pad), y1 = std::min(size, int(std::ceil(r.w)) + pad);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUniformMatrix4fv(depthProgram_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(frame_.lightViewProjection));
-    DrawBatches(castersAt, frame_.casters);
-    glDisable(GL_SCISSOR_TEST);
-  }
+  if (!frame_.casters.empty()) DrawMoverMap();
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats_.shadowCasters = int(frame_.casters.size());
   stats_.settledCasters = int(frame_.settledCount);
+}
+
+// The frame's map: the settled depth (copied texel for texel, both maps
+// sharing grid and depth range) or nothing, with the movers drawn on top.
+// What lies outside last frame's movers is still right when the settled map
+// and the copy's offset stayed the same: then only last frame's movers and
+// this frame's are copied or cleared afresh.
+void Renderer::DrawMoverMap() {
+  const int size = FrameGatherer::kShadowMapSize;
+  const glm::vec4 r = frame_.moverRect * float(size);
+  const int pad = kMoverPadTexels;
+  const glm::ivec4 movers(std::max(0, int(std::floor(r.x)) - pad), std::max(0, int(std::floor(r.y)) - pad),
+                          std::min(size, int(std::ceil(r.z)) + pad), std::min(size, int(std::ceil(r.w)) + pad));
+  const bool settled = frame_.settledShadows;
+  const bool sameUnder = moverMap_.valid && moverMap_.settled == settled &&
+                         (!settled || (moverMap_.offset == frame_.settledOffset &&
+                                       moverMap_.settledRedraws == settledRedraws_));
+  glm::ivec4 fresh(0, 0, size, size);
+  if (sameUnder)
+    fresh = glm::ivec4(glm::min(glm::ivec2(movers), glm::ivec2(moverMap_.drawn)),
+                       glm::max(glm::ivec2(movers.z, movers.w), glm::ivec2(moverMap_.drawn.z, moverMap_.drawn.w)));
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowTarget_);
+  if (settled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, settledTarget_);
+    const glm::ivec2 o = frame_.settledOffset;
+    glBlitFramebuffer(fresh.x + o.x, fresh.y + o.y, fresh.z + o.x, fresh.w + o.y, fresh.x, fresh.y, fresh.z, fresh.w,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
+  glViewport(0, 0, size, size);
+  glEnable(GL_SCISSOR_TEST);
+  if (!settled) {
+    glScissor(fresh.x, fresh.y, std::max(0, fresh.z - fresh.x), std::max(0, fresh.w - fresh.y));
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glScissor(movers.x, movers.y, std::max(0, movers.z - movers.x), std::max(0, movers.w - movers.y));
+  glUniformMatrix4fv(depthProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame_.lightViewProjection));
+  DrawBatches(frame_.opaque.size() + frame_.transparent.size(), frame_.casters);
+  glDisable(GL_SCISSOR_TEST);
+  moverMap_ = {true, settled, frame_.settledOffset, settledRedraws_, movers};
 }
 
 void Renderer::SetMeshUniforms() {
@@ -311,22 +336,16 @@ void Renderer::SetMeshUniforms() {
   glUniform3f(p.Uniform("uSky"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
   glUniform2f(p.Uniform("uFog"), s.fog ? s.fogStart : 0.f, s.fog ? s.fogEnd : 0.f);
   glUniformMatrix4fv(p.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(frame_.lightViewProjection));
+  glUniform1f(p.Uniform("uShadowFar"), frame_.shadowFar);
   glUniform1f(p.Uniform("uShadowStrength"), shadowsThisFrame_ ? frame_.shadowStrength : 0.f);
-  const float texel = 1.f / float(FrameGatherer::kShadowMapSize);
-  glUniform2f(p.Uniform("uShadowTexel"), texel, frame_.shadowTexelWorld);
-  // The shader reads the movers' map a little past their reach (its lookups
-  // spread 1.5 texels), never past what was cleared.
-  const glm::vec4 movers = frame_.casters.empty() ? glm::vec4(1, 1, 0, 0)
-                                                  : frame_.moverRect + glm::vec4(-1, -1, 1, 1) * (kMoverReadTexels * texel);
-  glUniform4fv(p.Uniform("uMoverRect"), 1, glm::value_ptr(movers));
-  glUniformMatrix4fv(p.Uniform("uSettledLightViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(frame_.settledLightViewProjection));
-  glUniform1f(p.Uniform("uSettledTexel"),
-              frame_.settledShadows ? 1.f / float(FrameGatherer::kSettledMapSize) : 0.f);
+  // With movers the frame's map holds every caster; without, the settled map is read as it is.
+  const bool movers = !frame_.casters.empty();
+  const int mapSize = movers ? FrameGatherer::kShadowMapSize : FrameGatherer::kSettledMapSize;
+  glUniform2f(p.Uniform("uShadowTexel"), 1.f / float(mapSize), frame_.shadowTexelWorld);
+  glUniformMatrix4fv(p.Uniform("uShadowLookup"), 1, GL_FALSE,
+                     glm::value_ptr(movers ? frame_.lightViewProjection : frame_.settledLightViewProjection));
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glActiveTexture(GL_TEXTURE3);
-  glBindTexture(GL_TEXTURE_2D, settledMap_);
+  glBindTexture(GL_TEXTURE_2D, movers ? shadowMap_ : settledMap_);
   glActiveTexture(GL_TEXTURE0);
   // Meshes without colours read this constant (their colour array is off).
   glVertexAttrib4f(shaders::kMeshColor, 1, 1, 1, 1);

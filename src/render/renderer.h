@@ -3,9 +3,11 @@
 //
 // Order of one frame (Render):
 //   1. gather (frame.h): camera, sun, visible instances, casters;
-//   2. shadow maps: the settled casters' depth from the sun (2560²), drawn
-//      again only when it changed, and the movers' (2048², the part they
-//      reach); the mesh shader multiplies the two lookups (frame.h);
+//   2. shadow maps (frame.h): the settled casters' depth from the sun
+//      (2560²), drawn again only when it changed; with movers, the frame's
+//      map (2048²): the settled depth copied in where it changed, the
+//      movers drawn on top. The mesh shader reads the frame's map, or the
+//      settled one when nothing moves;
 //   3. opaque meshes, instanced per mesh, depth written;
 //   4. transparent meshes, farthest first, blended, depth read only;
 //   5. particles as camera-facing squares, farthest first;
@@ -76,6 +78,7 @@ class Renderer {
   const FrameData& frame() const { return frame_; }  // what the last frame drew
   const MeshCache& meshes() const { return meshes_; }
   uint64_t settledRedraws() const { return settledRedraws_; }  // since Init
+  void SetShadowSettling(bool on) { gatherer_.SetSettling(on); }  // FrameGatherer::SetSettling
 
  private:
   struct Instance {  // per-instance attributes, as the mesh shaders read them
@@ -97,6 +100,7 @@ class Renderer {
   void WriteInstances();
   bool MakeShadowMap(int size, GLuint& texture, GLuint& target, const char* what, std::string* error);
   void DrawShadowMaps();
+  void DrawMoverMap();
   void DrawMeshes(size_t first, const std::vector<MeshInstance>& list, bool transparent);
   void DrawBatches(size_t first, const std::vector<MeshInstance>& list);
   void DrawParticles();
@@ -112,8 +116,14 @@ class Renderer {
   int width_ = 0, height_ = 0;
   GLuint shadowTarget_ = 0, shadowMap_ = 0;
   GLuint settledTarget_ = 0, settledMap_ = 0;
-  static constexpr int kMoverReadTexels = 3;   // past the movers' reach the shader still reads their map
-  static constexpr int kMoverClearTexels = 6;  // and clears it
+  static constexpr int kMoverPadTexels = 2;  // around the movers' reach, what their draw may touch
+  struct MoverMap {  // what the frame's shadow map holds
+    bool valid = false;
+    bool settled = false;          // the settled depth under the movers (else cleared depth)
+    glm::ivec2 offset{0, 0};       // copied from there in the settled map
+    uint64_t settledRedraws = 0;   // of that settled map
+    glm::ivec4 drawn{0, 0, 0, 0};  // texels the movers were drawn in (x0, y0, x1, y1)
+  } moverMap_;
 
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;  // bytes

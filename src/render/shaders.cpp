@@ -48,35 +48,26 @@ uniform vec3 uSunColor;          // colour x intensity; black without a sun
 uniform vec3 uAmbient;
 uniform vec3 uSky;
 uniform vec2 uFog;               // start, end in world units; end <= start: no fog
-uniform mat4 uLightViewProjection;
-uniform sampler2DShadow uShadowMap;          // the movers' depth, inside uMoverRect only
-uniform vec4 uMoverRect;                     // shadow map uv (min x, min y, max x, max y); empty: no movers
-uniform mat4 uSettledLightViewProjection;
-uniform sampler2DShadow uSettledMap;         // the settled casters' depth, the same texel grid wider
-uniform float uSettledTexel;                 // 1 / its size; 0: no settled casters
+uniform mat4 uLightViewProjection;  // the frame's shadow box (what is shaded at all)
+uniform float uShadowFar;          // map depth past which nothing is shaded
+uniform mat4 uShadowLookup;        // world -> the bound map's clip space (the box's or the settled map's)
+uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;   // 0: no shadows this frame
-uniform vec2 uShadowTexel;       // x: 1 / map size, y: world units per texel
+uniform vec2 uShadowTexel;       // x: 1 / the bound map's size, y: world units per texel
 layout(location = 0) out vec4 fragColor;
-
-// Four hardware-compared lookups half a texel apart (each one bilinear).
-float Lit(sampler2DShadow map, vec3 s, float t) {
-  float sum = texture(map, vec3(s.xy + vec2(-0.5, -0.5) * t, s.z));
-  sum += texture(map, vec3(s.xy + vec2(0.5, -0.5) * t, s.z));
-  sum += texture(map, vec3(s.xy + vec2(-0.5, 0.5) * t, s.z));
-  sum += texture(map, vec3(s.xy + vec2(0.5, 0.5) * t, s.z));
-  return sum * 0.25;
-}
 
 float SunVisibility(vec3 world, vec3 n) {
   // Pushing the lookup off the surface along its normal keeps a face from shadowing itself.
   vec4 w = vec4(world + n * (uShadowTexel.y * 1.5), 1.0);
   vec3 s = (uLightViewProjection * w).xyz * 0.5 + 0.5;
-  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  float visible = 1.0;
-  if (uSettledTexel > 0.0) visible = Lit(uSettledMap, (uSettledLightViewProjection * w).xyz * 0.5 + 0.5, uSettledTexel);
-  if (all(greaterThanEqual(s.xy, uMoverRect.xy)) && all(lessThanEqual(s.xy, uMoverRect.zw)))
-    visible *= Lit(uShadowMap, s, uShadowTexel.x);
-  return visible;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= uShadowFar) return 1.0;
+  s = (uShadowLookup * w).xyz * 0.5 + 0.5;
+  float t = uShadowTexel.x;
+  float sum = texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * t, s.z));
+  sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * t, s.z));
+  sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * t, s.z));
+  sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * t, s.z));
+  return sum * 0.25;
 }
 
 void main() {

@@ -317,6 +317,7 @@ TEST_P(RendererTest, SettledShadowsLookTheSameAsShadowsDrawnAfresh) {
   };
   const Case cases[] = {
       {"all but the walker settled", [] {}},
+      {"the walker jumped", [&] { walker->transform().SetPosition({1, 0.4f, -1}); }},
       {"a settled caster moved", [&] { tower->transform().SetPosition({-1, 1, 0}); }},
       {"a settled caster disabled", [&] { rock->SetEnabled(false); }},
       {"a settled caster back", [&] { rock->SetEnabled(true); }},
