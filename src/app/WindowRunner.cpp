@@ -63,8 +63,8 @@ void PrintHeap(const platform::Renderer& renderer) {
   using platform::heap::Owner;
   auto mb = [](int64_t bytes) { return double(bytes) / (1024.0 * 1024.0); };
   const int64_t resident = platform::heap::ResidentBytes();
-  const size_t textures = platform::SpriteAtlas::Shared().pixels().capacity() +
-                          platform::GlyphAtlas::Shared().pixels().capacity();
+  const size_t textures =
+      platform::SpriteAtlas::Shared().pixels().capacity() + platform::GlyphAtlas::Shared().pixels().capacity();
   std::printf(
       "oreworks: heap: the game's own %.1f MB (our code %.1f%s, SQLite %.1f, Bullet %.1f, navigation %.1f; of it mesh "
       "data %.1f, texture pixels %.1f); the process %.1f MB resident (the rest: GL driver, libraries, code)\n",
@@ -74,8 +74,7 @@ void PrintHeap(const platform::Renderer& renderer) {
       mb(int64_t(renderer.meshes().CpuBytes())), mb(int64_t(textures)), resident >= 0 ? mb(resident) : -1.0);
 }
 
-void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer, double firstFrameMs,
-                     int64_t movers) {
+void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer, double firstFrameMs, int64_t movers) {
   if (ms.empty()) return;
   double sum = 0;
   for (double v : ms) sum += v;

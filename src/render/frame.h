@@ -63,7 +63,7 @@ struct MeshInstance {
   bool unlit = false;
   glm::vec3 center{0, 0, 0};  // world bounding sphere
   float radius = 0;
-  float depth = 0;  // distance of the centre along the camera's forward axis
+  float depth = 0;    // distance of the centre along the camera's forward axis
   uint32_t slot = 0;  // the renderer's slot in MeshRenderers
 };
 
@@ -88,18 +88,18 @@ struct FrameData {
   float shadowFar = 1;               // map depth (0..1) past which nothing is shaded: the lit slice's far side
   float shadowTexelWorld = 0;        // world units one shadow map texel spans
 
-  std::vector<MeshInstance> opaque;                    // grouped by mesh
-  std::vector<MeshInstance> transparent;               // farthest first
-  std::vector<MeshInstance> casters;                   // moving casters, grouped by mesh
+  std::vector<MeshInstance> opaque;       // grouped by mesh
+  std::vector<MeshInstance> transparent;  // farthest first
+  std::vector<MeshInstance> casters;      // moving casters, grouped by mesh
   glm::vec4 moverRect{1, 1, 0, 0};  // shadow map uv the movers reach (min x, min y, max x, max y); empty: min > max
 
   // The settled casters' map (see the header comment).
-  bool settledShadows = false;                  // the settled map holds casters and is read this frame
-  bool settledRedraw = false;                   // it is drawn again this frame, from settledCasters
-  std::vector<MeshInstance> settledCasters;     // grouped by mesh; filled on redraw frames only
-  glm::mat4 settledLightViewProjection{1};      // world -> settled map clip space
-  glm::ivec2 settledOffset{0, 0};               // the settled map's texel under the shadow map's texel (0, 0)
-  size_t settledCount = 0;                      // casters in the settled map
+  bool settledShadows = false;                         // the settled map holds casters and is read this frame
+  bool settledRedraw = false;                          // it is drawn again this frame, from settledCasters
+  std::vector<MeshInstance> settledCasters;            // grouped by mesh; filled on redraw frames only
+  glm::mat4 settledLightViewProjection{1};             // world -> settled map clip space
+  glm::ivec2 settledOffset{0, 0};                      // the settled map's texel under the shadow map's texel (0, 0)
+  size_t settledCount = 0;                             // casters in the settled map
   std::vector<const ParticleSystem*> particleSystems;  // playing or with live particles
   std::vector<WorldText*> worldTexts;
 };
@@ -127,8 +127,8 @@ class FrameGatherer {
   };
   // What this gatherer remembers of the renderer in one registry slot.
   struct Track {
-    uint32_t generation = 0;          // of the slot when this was started
-    std::weak_ptr<const Mesh> mesh;   // compared by owner: a new mesh never passes for the old one
+    uint32_t generation = 0;         // of the slot when this was started
+    std::weak_ptr<const Mesh> mesh;  // compared by owner: a new mesh never passes for the old one
     uint64_t meshVersion = 0;
     glm::mat4 model{0};
     uint32_t stillFrames = 0;  // frames it cast with the same matrix and mesh (capped at kSettleFrames)

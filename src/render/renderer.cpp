@@ -294,9 +294,9 @@ void Renderer::DrawMoverMap() {
   const glm::ivec4 movers(std::max(0, int(std::floor(r.x)) - pad), std::max(0, int(std::floor(r.y)) - pad),
                           std::min(size, int(std::ceil(r.z)) + pad), std::min(size, int(std::ceil(r.w)) + pad));
   const bool settled = frame_.settledShadows;
-  const bool sameUnder = moverMap_.valid && moverMap_.settled == settled &&
-                         (!settled || (moverMap_.offset == frame_.settledOffset &&
-                                       moverMap_.settledRedraws == settledRedraws_));
+  const bool sameUnder =
+      moverMap_.valid && moverMap_.settled == settled &&
+      (!settled || (moverMap_.offset == frame_.settledOffset && moverMap_.settledRedraws == settledRedraws_));
   glm::ivec4 fresh(0, 0, size, size);
   if (sameUnder)
     fresh = glm::ivec4(glm::min(glm::ivec2(movers), glm::ivec2(moverMap_.drawn)),

@@ -41,8 +41,8 @@
 namespace platform {
 
 struct RenderStats {
-  int drawCalls = 0;      // this frame
-  int meshInstances = 0;  // opaque + transparent drawn
+  int drawCalls = 0;       // this frame
+  int meshInstances = 0;   // opaque + transparent drawn
   int shadowCasters = 0;   // movers drawn into the shadow map this frame
   int settledCasters = 0;  // in the settled map (drawn this frame or earlier)
   int settledRedraws = 0;  // 1 when the settled map was drawn this frame
@@ -77,7 +77,7 @@ class Renderer {
   const RenderStats& stats() const { return stats_; }
   const FrameData& frame() const { return frame_; }  // what the last frame drew
   const MeshCache& meshes() const { return meshes_; }
-  uint64_t settledRedraws() const { return settledRedraws_; }  // since Init
+  uint64_t settledRedraws() const { return settledRedraws_; }     // since Init
   void SetShadowSettling(bool on) { gatherer_.SetSettling(on); }  // FrameGatherer::SetSettling
 
  private:
@@ -117,7 +117,7 @@ class Renderer {
   GLuint shadowTarget_ = 0, shadowMap_ = 0;
   GLuint settledTarget_ = 0, settledMap_ = 0;
   static constexpr int kMoverPadTexels = 2;  // around the movers' reach, what their draw may touch
-  struct MoverMap {  // what the frame's shadow map holds
+  struct MoverMap {                          // what the frame's shadow map holds
     bool valid = false;
     bool settled = false;          // the settled depth under the movers (else cleared depth)
     glm::ivec2 offset{0, 0};       // copied from there in the settled map

@@ -42,7 +42,8 @@ TEST(HeapTest, LibraryBlocksCountWhileTheyLiveAndLeaveWhenFreed) {
   EXPECT_EQ(heap::Bytes(Owner::Navigation), navigation);
 
   // The store's SQLite: held while open (freed blocks are kept for reuse, so it need not fall to zero).
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("oreworks_heap_test_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("oreworks_heap_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   const int64_t before = heap::Bytes(Owner::Sqlite);
   {

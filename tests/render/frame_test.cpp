@@ -259,20 +259,48 @@ TEST_F(SettledShadowTest, TheMapIsDrawnAgainWhenWhatItHoldsOrWhereItLiesChanges)
   };
   const Case cases[] = {
       {"nothing", [] {}, false, Cube::Settled},
-      {"moved", [&] { cube->transform().SetPosition({0, 0.6f, 0}); }, true, Cube::Moving},
-      {"set to where it is", [&] { cube->transform().SetPosition({0, 0.5f, 0}); }, false, Cube::Settled},
+      {"moved",
+       [&] {
+         cube->transform().SetPosition({0, 0.6f, 0});
+       },
+       true, Cube::Moving},
+      {"set to where it is",
+       [&] {
+         cube->transform().SetPosition({0, 0.5f, 0});
+       },
+       false, Cube::Settled},
       {"another mesh", [&] { cube->mesh = Meshes::IcoSphere(1); }, true, Cube::Moving},
       {"its mesh edited", [&] { ++edited->version; }, true, Cube::Moving},
-      {"recoloured", [&] { cube->material.color = {0.2f, 0.3f, 0.4f, 1}; }, false, Cube::Settled},
+      {"recoloured",
+       [&] {
+         cube->material.color = {0.2f, 0.3f, 0.4f, 1};
+       },
+       false, Cube::Settled},
       {"casts no more", [&] { cube->material.castShadows = false; }, true, Cube::Gone},
       {"turned transparent", [&] { cube->material.color.a = 0.5f; }, true, Cube::Gone},
       {"disabled", [&] { cube->SetEnabled(false); }, true, Cube::Gone},
       {"its object deactivated", [&] { cube->gameObject().SetActive(false); }, true, Cube::Gone},
       {"destroyed", [&] { scene->DestroyImmediate(&cube->gameObject()); }, true, Cube::Gone},
-      {"a new caster", [&] { MakeMesh("new", {1, 0.5f, 1}); }, false, Cube::Settled},
-      {"camera moved a little", [&] { camera->transform().SetPosition({0.5f, 10, -7.5f}); }, false, Cube::Settled},
-      {"camera moved far", [&] { camera->transform().SetPosition({300, 10, -8}); }, true, Cube::Gone},
-      {"sun turned", [&] { sun->transform().SetRotation(Euler({51, 30, 0})); }, true, Cube::Settled},
+      {"a new caster",
+       [&] {
+         MakeMesh("new", {1, 0.5f, 1});
+       },
+       false, Cube::Settled},
+      {"camera moved a little",
+       [&] {
+         camera->transform().SetPosition({0.5f, 10, -7.5f});
+       },
+       false, Cube::Settled},
+      {"camera moved far",
+       [&] {
+         camera->transform().SetPosition({300, 10, -8});
+       },
+       true, Cube::Gone},
+      {"sun turned",
+       [&] {
+         sun->transform().SetRotation(Euler({51, 30, 0}));
+       },
+       true, Cube::Settled},
       {"shadows off for a frame",
        [&] {
          sun->shadows = false;

@@ -317,13 +317,28 @@ TEST_P(RendererTest, SettledShadowsLookTheSameAsShadowsDrawnAfresh) {
   };
   const Case cases[] = {
       {"all but the walker settled", [] {}},
-      {"the walker jumped", [&] { walker->transform().SetPosition({1, 0.4f, -1}); }},
-      {"a settled caster moved", [&] { tower->transform().SetPosition({-1, 1, 0}); }},
+      {"the walker jumped",
+       [&] {
+         walker->transform().SetPosition({1, 0.4f, -1});
+       }},
+      {"a settled caster moved",
+       [&] {
+         tower->transform().SetPosition({-1, 1, 0});
+       }},
       {"a settled caster disabled", [&] { rock->SetEnabled(false); }},
       {"a settled caster back", [&] { rock->SetEnabled(true); }},
-      {"the camera panned a little", [&] { camera->transform().SetPosition({0.3f, 9, -7}); }},
-      {"the camera panned past the margin", [&] { camera->transform().SetPosition({4, 9, -6}); }},
-      {"the sun turned", [&] { sun->transform().SetRotation(Euler({50, 35, 0})); }},
+      {"the camera panned a little",
+       [&] {
+         camera->transform().SetPosition({0.3f, 9, -7});
+       }},
+      {"the camera panned past the margin",
+       [&] {
+         camera->transform().SetPosition({4, 9, -6});
+       }},
+      {"the sun turned",
+       [&] {
+         sun->transform().SetRotation(Euler({50, 35, 0}));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
