@@ -21,6 +21,7 @@ std::array<std::atomic<int64_t>, size_t(Owner::Count)> g_bytes{};
 std::atomic<bool> g_newCounted{false};
 std::atomic<bool> g_navigationCounted{false};
 
+#if !defined(__EMSCRIPTEN__)
 void* BulletAlloc(size_t size) {
   void* p = std::malloc(size);
   if (p) Add(Owner::Bullet, UsableSize(p));
@@ -31,6 +32,7 @@ void BulletFree(void* p) {
   Add(Owner::Bullet, -UsableSize(p));
   std::free(p);
 }
+#endif
 }  // namespace
 
 void Add(Owner owner, int64_t bytes) { g_bytes[size_t(owner)].fetch_add(bytes, std::memory_order_relaxed); }
