@@ -181,12 +181,25 @@ std::map<std::string, std::string> Dump(const platform::Prefs& p) {
 }
 
 TEST_F(Cheats, AResetDuringABackgroundSaveGivesExactlyAFirstRun) {
+  // A save started in those frames writes its text from another thread; on a
+  // loaded machine it may still be on its way when the frames are done, so
+  // both stores are compared once no save is in flight.
+  const auto settle = [&] {
+    for (int i = 0; i < 2000; ++i) {
+      auto* save = GameManager::Instance()->SaveImplementation();
+      if (save == nullptr || !save->IsSaving()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      Frames(1);
+    }
+    ADD_FAILURE() << "a background save never finished";
+  };
   // What a first run stores in its first 201 frames.
   auto fresh = platform::Prefs::InMemory();
   scene = std::make_unique<platform::Scene>(fresh.get());
   scene->SetRealtimeFollowsFrames(true);
   Start();
   Frames(200);
+  settle();
   const auto firstRun = Dump(*fresh);
   scene->Quit();
   scene = std::make_unique<platform::Scene>(prefs.get());
@@ -214,6 +227,7 @@ TEST_F(Cheats, AResetDuringABackgroundSaveGivesExactlyAFirstRun) {
   scene->CreateGameObject("Finger")->AddComponent<TapAtFrameStart>()->button = panel->resetButton;
   Frames(1);  // the reset frame: the tap, the rest of the frame, then the old scene goes and the new one is built
   Frames(201);
+  settle();
   EXPECT_EQ(Dump(*prefs), firstRun);
   EXPECT_EQ(IdleManager::Instance()->CurrentLevel(), 0);
   EXPECT_LT(UnlockedTiles(), int(Tiles().size()));
