@@ -185,7 +185,13 @@ void MineController::KnockOffRocks(int times) {
       platform::Tweens::Scale(piece->transform(), 0.f, kRockShrinkDuration)
           .SetDelay(kRockShrinkDelay)
           .OnComplete([owner, ref] {
-            if (platform::GameObject* p = ref.Get()) owner->Destroy(p, kRockDestroyDelay);
+            platform::GameObject* p = ref.Get();
+            if (!p) return;
+            // Shrunk to nothing it can touch nothing: it leaves the physics
+            // world now instead of falling on for the rest of its second.
+            if (auto* collider = p->GetComponent<platform::MeshCollider>()) collider->SetEnabled(false);
+            if (auto* body = p->GetComponent<platform::Rigidbody>()) body->SetEnabled(false);
+            owner->Destroy(p, kRockDestroyDelay);
           });
     }
     rocks.erase(rocks.begin(), rocks.begin() + std::ptrdiff_t(take));

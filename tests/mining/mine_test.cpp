@@ -274,6 +274,8 @@ TEST_F(MineTest, TenRockPiecesOverThreeHitsFallFourFourAndTwoHighestFirst) {
   Frames(60);
   EXPECT_TRUE(piece);
   EXPECT_EQ(rock->localScale(), glm::vec3(0));
+  EXPECT_FALSE(piece->GetComponent<platform::MeshCollider>()->inWorld()) << "shrunk to nothing: out of the physics";
+  EXPECT_FALSE(piece->GetComponent<platform::Rigidbody>()->inWorld());
   Frames(65);
   EXPECT_FALSE(piece);
 }
