@@ -166,7 +166,7 @@ void AutoplayBot::Connect() {
 
 // ---------------------------------------------------------------- state --
 
-AutoplayState AutoplayBot::State() const {
+AutoplayState AutoplayBot::State(bool withHeld) const {
   AutoplayState s;
   s.frames = frames_;
   s.simulatedSeconds = Now();
@@ -177,7 +177,8 @@ AutoplayState AutoplayBot::State() const {
     s.xpNeeded = levels->CurrentLevelXp();
   }
   s.money = Held("money");
-  for (const CurrencyData& c : world_.currencies) s.held.push_back({c.id, c.title, Held(c.id)});
+  if (withHeld)
+    for (const CurrencyData& c : world_.currencies) s.held.push_back({c.id, c.title, Held(c.id)});
   s.tilesTotal = map_.UnlockedTiles();
   s.tilesUnlocked = s.tilesTotal - startTiles_;
   for (const auto& b : buildables_) s.buildingsCompleted += b && b->IsReady();
@@ -811,9 +812,13 @@ void AutoplayBot::Walk() {
     }
   }
   while (pathIndex_ + 1 < path_.size() && glm::distance(me, path_[pathIndex_]) < 0.4f) ++pathIndex_;
+  // The farthest of the next few points in a straight walkable line.
   size_t aim = pathIndex_;
-  for (size_t j = pathIndex_ + 1; j < path_.size() && j < pathIndex_ + 10; ++j)
-    if (map_.LineWalkable(me, path_[j])) aim = j;
+  for (size_t j = std::min(path_.size(), pathIndex_ + 10); j-- > pathIndex_ + 1;)
+    if (map_.LineWalkable(me, path_[j])) {
+      aim = j;
+      break;
+    }
   const glm::vec2 to = path_[aim] - me;
   if (glm::length(to) < 1e-4f) return;
   const bool last = aim + 1 == path_.size();
@@ -875,7 +880,7 @@ void AutoplayBot::AfterFrame(double frameSeconds) {
 
 void AutoplayBot::AfterFrame() {
   ++frames_;
-  const AutoplayState s = State();
+  const AutoplayState s = State(frames_ == 1);  // only the start is kept whole
   if (frames_ == 1) {
     start_ = s;
     startLevel_ = s.level;

@@ -145,7 +145,7 @@ class AutoplayBot {
   void AfterFrame();
   void AfterFrame(double frameSeconds);
 
-  AutoplayState State() const;
+  AutoplayState State() const { return State(true); }
   AutoplayReport Report() const;  // wallSeconds left 0: the runner measures it
 
   static constexpr double kGiveUpSeconds = 12;  // walking this long without getting closer along the way drops the goal
@@ -198,6 +198,7 @@ class AutoplayBot {
   bool CanHire(const oreworks::StorageController& storage) const;  // a slot there is affordable and open
   glm::vec2 SteeringAnchor() const;                                // a press point clear of every UI element
   float Held(const std::string& currency) const;
+  AutoplayState State(bool withHeld) const;  // withHeld false: `held` left empty (the frame's own bookkeeping)
   float OreValue(const std::string& currency) const;  // money one unit sells for, 0 when none
   float SavedFor(const std::string& currency) const;
   int OreIndex(const std::string& currency)

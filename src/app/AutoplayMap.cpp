@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
+#include <functional>
 
 #include "content/MineBuilder.h"
 #include "content/SiteBuilder.h"
@@ -196,19 +196,31 @@ std::vector<glm::vec2> AutoplayMap::FindPath(glm::vec2 from, glm::vec2 to) const
   const glm::ivec2 start = CellOf(NearestWalkable(from));
   const glm::ivec2 goal = CellOf(NearestWalkable(to));
   if (!CellWalkable(start) || !CellWalkable(goal)) return {};
+  // The search's cost and parent per cell are kept between searches: only
+  // the cells a search reached are put back (not the whole map's worth), and
+  // the open list is a heap over a kept vector, in std::priority_queue's order.
   const size_t n = size_t(width_ * height_);
-  std::vector<float> cost(n, 1e30f);
-  std::vector<int> parent(n, -1);
-  using Entry = std::pair<float, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  if (search_.cost.size() != n) {
+    search_.cost.assign(n, kUnreached);
+    search_.parent.assign(n, -1);
+    search_.reached.clear();
+  }
+  std::vector<float>& cost = search_.cost;
+  std::vector<int>& parent = search_.parent;
+  std::vector<int>& reached = search_.reached;
+  std::vector<Search::Entry>& open = search_.open;
+  open.clear();
+  const auto byCost = std::greater<>();
   auto index = [&](glm::ivec2 c) { return c.y * width_ + c.x; };
   auto heuristic = [&](glm::ivec2 c) { return glm::length(glm::vec2(c - goal)); };
   cost[size_t(index(start))] = 0;
-  open.push({heuristic(start), index(start)});
+  reached.push_back(index(start));
+  open.push_back({heuristic(start), index(start)});
   const glm::ivec2 steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   while (!open.empty()) {
-    const auto [f, i] = open.top();
-    open.pop();
+    std::pop_heap(open.begin(), open.end(), byCost);
+    const auto [f, i] = open.back();
+    open.pop_back();
     const glm::ivec2 c{i % width_, i / width_};
     if (c == goal) break;
     if (f - heuristic(c) > cost[size_t(i)] + 1e-3f) continue;  // a stale entry
@@ -219,15 +231,23 @@ std::vector<glm::vec2> AutoplayMap::FindPath(glm::vec2 from, glm::vec2 to) const
       const float g = cost[size_t(i)] + (s.x != 0 && s.y != 0 ? 1.4142f : 1.f);
       const int j = index(next);
       if (g >= cost[size_t(j)]) continue;
+      if (cost[size_t(j)] == kUnreached) reached.push_back(j);
       cost[size_t(j)] = g;
       parent[size_t(j)] = i;
-      open.push({g + heuristic(next), j});
+      open.push_back({g + heuristic(next), j});
+      std::push_heap(open.begin(), open.end(), byCost);
     }
   }
-  if (parent[size_t(index(goal))] < 0 && goal != start) return {};
   std::vector<glm::vec2> path;
-  for (int i = index(goal); i != index(start) && i >= 0; i = parent[size_t(i)])
-    path.push_back(CenterOf({i % width_, i / width_}));
+  if (parent[size_t(index(goal))] >= 0 || goal == start)
+    for (int i = index(goal); i != index(start) && i >= 0; i = parent[size_t(i)])
+      path.push_back(CenterOf({i % width_, i / width_}));
+  for (int i : reached) {
+    cost[size_t(i)] = kUnreached;
+    parent[size_t(i)] = -1;
+  }
+  reached.clear();
+  if (path.empty() && goal != start) return {};  // no way
   std::reverse(path.begin(), path.end());
   if (!path.empty())
     path.back() = Walkable(to) ? to : path.back();

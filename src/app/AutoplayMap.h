@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "content/WorldData.h"
@@ -77,6 +78,15 @@ class AutoplayMap {
   glm::vec2 origin_{0, 0};      // world x, z of cell (0, 0)'s corner
   int width_ = 0, height_ = 0;  // cells
   std::vector<uint8_t> walkable_;
+  static constexpr float kUnreached = 1e30f;
+  struct Search {  // FindPath's scratch
+    using Entry = std::pair<float, int>;
+    std::vector<float> cost;    // per cell; kUnreached between searches
+    std::vector<int> parent;    // per cell; -1 between searches
+    std::vector<int> reached;   // cells whose cost this search set
+    std::vector<Entry> open;    // a min-heap on (estimate, cell)
+  };
+  mutable Search search_;
   mutable uint64_t countedAt_ = 0;  // TileController::Version() when unlocked_ was counted
   mutable int unlocked_ = 0;
 };

@@ -56,7 +56,8 @@ NavBuildInput IslandNavInput(const WorldData& world) {
 
 void IslandNavigation::Update() {
   Component::Update();
-  if (locked.empty()) return;
+  if (locked.empty() || tilesSeen == TileController::Version()) return;
+  tilesSeen = TileController::Version();
   NavigationSystem& nav = scene().GetSystem<NavigationSystem>();
   std::erase_if(locked, [&nav](const Area& a) {
     const TileController* t = a.tile.Get();

@@ -8,6 +8,7 @@
 // on as they are bought (no rebuild), by IslandNavigation.
 //
 //   Navigation      IslandNavigation
+#include <cstdint>
 #include <vector>
 
 #include "content/WorldData.h"
@@ -26,7 +27,8 @@ inline constexpr float kNavAgentRadius = 0.35f;
 platform::NavBuildInput IslandNavInput(const WorldData& world);
 
 // Keeps each tile's navigation area on exactly while the tile is unlocked.
-// Tiles never lock again, so an area once on is not looked at again.
+// Tiles never lock again, so an area once on is not looked at again, and the
+// locked ones are looked at only after a tile changed (TileController::Version).
 class IslandNavigation : public platform::Component {
  public:
   struct Area {
@@ -34,6 +36,7 @@ class IslandNavigation : public platform::Component {
     int key = 0;
   };
   std::vector<Area> locked;  // tiles whose area is still off
+  uint64_t tilesSeen = 0;    // TileController::Version() at the last look
 
   void Update() override;  // switches on the areas of tiles bought since the last frame
 };

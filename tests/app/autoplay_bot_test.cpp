@@ -175,6 +175,29 @@ TEST(AutoplayBot, GivesUpAMineItCannotGetToAndTriesItAgainLater) {
   }
 }
 
+// The map keeps its search's scratch from one path to the next: a search
+// after others (one of them finding no way) finds what a fresh map finds.
+TEST(AutoplayBot, APathSearchFindsTheSameWayAfterOtherSearches) {
+  IronRush game;
+  const oreworks::WorldData& world = *game.world;
+  auto at = [&](oreworks::TileCoord c, glm::vec2 offset = {0, 0}) {
+    const glm::vec3 p = world.TileCenter(c);
+    return glm::vec2(p.x, p.z) + offset;
+  };
+  const glm::vec2 home = at(world.player.tile, {-1.3f, 0.6f});
+  const glm::vec2 around = at(world.player.tile + oreworks::TileCoord{1, 0}, {1.1f, -1.7f});
+  const glm::vec2 cutOff = at({7, 1});  // a locked tile with locked tiles between
+  const std::pair<glm::vec2, glm::vec2> queries[] = {
+      {home, around}, {home, cutOff}, {around, home}, {home, around}, {around, around}, {around, home}};
+  oreworks::app::AutoplayMap kept(*game.scene, world);
+  for (const auto& [from, to] : queries) {
+    const oreworks::app::AutoplayMap fresh(*game.scene, world);
+    EXPECT_EQ(kept.FindPath(from, to), fresh.FindPath(from, to));
+  }
+  EXPECT_GT(kept.FindPath(home, around).size(), 1u) << "a way round something, not a single step";
+  EXPECT_TRUE(kept.FindPath(home, cutOff).empty());
+}
+
 namespace {
 
 // Two minutes of a fresh island played by a bot of this seed (the game's own
