@@ -198,7 +198,7 @@ class AutoplayBot {
   bool CanHire(const oreworks::StorageController& storage) const;  // a slot there is affordable and open
   glm::vec2 SteeringAnchor() const;                                // a press point clear of every UI element
   float Held(const std::string& currency) const;
-  AutoplayState State(bool withHeld) const;  // withHeld false: `held` left empty (the frame's own bookkeeping)
+  AutoplayState State(bool withHeld) const;           // withHeld false: `held` left empty (the frame's own bookkeeping)
   float OreValue(const std::string& currency) const;  // money one unit sells for, 0 when none
   float SavedFor(const std::string& currency) const;
   int OreIndex(const std::string& currency)

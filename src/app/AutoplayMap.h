@@ -81,10 +81,10 @@ class AutoplayMap {
   static constexpr float kUnreached = 1e30f;
   struct Search {  // FindPath's scratch
     using Entry = std::pair<float, int>;
-    std::vector<float> cost;    // per cell; kUnreached between searches
-    std::vector<int> parent;    // per cell; -1 between searches
-    std::vector<int> reached;   // cells whose cost this search set
-    std::vector<Entry> open;    // a min-heap on (estimate, cell)
+    std::vector<float> cost;   // per cell; kUnreached between searches
+    std::vector<int> parent;   // per cell; -1 between searches
+    std::vector<int> reached;  // cells whose cost this search set
+    std::vector<Entry> open;   // a min-heap on (estimate, cell)
   };
   mutable Search search_;
   mutable uint64_t countedAt_ = 0;  // TileController::Version() when unlocked_ was counted

@@ -187,8 +187,8 @@ TEST(AutoplayBot, APathSearchFindsTheSameWayAfterOtherSearches) {
   const glm::vec2 home = at(world.player.tile, {-1.3f, 0.6f});
   const glm::vec2 around = at(world.player.tile + oreworks::TileCoord{1, 0}, {1.1f, -1.7f});
   const glm::vec2 cutOff = at({7, 1});  // a locked tile with locked tiles between
-  const std::pair<glm::vec2, glm::vec2> queries[] = {
-      {home, around}, {home, cutOff}, {around, home}, {home, around}, {around, around}, {around, home}};
+  const std::pair<glm::vec2, glm::vec2> queries[] = {{home, around}, {home, cutOff},   {around, home},
+                                                     {home, around}, {around, around}, {around, home}};
   oreworks::app::AutoplayMap kept(*game.scene, world);
   for (const auto& [from, to] : queries) {
     const oreworks::app::AutoplayMap fresh(*game.scene, world);
