@@ -304,7 +304,7 @@ void SaveManager<T>::FinishSave(uint64_t sequence, bool serialised, const std::s
   }
   // A save made at once meanwhile (quit, background) holds newer values.
   if (sequence > storedSequence_) {
-    platform::Log::Info("[SaveManager::SaveData] " + key);
+    platform::Log::Info({"[SaveManager::SaveData] ", key});
     prefs().SetString(key, text);
     storedSequence_ = sequence;
     lastTextSize_ = text.size();

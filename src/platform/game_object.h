@@ -145,7 +145,7 @@ class GameObject final : public Object {
   // Own object first, then ancestors nearest first.
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const KeptVector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
   friend class Scene;
@@ -164,7 +164,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = true;
   bool keepOnLoad_ = false;
   size_t sceneIndex_ = 0;
-  std::vector<std::unique_ptr<Component>> components_;
+  KeptVector<std::unique_ptr<Component>> components_;
 };
 
 // ========================================================== templates ===

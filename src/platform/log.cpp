@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -16,7 +16,11 @@ LogLevel g_printLevel = LogLevel::Info;
 std::mutex g_mutex;  // lines may come from the save thread
 std::FILE* g_file = nullptr;
 bool g_fileEverOpened = false;  // once a file was opened (or closed), early lines are no longer kept
-std::deque<std::string> g_early;
+// The lines kept before the file opens, oldest at g_earlyFirst; each string
+// is written over in its turn, so a full list takes a line without allocating.
+std::vector<std::string> g_early;
+size_t g_earlyFirst = 0;
+std::string g_line;  // the line being written to the file (its buffer serves the next)
 
 const char* Prefix(LogLevel level) {
   switch (level) {
@@ -34,6 +38,12 @@ const char* Prefix(LogLevel level) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::initializer_list<std::string_view> pieces) {
+  thread_local std::string joined;
+  joined.clear();
+  for (std::string_view piece : pieces) joined += piece;
+  Write(LogLevel::Info, joined);
+}
 void Log::SetPrintLevel(LogLevel level) {
   std::lock_guard lock(g_mutex);
   g_printLevel = level;
@@ -45,8 +55,8 @@ LogLevel Log::PrintLevel() {
 }
 
 namespace {
-// "2024-05-01 11:42:07.123 [info] text" (UTC).
-std::string FileLine(LogLevel level, std::string_view text) {
+// "2024-05-01 11:42:07.123 [info] text" (UTC), into `line`.
+void FileLine(std::string& line, LogLevel level, std::string_view text) {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const int millis = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
@@ -55,11 +65,15 @@ std::string FileLine(LogLevel level, std::string_view text) {
   char stamp[40];
   const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
   std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", millis);
-  std::string line = stamp;
+  line.assign(stamp);
   line += Prefix(level);
   line += text;
   line += '\n';
-  return line;
+}
+
+void ForgetEarly() {
+  g_early.clear();
+  g_earlyFirst = 0;
 }
 }  // namespace
 
@@ -77,11 +91,11 @@ bool Log::OpenFile(const std::filesystem::path& file, std::string* error) {
   g_file = std::fopen(file.c_str(), "w");
   if (!g_file) {
     if (error) *error = "cannot write the log file " + file.string() + ": " + std::strerror(errno);
-    g_early.clear();
+    ForgetEarly();
     return false;
   }
-  for (const std::string& line : g_early) std::fputs(line.c_str(), g_file);
-  g_early.clear();
+  for (size_t i = 0; i < g_early.size(); ++i) std::fputs(g_early[(g_earlyFirst + i) % g_early.size()].c_str(), g_file);
+  ForgetEarly();
   std::fflush(g_file);
   return true;
 }
@@ -91,7 +105,7 @@ void Log::CloseFile() {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
   g_fileEverOpened = true;
-  g_early.clear();
+  ForgetEarly();
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
@@ -104,11 +118,16 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (print) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
   if (g_file) {
     // Flushed per line: the last lines before a crash are the ones that matter.
-    std::fputs(FileLine(level, text).c_str(), g_file);
+    FileLine(g_line, level, text);
+    std::fputs(g_line.c_str(), g_file);
     std::fflush(g_file);
   } else if (!g_fileEverOpened) {
-    if (g_early.size() == kEarlyLines) g_early.pop_front();
-    g_early.push_back(FileLine(level, text));
+    if (g_early.size() < kEarlyLines) {
+      FileLine(g_early.emplace_back(), level, text);
+    } else {
+      FileLine(g_early[g_earlyFirst], level, text);  // over the oldest
+      g_earlyFirst = (g_earlyFirst + 1) % g_early.size();
+    }
   }
 }
 

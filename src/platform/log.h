@@ -8,6 +8,7 @@
 // before it opens are kept in memory (at most kEarlyLines) and written first.
 // Opening rotates: the previous run's file is kept as "<file>.1".
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
+// A line of several pieces, joined in a buffer kept for the next line (a line
+// logged in a frame allocates nothing once the buffer is big enough).
+void Info(std::initializer_list<std::string_view> pieces);
 // Lines below this level are not printed to stderr (they still reach captures
 // and the log file).
 void SetPrintLevel(LogLevel level);

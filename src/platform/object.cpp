@@ -2,8 +2,8 @@
 
 namespace platform {
 
-constinit std::vector<ObjectRegistry::Slot> ObjectRegistry::slots_;
-constinit std::vector<uint32_t> ObjectRegistry::free_;
+constinit KeptVector<ObjectRegistry::Slot> ObjectRegistry::slots_;
+constinit KeptVector<uint32_t> ObjectRegistry::free_;
 
 ObjectId ObjectRegistry::Register(Object* object) {
   auto& slots = slots_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assert.h"
+#include "platform/kept_heap.h"
 
 namespace platform {
 
@@ -45,14 +46,16 @@ class ObjectRegistry {
   };
   // Constant-initialised (constexpr default constructors), so they are usable
   // from any static initialiser. Slot 0 is added by the first Register.
-  static std::vector<Slot> slots_;
-  static std::vector<uint32_t> free_;
+  static KeptVector<Slot> slots_;
+  static KeptVector<uint32_t> free_;
   static inline uint64_t registered_ = 0, unregistered_ = 0;
 };
 
 // Base of GameObject and Component.
 class Object {
  public:
+  // Objects come and go in frames (ore pieces, dust, rocks): their memory is kept for the next ones.
+  OREWORKS_KEPT_HEAP_OPERATORS
   Object() : id_(ObjectRegistry::Register(this)) {}
   virtual ~Object() { ObjectRegistry::Unregister(id_); }
   Object(const Object&) = delete;

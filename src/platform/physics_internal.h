@@ -44,6 +44,7 @@ struct Proxy {
 };
 
 struct ColliderState {
+  OREWORKS_KEPT_HEAP_OPERATORS
   uint64_t serial = 0;
   std::unique_ptr<btCollisionShape> shape;    // null: nothing to collide with (mesh collider without mesh)
   glm::vec3 scale{1};                         // world scale the shape was built for
@@ -56,15 +57,16 @@ struct ColliderState {
 };
 
 struct BodyState {
+  OREWORKS_KEPT_HEAP_OPERATORS
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;  // when the body has more than one shape, or an offset one
   btEmptyShape empty;                         // the shape of a body without colliders
-  std::vector<Collider*> shapes;              // in compound child order
+  KeptVector<Collider*> shapes;               // in compound child order
   // Spheres that all sit at the body's origin (an ore piece's collect and
   // solid spheres) are one sphere to Bullet, the outer one; a contact counts
   // for each inner sphere where it reaches that sphere's own radius.
   Collider* outer = nullptr;
-  std::vector<Collider*> triggers;  // trigger colliders that count this body
+  KeptVector<Collider*> triggers;  // trigger colliders that count this body
   Proxy proxy;
   glm::vec3 scale{1};
   uint64_t seenChange = 0;
@@ -186,6 +188,12 @@ class World {
     void updateAabbs() override;
   };
 
+  // Bullet's heap is the kept heap (kept_heap.h), set up before the first
+  // Bullet object of the process: bodies, shapes, broadphase proxies and tree
+  // nodes come and go with ore pieces and rocks, and Bullet's arrays grow.
+  struct KeptBulletHeap {
+    KeptBulletHeap();
+  } heap_;
   Scene& scene_;
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
@@ -205,6 +213,7 @@ class World {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> refresh_;  // scratch of SyncTransforms
   std::vector<Rigidbody*> refreshBodies_;
+  std::vector<Collider*> takenOver_;  // scratch of Register (a body's colliders)
 
   struct CachedHull {
     std::weak_ptr<const Mesh> mesh;  // the entry is stale once the mesh is gone or edited

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kept_heap.h"
 #include "platform/physics_internal.h"
 
 namespace platform::physics_detail {
@@ -40,7 +41,20 @@ Rigidbody* NearestBodyComponent(const Collider& c) {
   return nullptr;
 }
 
+bool InstallBulletHeap() {
+  static const bool installed = [] {
+    btAlignedAllocSetCustom([](size_t size) { return kept_heap::Allocate(size); },
+                            [](void* block) { kept_heap::Free(block); });
+    return true;
+  }();
+  return installed;
+}
+// At start-up as well, so that no Bullet object of the process predates it.
+[[maybe_unused]] const bool g_bulletHeapInstalled = InstallBulletHeap();
+
 }  // namespace
+
+World::KeptBulletHeap::KeptBulletHeap() { InstallBulletHeap(); }
 
 World::World(Scene& scene)
     : scene_(scene), dispatcher_(&config_), dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
@@ -207,7 +221,8 @@ void World::Register(Rigidbody& b) {
 
   // Take over the colliders that belong to this body (entered the world
   // before it, as statics or as shapes of a body further up).
-  std::vector<Collider*> colliders;
+  std::vector<Collider*>& colliders = takenOver_;
+  colliders.clear();
   b.gameObject().GetComponentsInChildren(colliders);
   batchingBody_ = &b;
   for (Collider* c : colliders)
@@ -233,7 +248,7 @@ void World::Unregister(Rigidbody& b) {
   last->state_->watchIndex = s.watchIndex;
   bodies_.pop_back();
 
-  std::vector<Collider*> members = s.shapes;
+  KeptVector<Collider*> members = s.shapes;
   members.insert(members.end(), s.triggers.begin(), s.triggers.end());
   for (Collider* c : members) {
     c->state_->body = nullptr;
@@ -547,7 +562,7 @@ Collider* World::ColliderOf(const btCollisionObject* o, int childIndex) {
   if (!p) return nullptr;
   if (p->collider) return p->collider;
   if (!p->body || !p->body->state_) return nullptr;
-  const std::vector<Collider*>& shapes = p->body->state_->shapes;
+  const auto& shapes = p->body->state_->shapes;
   if (shapes.size() == 1 && shapes[0]->state_->childIndex == -1) return shapes[0];
   if (Collider* outer = p->body->state_->outer; outer && childIndex < 0) return outer;
   if (childIndex >= 0 && size_t(childIndex) < shapes.size()) return shapes[size_t(childIndex)];

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "platform/heap.h"
+#include "platform/kept_heap.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -45,77 +46,19 @@ constexpr const char* kProbe =
     "INSERT OR REPLACE INTO prefs(key, type, ivalue, svalue) VALUES('.write-probe', 0, 0, NULL);"
     "DELETE FROM prefs WHERE key = '.write-probe'";
 
-// SQLite's heap, kept: the SQLite we link is built without its lookaside
-// buffers, so every statement step and commit allocates small blocks, which
-// made every frame that flushed the store allocate. Blocks SQLite frees are
-// kept in lists by size (powers of two from 16 bytes to 64 KiB, up to
-// kKeptBytes in all) and handed out again, so a store that writes the same
-// keys frame after frame allocates nothing once warm. Set up before the first
+// SQLite's heap is the kept heap (kept_heap.h): the SQLite we link is built
+// without its lookaside buffers, so every statement step and commit allocates
+// small blocks, which made every frame that flushed the store allocate; with
+// freed blocks kept and handed out again, a store that writes the same keys
+// frame after frame allocates nothing once warm. Set up before the first
 // connection of the process (afterwards SQLite refuses a new allocator and
 // keeps its own, which is also fine).
 namespace sqlite_heap {
-constexpr size_t kHeader = 16;  // the block's size, before what SQLite sees (keeps malloc's alignment)
-constexpr int kClasses = 13;    // 16 << 12 = 64 KiB
-constexpr size_t kKeptBytes = size_t(4) << 20;
-
-std::mutex lock;
-void* kept[kClasses] = {};  // each a list linked through the blocks' first bytes
-size_t keptBytes = 0;
-
-int ClassOf(size_t n) {
-  int c = 0;
-  for (size_t size = 16; size < n; size <<= 1) ++c;
-  return c < kClasses ? c : -1;
-}
-size_t Rounded(size_t n) {
-  const int c = ClassOf(n);
-  return c >= 0 ? size_t(16) << c : (n + 15) & ~size_t(15);
-}
-size_t& SizeOf(void* p) { return *reinterpret_cast<size_t*>(static_cast<char*>(p) - kHeader); }
-
-void* Malloc(int bytes) {
-  const size_t size = Rounded(size_t(std::max(bytes, 1)));
-  if (const int c = ClassOf(size); c >= 0) {
-    const std::lock_guard<std::mutex> guard(lock);
-    if (void* p = kept[c]) {
-      std::memcpy(&kept[c], p, sizeof(void*));
-      keptBytes -= size;
-      return p;
-    }
-  }
-  char* block = static_cast<char*>(std::malloc(size + kHeader));
-  if (!block) return nullptr;
-  heap::Add(heap::Owner::Sqlite, heap::UsableSize(block));
-  *reinterpret_cast<size_t*>(block) = size;
-  return block + kHeader;
-}
-void Free(void* p) {
-  if (!p) return;
-  const size_t size = SizeOf(p);
-  if (const int c = ClassOf(size); c >= 0) {
-    const std::lock_guard<std::mutex> guard(lock);
-    if (keptBytes + size <= kKeptBytes) {
-      std::memcpy(p, &kept[c], sizeof(void*));
-      kept[c] = p;
-      keptBytes += size;
-      return;
-    }
-  }
-  char* block = static_cast<char*>(p) - kHeader;
-  heap::Add(heap::Owner::Sqlite, -heap::UsableSize(block));
-  std::free(block);
-}
-int Size(void* p) { return p ? int(SizeOf(p)) : 0; }
-void* Realloc(void* p, int bytes) {
-  if (!p) return Malloc(bytes);
-  if (size_t(std::max(bytes, 1)) <= SizeOf(p)) return p;
-  void* grown = Malloc(bytes);
-  if (!grown) return nullptr;
-  std::memcpy(grown, p, SizeOf(p));
-  Free(p);
-  return grown;
-}
-int Roundup(int bytes) { return int(Rounded(size_t(std::max(bytes, 1)))); }
+void* Malloc(int bytes) { return kept_heap::Allocate(size_t(std::max(bytes, 1))); }
+void Free(void* p) { kept_heap::Free(p); }
+int Size(void* p) { return int(kept_heap::SizeOf(p)); }
+void* Realloc(void* p, int bytes) { return kept_heap::Reallocate(p, size_t(std::max(bytes, 1))); }
+int Roundup(int bytes) { return int(kept_heap::RoundUp(size_t(std::max(bytes, 1)))); }
 int Init(void*) { return SQLITE_OK; }
 void Shutdown(void*) {}
 

@@ -24,6 +24,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/kept_heap.h"
+
 namespace platform {
 
 struct NextFrame {};
@@ -52,6 +54,8 @@ struct RoutineWait {
 class Routine {
  public:
   struct promise_type {
+    // Routine frames come and go with what starts them: their memory is kept for the next ones.
+    OREWORKS_KEPT_HEAP_OPERATORS
     RoutineWait wait;
     class RoutineRunner* runner = nullptr;  // set when started
     uint32_t id = 0;                        // set when started

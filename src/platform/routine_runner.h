@@ -42,7 +42,7 @@ class RoutineRunner {
   void Reap();
 
   Scene& scene_;
-  std::vector<Entry> entries_;
+  KeptVector<Entry> entries_;
   uint32_t nextId_ = 0;
   uint32_t running_ = 0;  // id of the routine being resumed, 0 when none
   bool reapNeeded_ = false;

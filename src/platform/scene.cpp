@@ -7,6 +7,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/assert.h"
@@ -122,7 +123,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     }
   }
   // Children follow; copy because hooks may reparent.
-  std::vector<Transform*> children = transform_.children();
+  KeptVector<Transform*> children = transform_.children();
   for (Transform* child : children)
     if (child->parent() == &transform_) child->gameObject().UpdateActiveInHierarchy(activeInHierarchy_);
 }
@@ -211,8 +212,10 @@ void Scene::Build(const std::function<void(Scene&)>& builder) {
 }
 
 // Execution order, then creation; entries whose component died go last.
-void Scene::SortByHookOrder(std::vector<Ref<Component>>& batch) {
-  std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+// Creation sequences are unique, so a plain sort gives the one order (and
+// needs no buffer, which a stable sort would allocate).
+void Scene::SortByHookOrder(KeptVector<Ref<Component>>& batch) {
+  std::sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
     Component* x = a.Get();
     Component* y = b.Get();
     if (!x || !y) return bool(x) && !y;
@@ -224,7 +227,7 @@ void Scene::SortByHookOrder(std::vector<Ref<Component>>& batch) {
 void Scene::EndBuild() {
   // Awake/OnEnable of everything the build made, by execution order then creation.
   while (!pendingAwake_.empty()) {
-    std::vector<Ref<Component>> batch;
+    KeptVector<Ref<Component>> batch;
     batch.swap(pendingAwake_);
     SortByHookOrder(batch);
     for (auto& ref : batch) {
@@ -297,7 +300,7 @@ void Scene::Retire(Object* object) {
   }
   auto* go = dynamic_cast<GameObject*>(object);
   if (!go) return;
-  std::vector<Transform*> stack{&go->transform()};
+  KeptVector<Transform*> stack{&go->transform()};
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -317,10 +320,12 @@ void Scene::MergeHookLists() {
     std::erase(list, nullptr);
     auto& pending = pendingHooks_[l];
     std::sort(pending.begin(), pending.end(), less);
-    size_t mid = list.size();
-    list.insert(list.end(), pending.begin(), pending.end());
+    // Merged into the spare list (an in-place merge would allocate a buffer).
+    merged_.clear();
+    merged_.reserve(list.size() + pending.size());
+    std::merge(list.begin(), list.end(), pending.begin(), pending.end(), std::back_inserter(merged_), less);
+    list.swap(merged_);
     pending.clear();
-    std::inplace_merge(list.begin(), list.begin() + mid, list.end(), less);
     for (size_t i = 0; i < list.size(); ++i) list[i]->listIndex_[l] = int32_t(i);
     hookListsDirty_[l] = false;
   }
@@ -328,7 +333,7 @@ void Scene::MergeHookLists() {
 
 void Scene::RunPendingStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<Ref<Component>> batch;
+    KeptVector<Ref<Component>> batch;
     batch.swap(pendingStart_);
     SortByHookOrder(batch);
     for (auto& ref : batch) {
@@ -489,7 +494,7 @@ void Scene::DestroyImmediate(Object* object) {
 
 void Scene::ProcessDestroyQueue(bool all) {
   if (destroyQueue_.empty()) return;
-  std::vector<ObjectId> due;
+  KeptVector<ObjectId> due;
   std::erase_if(destroyQueue_, [&](const PendingDestroy& d) {
     if (!all && d.at > time_.time + 1e-9) return false;
     due.push_back(d.id);
@@ -518,8 +523,8 @@ void Scene::DestroyComponentNow(Component* c) {
 void Scene::DestroyNow(GameObject* object) {
   HierarchyChanged(object->transform());
   // Collect the subtree, parents before children.
-  std::vector<GameObject*> subtree;
-  std::vector<Transform*> stack{&object->transform()};
+  KeptVector<GameObject*> subtree;
+  KeptVector<Transform*> stack{&object->transform()};
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -599,7 +604,7 @@ void Scene::DoLoadScene(int index, const std::function<void()>& betweenScenes) {
     Log::Error("LoadScene: no scene with index " + std::to_string(index));
     return;
   }
-  std::vector<Transform*> roots = roots_;
+  KeptVector<Transform*> roots = roots_;
   for (Transform* r : roots)
     if (!r->gameObject().keepOnLoad_) DestroyNow(&r->gameObject());
   destroyQueue_.clear();
@@ -611,7 +616,7 @@ void Scene::DoLoadScene(int index, const std::function<void()>& betweenScenes) {
 // --------------------------------------------------------------- look-up --
 GameObject* Scene::Find(std::string_view name) const {
   GameObject* found = nullptr;
-  std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+  KeptVector<const Transform*> stack(roots_.rbegin(), roots_.rend());
   while (!stack.empty() && !found) {
     const Transform* t = stack.back();
     stack.pop_back();
@@ -624,7 +629,7 @@ GameObject* Scene::Find(std::string_view name) const {
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-  std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+  KeptVector<const Transform*> stack(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     const Transform* t = stack.back();
     stack.pop_back();

@@ -140,7 +140,7 @@ class Scene {
   GameObject* Find(std::string_view name) const;          // first active object of that name
   GameObject* FindWithTag(std::string_view tag) const;    // first active object with that tag
   // clang-format on
-  const std::vector<Transform*>& roots() const { return roots_; }
+  const KeptVector<Transform*>& roots() const { return roots_; }
   // Changes whenever what those look-ups find, or their order, can change:
   // an object or component made or destroyed, a parent or a sibling order
   // changed (a scene load does all of that). The transform where it happened
@@ -178,7 +178,7 @@ class Scene {
   void Enable(Component* c);              // OnEnable + hook lists + start queue
   void Disable(Component* c);             // OnDisable + leave hook lists
   void RunPendingStarts();
-  static void SortByHookOrder(std::vector<Ref<Component>>& batch);
+  static void SortByHookOrder(KeptVector<Ref<Component>>& batch);
   void MergeHookLists();
   template <int List> void RunHook();
   void ListHooks(Component* c);           // join the frame-hook lists (after Start)
@@ -201,14 +201,15 @@ class Scene {
   Time time_;
   Input input_;
   std::unique_ptr<RoutineRunner> routines_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Transform*> roots_;
-  std::vector<Component*> hookLists_[3];
-  std::vector<Component*> pendingHooks_[3];
+  KeptVector<std::unique_ptr<GameObject>> objects_;
+  KeptVector<Transform*> roots_;
+  KeptVector<Component*> hookLists_[3];
+  KeptVector<Component*> pendingHooks_[3];
+  KeptVector<Component*> merged_;  // scratch of MergeHookLists
   bool hookListsDirty_[3] = {false, false, false};
-  std::vector<Ref<Component>> pendingAwake_;
-  std::vector<Ref<Component>> pendingStart_;
-  std::vector<PendingDestroy> destroyQueue_;
+  KeptVector<Ref<Component>> pendingAwake_;
+  KeptVector<Ref<Component>> pendingStart_;
+  KeptVector<PendingDestroy> destroyQueue_;
   struct SystemEntry {
     const std::type_info* type = nullptr;
     std::unique_ptr<SceneSystem> system;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kept_heap.h"
+
 namespace platform {
 
 class GameObject;
@@ -28,7 +30,7 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   size_t childCount() const { return children_.size(); }
   Transform* GetChild(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
-  const std::vector<Transform*>& children() const { return children_; }
+  const KeptVector<Transform*>& children() const { return children_; }
   Transform* Find(std::string_view path) const;  // "a" or "a/b/c" among children, inactive included
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -98,7 +100,7 @@ class Transform {
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  KeptVector<Transform*> children_;
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
