@@ -86,6 +86,7 @@ void BM_AutoplayWindowAllocations(benchmark::State& state) {
     {
       auto opened = platform::Prefs::Open(std::filesystem::path(folder) / "prefs.db");
       if (!opened.prefs) return state.SkipWithError(opened.message.c_str());
+      platform::Log::OpenFile(std::filesystem::path(folder) / "oreworks.log", nullptr);  // as the game keeps one
       platform::Random::Seed(1);
       auto scene = std::make_unique<platform::Scene>(opened.prefs.get());
       scene->SetRealtimeFollowsFrames(true);
@@ -107,6 +108,7 @@ void BM_AutoplayWindowAllocations(benchmark::State& state) {
       }
       state.PauseTiming();
       scene->Quit();
+      platform::Log::CloseFile();
     }
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);

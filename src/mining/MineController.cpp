@@ -210,10 +210,12 @@ void MineController::Respawn(bool immediate) {
   } else {
     // The blockers go at once, so the player can walk through the spot
     // while the rest of the instance waits out respawnTime.
-    std::vector<platform::Ref<platform::GameObject>> blockers;
-    for (OreColliderController* marker : instance->GetComponentsInChildren<OreColliderController>(true))
-      if (&marker->gameObject() != instance) blockers.emplace_back(&marker->gameObject());
-    for (const platform::Ref<platform::GameObject>& blocker : blockers)
+    markers_.clear();
+    instance->GetComponentsInChildren(markers_, true);
+    blockers_.clear();
+    for (OreColliderController* marker : markers_)
+      if (&marker->gameObject() != instance) blockers_.emplace_back(&marker->gameObject());
+    for (const platform::Ref<platform::GameObject>& blocker : blockers_)
       if (platform::GameObject* b = blocker.Get()) scene().DestroyImmediate(b);
     scene().Destroy(instance, respawnTime);
     mine.Reset();

@@ -46,6 +46,7 @@ class ModifierController;
 
 namespace oreworks {
 
+class OreColliderController;
 class OreController;
 class TileFeatureController;
 
@@ -120,7 +121,9 @@ class MineController : public InteractionController, public MineSettings {
   void SpawnOre(int count, float ammountEach, const CollectCallback& onCollect);
   const platform::Prefab* FindTemplate(std::string_view name) const;
 
-  float exhaustedTime_ = -1;  // frame-clock seconds since exhaustion; negative: no spawn pending
+  float exhaustedTime_ = -1;                     // frame-clock seconds since exhaustion; negative: no spawn pending
+  std::vector<OreColliderController*> markers_;  // scratch of Respawn
+  std::vector<platform::Ref<platform::GameObject>> blockers_;  // scratch of Respawn
 };
 
 }  // namespace oreworks

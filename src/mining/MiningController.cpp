@@ -40,8 +40,8 @@ void MiningController::Mine() {
   DropDestroyedMines();
   if (ores.empty()) return;
   // Walk a copy: a mine's own hooks may add or remove mines during its Mine().
-  const std::vector<platform::Ref<MineController>> inReach = ores;
-  std::vector<platform::Ref<MineController>> exhausted;
+  const platform::KeptVector<platform::Ref<MineController>> inReach(ores.begin(), ores.end());
+  platform::KeptVector<platform::Ref<MineController>> exhausted;
   for (const platform::Ref<MineController>& ref : inReach) {
     MineController* mine = ref.Get();
     if (!mine) continue;

@@ -66,6 +66,7 @@
 #include "persistence/ISavedEntityListener.h"
 #include "persistence/SavedEntity.h"
 #include "persistence/TaskController.h"
+#include "platform/kept_heap.h"
 #include "platform/log.h"
 #include "platform/notices.h"
 #include "platform/prefs.h"
@@ -177,6 +178,16 @@ class SaveManager : public SaveManagerBase {
   uint64_t storedSequence_ = 0;   // the newest save whose text was stored
   size_t lastTextSize_ = 0;       // to reserve the next text at once
   std::future<void> serialised_;  // ready once the in-flight background part has ended
+  // What the background part of one save works with.
+  struct SaveJob {
+    OREWORKS_KEPT_HEAP_OPERATORS
+    std::shared_ptr<T> document;
+    TaskController* tasks;
+    platform::Ref<SaveManager> self;
+    uint64_t sequence;
+    std::shared_ptr<std::promise<void>> done;
+    size_t hint;
+  };
 };
 
 // ============================================================ definitions ===
@@ -265,10 +276,16 @@ void SaveManager<T>::SaveData() {
   OnSaveData(*savedData);
 
   const uint64_t sequence = ++saveSequence_;
-  auto done = std::make_shared<std::promise<void>>();
+  // The promise and the job's state are on the kept heap and the job's
+  // function holds one pointer, so starting a save allocates nothing once warm.
+  const platform::kept_heap::Allocator<std::promise<void>> kept;
+  auto done = std::allocate_shared<std::promise<void>>(kept, std::allocator_arg, kept);
   serialised_ = done->get_future();
   platform::Ref<SaveManager> self(this);
-  tasks->RunOnBackground([document = savedData, tasks, self, sequence, done, hint = lastTextSize_] {
+  auto* job = new SaveJob{savedData, tasks, self, sequence, std::move(done), lastTextSize_};
+  tasks->RunOnBackground([job] {
+    const std::unique_ptr<SaveJob> owned(job);
+    auto& [document, tasks, self, sequence, done, hint] = *owned;
     std::string text;
     bool serialised = true;
     try {
@@ -291,14 +308,15 @@ void SaveManager<T>::SaveData() {
 
 template <class T>
 void SaveManager<T>::FinishSave(uint64_t sequence, bool serialised, const std::string& text) {
-  const std::string key(SaveKey());
+  const std::string_view key = SaveKey();
   if (stopped_) {
     saving = false;
     return;
   }
   if (!serialised) {
     saving = false;
-    platform::Log::Error("[SaveManager::SaveData] " + key + ": the document could not be turned into text (" +
+    platform::Log::Error("[SaveManager::SaveData] " + std::string(key) +
+                         ": the document could not be turned into text (" +
                          (text.empty() ? std::string("unknown error") : text) + "); the next check saves again");
     return;
   }

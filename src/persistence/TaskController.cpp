@@ -1,10 +1,12 @@
 #include "persistence/TaskController.h"
 
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "platform/kept_heap.h"
 #include "platform/log.h"
 
 namespace oreworks {
@@ -14,10 +16,21 @@ void TaskController::RunOnMainThread(std::function<void()> action, int FramesSki
   lstAct.push_back({FramesSkip, std::move(action)});
 }
 
+namespace {
+// The action of a background job, on the kept heap: the thread's work then
+// holds only a pointer, which needs no allocation of its own.
+struct BackgroundJob {
+  OREWORKS_KEPT_HEAP_OPERATORS
+  std::function<void()> action;
+};
+}  // namespace
+
 void TaskController::RunOnBackground(std::function<void()> action) {
-  platform::Threads::Start([action = std::move(action)] {
+  auto* job = new BackgroundJob{std::move(action)};
+  platform::Threads::Start([job] {
+    const std::unique_ptr<BackgroundJob> owned(job);
     try {
-      action();
+      owned->action();
     } catch (const std::exception& e) {
       platform::Log::Error(std::string("[TaskController::RunOnBackground] a background job failed: ") + e.what());
     } catch (...) {

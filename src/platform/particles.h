@@ -81,8 +81,8 @@ class ParticleSystem : public Component {
   uint32_t randomSeed = 0;  // 0 = a fresh seed per system
 
   // --- emission ---
-  float rateOverTime = 10;            // particles per second while emitting
-  std::vector<ParticleBurst> bursts;  // at set times of each cycle
+  float rateOverTime = 10;           // particles per second while emitting
+  KeptVector<ParticleBurst> bursts;  // at set times of each cycle
 
   // --- shape ---
   ParticleShape shape = ParticleShape::Cone;
@@ -107,7 +107,7 @@ class ParticleSystem : public Component {
   float playbackTime() const { return cycleTime_; }  // seconds into the current cycle
 
   // Live particles in world space; valid until the next simulation step.
-  const std::vector<Particle>& particles() const { return particles_; }
+  const KeptVector<Particle>& particles() const { return particles_; }
 
   // Advances by `dt` seconds (the simulation calls this; tests may too).
   void Simulate(float dt);
@@ -128,8 +128,8 @@ class ParticleSystem : public Component {
   float Random01();
   void FinishIfDone();
 
-  std::vector<Particle> particles_;  // parallel to states_
-  std::vector<State> states_;
+  KeptVector<Particle> particles_;  // parallel to states_
+  KeptVector<State> states_;
   float cycleTime_ = 0;  // seconds
   float emitDebt_ = 0;   // fractional particles owed to rateOverTime
   uint64_t rng_ = 0;
@@ -148,8 +148,8 @@ class ParticleSimulation : public SceneSystem {
  private:
   friend class ParticleSystem;
   Scene& scene_;
-  std::vector<ParticleSystem*> systems_;   // registered in OnEnable, removed in OnDisable
-  std::vector<Ref<ParticleSystem>> walk_;  // this frame's systems (stop actions may change the list)
+  KeptVector<ParticleSystem*> systems_;   // registered in OnEnable, removed in OnDisable
+  KeptVector<Ref<ParticleSystem>> walk_;  // this frame's systems (stop actions may change the list)
 };
 
 }  // namespace platform

@@ -1,19 +1,28 @@
 #include "platform/threads.h"
 
+#include <pthread.h>
+
 #include <atomic>
-#include <memory>
 #include <thread>
-#include <vector>
+
+#include "platform/kept_heap.h"
+#include "platform/log.h"
 
 namespace platform {
 namespace {
+// One started thread: its work and whether it is over. Kept on the kept heap
+// and started with pthread_create, so starting one (a background save, every
+// few seconds) allocates nothing once warm; std::thread would allocate its
+// state each time.
 struct Worker {
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> done;
+  OREWORKS_KEPT_HEAP_OPERATORS
+  pthread_t thread{};
+  std::function<void()> work;
+  std::atomic<bool> done{false};
 };
 struct Pool {
   std::mutex mutex;
-  std::vector<Worker> workers;
+  KeptVector<Worker*> workers;
   std::atomic<int> running{0};
   ~Pool() { Threads::JoinAll(); }
 };
@@ -22,6 +31,20 @@ Pool& GetPool() {
   return pool;
 }
 const std::thread::id g_mainThread = std::this_thread::get_id();
+
+void* RunWorker(void* arg) {
+  Worker& w = *static_cast<Worker*>(arg);
+  w.work();
+  w.work = nullptr;  // what the work holds goes on this thread, as it would with its end
+  GetPool().running.fetch_sub(1);
+  w.done.store(true);
+  return nullptr;
+}
+
+void Join(Worker* w) {
+  pthread_join(w->thread, nullptr);
+  delete w;
+}
 }  // namespace
 
 void Threads::Start(std::function<void()> work) {
@@ -32,31 +55,33 @@ void Threads::Start(std::function<void()> work) {
 #endif
   Pool& pool = GetPool();
   pool.running.fetch_add(1);
-  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto* w = new Worker;
+  w->work = std::move(work);
+  if (pthread_create(&w->thread, nullptr, &RunWorker, w) != 0) {
+    // No thread to be had: the work runs here rather than never.
+    Log::Warning("Threads: no new thread could be started; the work runs on the calling thread");
+    RunWorker(w);
+    delete w;
+    return;
+  }
   std::lock_guard lock(pool.mutex);
   // Join the threads that have finished, so the list does not grow without bound.
-  std::erase_if(pool.workers, [](Worker& w) {
-    if (!w.done->load()) return false;
-    w.thread.join();
+  std::erase_if(pool.workers, [](Worker* finished) {
+    if (!finished->done.load()) return false;
+    Join(finished);
     return true;
   });
-  pool.workers.push_back({std::thread([work = std::move(work), done, &pool] {
-                            work();
-                            pool.running.fetch_sub(1);
-                            done->store(true);
-                          }),
-                          done});
+  pool.workers.push_back(w);
 }
 
 void Threads::JoinAll() {
   Pool& pool = GetPool();
-  std::vector<Worker> workers;
+  KeptVector<Worker*> workers;
   {
     std::lock_guard lock(pool.mutex);
     workers.swap(pool.workers);
   }
-  for (auto& w : workers)
-    if (w.thread.joinable()) w.thread.join();
+  for (Worker* w : workers) Join(w);
 }
 
 int Threads::Running() { return GetPool().running.load(); }

@@ -50,14 +50,14 @@ class FeedbackBurst : public platform::Component {
  private:
   struct Effect {
     platform::Ref<platform::GameObject> root;
-    std::vector<platform::Ref<platform::RectTransform>> stars;
-    std::vector<glm::vec2> directions;
+    platform::KeptVector<platform::Ref<platform::RectTransform>> stars;
+    platform::KeptVector<glm::vec2> directions;
     platform::Ref<platform::RectTransform> label;
     platform::Ref<platform::Text> text;
     float age = 0;
   };
   glm::vec2 ScreenPoint(const platform::Transform& place) const;
-  std::vector<Effect> live_;
+  platform::KeptVector<Effect> live_;
   long long seenLevel_ = -1;
 };
 

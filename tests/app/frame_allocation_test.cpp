@@ -88,6 +88,8 @@ FrameAllocations Play(int from, int to, Prepare&& prepare) {
   if (!opened.prefs) ADD_FAILURE() << opened.message;
   if (!opened.prefs) return {};
   platform::Prefs& prefs = *opened.prefs;
+  std::string logError;
+  if (!platform::Log::OpenFile(dir.path / "oreworks.log", &logError)) ADD_FAILURE() << logError;
   prepare(prefs);
   platform::Random::Seed(1);
   FrameAllocations result{from, std::vector<long>(size_t(to - from), 0), std::vector<bool>(size_t(to - from), false)};
@@ -111,6 +113,7 @@ FrameAllocations Play(int from, int to, Prepare&& prepare) {
     }
     scene->Quit();
   }
+  platform::Log::CloseFile();
   oreworks::HapticsManager::ResetApplicationState();
   return result;
 }
