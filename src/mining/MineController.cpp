@@ -164,10 +164,15 @@ void MineController::PrepareRocks() {
     const auto* renderer = piece.GetComponent<platform::MeshRenderer>();
     piece.AddComponent<platform::MeshCollider>(renderer ? renderer->mesh : nullptr);
   }
-  std::ranges::stable_sort(
-      rocks, [](const platform::Ref<platform::GameObject>& a, const platform::Ref<platform::GameObject>& b) {
-        return a->transform().position().y > b->transform().position().y;
-      });
+  // Highest first, ties in hierarchy order: an insertion sort, stable like
+  // std::stable_sort but without its buffer (a pile has a few dozen pieces).
+  for (size_t i = 1; i < rocks.size(); ++i) {
+    const platform::Ref<platform::GameObject> piece = rocks[i];
+    const float y = piece->transform().position().y;
+    size_t j = i;
+    for (; j > 0 && rocks[j - 1]->transform().position().y < y; --j) rocks[j] = rocks[j - 1];
+    rocks[j] = piece;
+  }
   // Only a fresh instance gets here, so hits > 0.
   const int count = int(rocks.size());
   rocksPerHit = (count + hits - 1) / hits;

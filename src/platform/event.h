@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kept_heap.h"
+
 namespace platform {
 
 using ListenerId = uint32_t;  // 0 is never handed out
@@ -78,8 +80,8 @@ class Event {
     pending_.clear();
   }
 
-  std::vector<Entry> entries_;
-  std::vector<Entry> pending_;  // added during an invocation
+  KeptVector<Entry> entries_;
+  KeptVector<Entry> pending_;  // added during an invocation
   ListenerId nextId_ = 0;
   int depth_ = 0;
   bool dead_ = false;

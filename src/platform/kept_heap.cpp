@@ -137,6 +137,10 @@ void Warm(size_t bytes, size_t count) {
   }
 }
 
+void WarmForFrames() {
+  for (size_t size = 16; size <= kLargestKept; size <<= 1) Warm(size, size <= 1024 ? 128 : size <= 8192 ? 32 : 8);
+}
+
 size_t KeptBytes() {
   Lists& lists = TheLists();
   const std::lock_guard<std::mutex> guard(lists.lock);

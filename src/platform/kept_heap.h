@@ -29,6 +29,10 @@ size_t RoundUp(size_t bytes) noexcept;      // what Allocate would give for `byt
 // Puts blocks in the lists so that `count` blocks of `bytes` can be handed
 // out before the C allocator is asked again (counting those already kept).
 void Warm(size_t bytes, size_t count);
+// Tops every size class up to a stock for the frames to come (a few hundred
+// small blocks, fewer large ones; about 1.6 MiB in all): the scene calls it
+// after each build, so a peak the first frames reach finds its blocks.
+void WarmForFrames();
 // Bytes in the lists now (kept, not handed out).
 size_t KeptBytes();
 

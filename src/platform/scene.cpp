@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/assert.h"
+#include "platform/kept_heap.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/routine_runner.h"
@@ -209,6 +210,7 @@ void Scene::Build(const std::function<void(Scene&)>& builder) {
     builder(*this);
   }
   RunPendingStarts();
+  kept_heap::WarmForFrames();  // loading may allocate; the frames after it should not
 }
 
 // Execution order, then creation; entries whose component died go last.

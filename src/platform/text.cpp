@@ -322,8 +322,8 @@ struct Metrics {
   float Descent() const { return (loaded ? atlas.Descent(style) : kFallbackDescent) * fontSize; }
 };
 
-std::vector<TextLine>& SharedLines() {
-  static std::vector<TextLine> lines;
+KeptVector<TextLine>& SharedLines() {
+  static KeptVector<TextLine> lines;
   return lines;
 }
 
@@ -334,7 +334,7 @@ float GlyphAtlas::Advance(uint32_t codepoint, FontStyle style) {
   return e ? e->glyph.advance : 0;
 }
 
-TextBlock BreakLines(std::string_view text, const TextStyle& style, float maxWidth, std::vector<TextLine>& lines) {
+TextBlock BreakLines(std::string_view text, const TextStyle& style, float maxWidth, KeptVector<TextLine>& lines) {
   lines.clear();
   TextBlock block;
   if (text.empty()) return block;
@@ -416,8 +416,8 @@ TextBlock MeasureText(std::string_view text, float fontSize, FontStyle style, fl
   return MeasureText(text, TextStyle{fontSize, style, lineSpacing}, maxWidth);
 }
 
-void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vector<TextLine>& lines, glm::vec2 boxMin,
-                 glm::vec2 boxSize, TextAnchor alignment, std::vector<GlyphQuad>& out) {
+void PlaceGlyphs(std::string_view text, const TextStyle& style, const KeptVector<TextLine>& lines, glm::vec2 boxMin,
+                 glm::vec2 boxSize, TextAnchor alignment, KeptVector<GlyphQuad>& out) {
   Metrics m(style);
   if (!m.loaded || lines.empty()) return;
   const int column = int(alignment) % 3;
@@ -457,7 +457,7 @@ void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vecto
 }
 
 TextBlock LayoutGlyphs(std::string_view text, const TextStyle& style, glm::vec2 boxMin, glm::vec2 boxSize,
-                       TextAnchor alignment, bool wrap, std::vector<GlyphQuad>& out, std::vector<TextLine>& lines) {
+                       TextAnchor alignment, bool wrap, KeptVector<GlyphQuad>& out, KeptVector<TextLine>& lines) {
   out.clear();
   TextBlock block = BreakLines(text, style, wrap ? boxSize.x : 0, lines);
   PlaceGlyphs(text, style, lines, boxMin, boxSize, alignment, out);

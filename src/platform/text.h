@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kept_heap.h"
+
 namespace platform {
 
 // Where text sits in its box, and how its lines align: row (upper, middle,
@@ -142,7 +144,7 @@ TextBlock MeasureText(std::string_view text, float fontSize, FontStyle style = F
 TextBlock MeasureText(std::string_view text, const TextStyle& style, float maxWidth = 0);
 
 // Breaks text into lines (rules as MeasureText); `lines` is cleared first.
-TextBlock BreakLines(std::string_view text, const TextStyle& style, float maxWidth, std::vector<TextLine>& lines);
+TextBlock BreakLines(std::string_view text, const TextStyle& style, float maxWidth, KeptVector<TextLine>& lines);
 
 // Lays text out in the box [boxMin, boxMin + boxSize] (layout space, y up)
 // with the alignment, breaking lines at boxSize.x when `wrap`. Appends one
@@ -150,11 +152,11 @@ TextBlock BreakLines(std::string_view text, const TextStyle& style, float maxWid
 // Text taller or wider than the box overflows it around the aligned edge.
 // `lines` is scratch storage the caller keeps to avoid allocation.
 TextBlock LayoutGlyphs(std::string_view text, const TextStyle& style, glm::vec2 boxMin, glm::vec2 boxSize,
-                       TextAnchor alignment, bool wrap, std::vector<GlyphQuad>& out, std::vector<TextLine>& lines);
+                       TextAnchor alignment, bool wrap, KeptVector<GlyphQuad>& out, KeptVector<TextLine>& lines);
 // Places already broken lines (from BreakLines, possibly shortened) in the
 // box; appends to `out` without clearing it.
-void PlaceGlyphs(std::string_view text, const TextStyle& style, const std::vector<TextLine>& lines, glm::vec2 boxMin,
-                 glm::vec2 boxSize, TextAnchor alignment, std::vector<GlyphQuad>& out);
+void PlaceGlyphs(std::string_view text, const TextStyle& style, const KeptVector<TextLine>& lines, glm::vec2 boxMin,
+                 glm::vec2 boxSize, TextAnchor alignment, KeptVector<GlyphQuad>& out);
 
 // Decodes one UTF-8 code point at `pos` and advances it; malformed bytes
 // decode as U+FFFD one byte at a time.

@@ -104,7 +104,7 @@ class Timeline {
   static constexpr uint32_t kInline = 2;
   uint32_t size_ = 0;
   SequenceEntry inline_[kInline];
-  std::vector<SequenceEntry> spill_;  // all of them, once there are more than kInline
+  KeptVector<SequenceEntry> spill_;  // all of them, once there are more than kInline
 };
 
 // Laid out by what an advance reads: the first cache line holds what every

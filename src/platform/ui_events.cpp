@@ -158,11 +158,11 @@ void EventSystem::OnDisable() {
   if (auto* ui = scene().FindSystem<UISystem>()) ui->RemoveEventSystem(this);
 }
 
-void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& out) const {
+void EventSystem::RaycastAll(const PointerEventData& data, KeptVector<RaycastResult>& out) const {
   RaycastAll(data.position, out);
 }
 
-void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& out) const {
+void EventSystem::RaycastAll(glm::vec2 screenPoint, KeptVector<RaycastResult>& out) const {
   scene().GetSystem<UISystem>().RaycastAll(screenPoint, out);
 }
 

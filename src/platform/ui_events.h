@@ -150,8 +150,8 @@ class EventSystem : public Component {
   // Graphics with raycastTarget off, under a group that does not block
   // raycasts, outside an enclosing RectMask2D, inactive or disabled are
   // skipped; world-space canvases are not raycast.
-  void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& out) const;
-  void RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& out) const;
+  void RaycastAll(const PointerEventData& data, KeptVector<RaycastResult>& out) const;
+  void RaycastAll(glm::vec2 screenPoint, KeptVector<RaycastResult>& out) const;
   // Whether any element under the point lies on a layer of `layers`. No allocation.
   bool IsPointOverUI(glm::vec2 screenPoint, LayerMask layers = LayerMask::Everything()) const;
   // The same for this frame's pointer position.
@@ -176,7 +176,7 @@ class EventSystem : public Component {
   Ref<Selectable> pressed_;
   Ref<Selectable> refused_;  // pressed while not interactable; refuses the tap if released on it
   Ref<InputField> focused_;
-  mutable std::vector<RaycastResult> scratch_;
+  mutable KeptVector<RaycastResult> scratch_;
   uint64_t enabledAt_ = 0;
 };
 

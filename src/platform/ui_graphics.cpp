@@ -210,7 +210,7 @@ float Text::appliedFontSize() {
   return applied_;
 }
 
-const std::vector<GlyphQuad>& Text::Glyphs() {
+const KeptVector<GlyphQuad>& Text::Glyphs() {
   Relayout();
   return glyphs_;
 }
@@ -263,7 +263,7 @@ void WorldText::SetText(std::string_view text) {
   ++textVersion_;
 }
 
-const std::vector<GlyphQuad>& WorldText::Glyphs() {
+const KeptVector<GlyphQuad>& WorldText::Glyphs() {
   GlyphAtlas& atlas = GlyphAtlas::Shared();
   const Key key{textVersion_, fontSize, maxWidth, fontStyle, alignment, atlas.version()};
   if (key == cached_) return glyphs_;

@@ -165,7 +165,7 @@ class Text : public Graphic, public ILayoutElement {
 
   // Glyph quads of the current text in the local rect space, cached until
   // the text, its settings or the rect change.
-  const std::vector<GlyphQuad>& Glyphs();
+  const KeptVector<GlyphQuad>& Glyphs();
   float appliedFontSize();  // fontSize, or less after Shrink
 
   void PopulateMesh(UIMeshBuilder& builder) override;
@@ -197,8 +197,8 @@ class Text : public Graphic, public ILayoutElement {
     uint64_t atlasVersion = 0;
     bool operator==(const Key&) const = default;
   } cached_;
-  std::vector<GlyphQuad> glyphs_;
-  std::vector<TextLine> lines_;
+  KeptVector<GlyphQuad> glyphs_;
+  KeptVector<TextLine> lines_;
   float applied_ = 0;
 };
 using TextLabel = Text;
@@ -223,7 +223,7 @@ class WorldText : public Component {
   uint64_t textVersion() const { return textVersion_; }  // moves with every change of the text
 
   // Glyph quads in the local plane (cached until something changes).
-  const std::vector<GlyphQuad>& Glyphs();
+  const KeptVector<GlyphQuad>& Glyphs();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -239,8 +239,8 @@ class WorldText : public Component {
     uint64_t atlasVersion = 0;
     bool operator==(const Key&) const = default;
   } cached_;
-  std::vector<GlyphQuad> glyphs_;
-  std::vector<TextLine> lines_;
+  KeptVector<GlyphQuad> glyphs_;
+  KeptVector<TextLine> lines_;
 };
 
 }  // namespace platform

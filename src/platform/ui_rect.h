@@ -133,8 +133,8 @@ class RectTransform final : public Component {
   // The UI components registered on this object (see UIBehaviour), for the
   // canvas' walks. Pointers stay valid while registered.
   struct Parts {
-    std::vector<UIBehaviour*> behaviours;  // every registered one, in registration order
-    std::vector<Graphic*> graphics;
+    KeptVector<UIBehaviour*> behaviours;  // every registered one, in registration order
+    KeptVector<Graphic*> graphics;
     struct Element {
       UIBehaviour* owner;
       ILayoutElement* element;
@@ -145,8 +145,8 @@ class RectTransform final : public Component {
       bool self;   // an ILayoutSelfController
       bool group;  // an ILayoutGroup
     };
-    std::vector<Element> layoutElements;
-    std::vector<Controller> layoutControllers;
+    KeptVector<Element> layoutElements;
+    KeptVector<Controller> layoutControllers;
     Canvas* canvas = nullptr;
     CanvasGroup* group = nullptr;
     RectMask2D* mask = nullptr;

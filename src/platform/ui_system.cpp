@@ -342,7 +342,7 @@ bool UISystem::Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, b
 }
 
 void UISystem::RaycastNode(Transform& t, const Rect* parent, glm::vec2 point, bool blocked, Canvas& canvas,
-                           std::vector<RaycastResult>& out, int& depth) {
+                           KeptVector<RaycastResult>& out, int& depth) {
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
   RectTransform* rt = RectTransform::Find(go);
@@ -370,7 +370,7 @@ void UISystem::RaycastNode(Transform& t, const Rect* parent, glm::vec2 point, bo
   for (size_t i = 0; i < t.childCount(); ++i) RaycastNode(*t.GetChild(i), &r, point, blocked, canvas, out, depth);
 }
 
-void UISystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& out) {
+void UISystem::RaycastAll(glm::vec2 screenPoint, KeptVector<RaycastResult>& out) {
   out.clear();
   SortCanvases();
   for (size_t i = sortedRoots_.size(); i-- > 0;) {

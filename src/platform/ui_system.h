@@ -75,7 +75,7 @@ class UISystem : public SceneSystem {
   // Enabled world labels, in enabling order.
   const std::vector<WorldText*>& WorldTexts() const { return worldTexts_; }
 
-  void RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& out);
+  void RaycastAll(glm::vec2 screenPoint, KeptVector<RaycastResult>& out);
 
   // Registries (called by the components).
   void AddCanvas(Canvas* canvas);
@@ -105,7 +105,7 @@ class UISystem : public SceneSystem {
   void BuildDrawLists();
   void DrawNode(Transform& t, const Rect* parent, float alpha, int16_t clip, UIDrawList& list, UIMeshBuilder& builder);
   void RaycastNode(Transform& t, const Rect* parent, glm::vec2 point, bool blocked, Canvas& canvas,
-                   std::vector<RaycastResult>& out, int& depth);
+                   KeptVector<RaycastResult>& out, int& depth);
   bool Hits(const RectTransform& rect, const Rect& r, glm::vec2 point, bool touchTarget) const;
 
   Scene& scene_;

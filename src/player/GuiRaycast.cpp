@@ -15,7 +15,7 @@ constexpr size_t kInitialResultCapacity = 10;
 // Reused by every query. The record is rebuilt only when the event system
 // changes, so a steady scene never allocates here.
 struct RaycastCache {
-  std::vector<platform::RaycastResult> results;
+  platform::KeptVector<platform::RaycastResult> results;
   std::unique_ptr<platform::PointerEventData> pointerEventData;
   platform::Ref<platform::EventSystem> eventSystem;  // the one the record was made for
 

@@ -21,7 +21,7 @@ QuadRun& QuadBatch::RunFor(bool world, const Rect* clip) {
   return runs_.back();
 }
 
-void QuadBatch::AddGlyphs(const std::vector<GlyphQuad>& glyphs, const glm::mat4& model, const glm::vec4& color) {
+void QuadBatch::AddGlyphs(const KeptVector<GlyphQuad>& glyphs, const glm::mat4& model, const glm::vec4& color) {
   if (glyphs.empty()) return;
   QuadRun& run = RunFor(true, nullptr);
   for (const GlyphQuad& g : glyphs) {

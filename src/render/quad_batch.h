@@ -39,7 +39,7 @@ class QuadBatch {
  public:
   void Clear();
   // Appends a label's glyph quads (its local plane) placed by `model`.
-  void AddGlyphs(const std::vector<GlyphQuad>& glyphs, const glm::mat4& model, const glm::vec4& color);
+  void AddGlyphs(const KeptVector<GlyphQuad>& glyphs, const glm::mat4& model, const glm::vec4& color);
   // Appends a canvas's quads; its worldSpace flag picks the space.
   void AddList(const UIDrawList& list);
 

@@ -1,12 +1,14 @@
 // What the whole game allocates per frame once it is under way: the bot plays
 // a fresh island on a store on disk (SQLite writes at the end of every frame
-// that changed something), frames 1000 to 2000. Every allocation counts, the
-// C allocator's included (SQLite, Bullet, Detour); only the game's frame is
-// measured, not the bot that plays it. The goal is none at all; what is left
-// is making and removing objects (a hit's ore pieces and dust, a mine's new
-// rocks), their first wake-up, the background save's start and SQLite's own
-// commit. The bound catches a per-frame source coming back (a knocked-off
-// rock rebuilding its hull in every frame of its shrink was 32 a frame).
+// that changed something, the log goes to its file), frames 1000 to 2000.
+// Every allocation counts, the C allocator's included (SQLite, Bullet,
+// Detour); only the game's frame is measured, not the bot that plays it.
+// The goal is none at all. Hits, ore pieces, dust, rocks, respawns and saves
+// allocate nothing now (their memory is kept, kept_heap.h); what is left
+// comes with a level-up and a tile bought: a store key written for the first
+// time, the level-up popup's button handler, the first drawing of a glyph
+// and the analytics' texts. The bound catches any source coming back (the
+// hits alone were about 200 a hit).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -120,8 +122,8 @@ FrameAllocations Play(int from, int to, Prepare&& prepare) {
 
 TEST(FrameAllocations, AFirstRunAllocatesFewTimesFromFrameAThousandToTwoThousand) {
   const FrameAllocations frames = Play(1000, 2000, [](platform::Prefs&) {});
-  EXPECT_LT(frames.Total(), 6000) << frames.Worst();
-  EXPECT_LT(frames.FramesAllocating(), 300) << "most frames allocate nothing:" << frames.Worst();
+  EXPECT_LE(frames.Total(), 30) << frames.Worst();
+  EXPECT_LE(frames.FramesAllocating(), 8) << "only level-ups and tiles bought allocate:" << frames.Worst();
 }
 
 }  // namespace

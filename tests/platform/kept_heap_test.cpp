@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -52,13 +53,14 @@ TEST(KeptHeap, AFreedBlockServesTheNextRequestOfItsSizeAndLargeBlocksGoBack) {
 }
 
 TEST(KeptHeap, WarmingFillsAClassUpToTheCountAsked) {
-  constexpr size_t kBytes = 3000;  // the 4 KiB class, used by nothing else here
-  kept_heap::Warm(kBytes, 5);
-  kept_heap::Warm(kBytes, 5);  // already there: nothing more
+  constexpr size_t kBytes = 3000;  // the 4 KiB class
+  constexpr size_t kCount = 600;   // above the stock a scene build leaves
+  kept_heap::Warm(kBytes, kCount);
+  kept_heap::Warm(kBytes, kCount);  // already there: nothing more
+  std::vector<void*> blocks(kCount + 1);
   const long before = Allocations();
-  void* blocks[6];
   for (void*& b : blocks) b = kept_heap::Allocate(kBytes);
-  EXPECT_EQ(Allocations() - before, 1) << "five came from the lists, the sixth from the C allocator";
+  EXPECT_EQ(Allocations() - before, 1) << "all but the last came from the lists";
   for (void* b : blocks) kept_heap::Free(b);
 }
 

@@ -51,7 +51,7 @@ TEST(TextTest, LinesBreakAtSpacesThenInsideWordsTooLong) {
       {"no wrap at all", 0, "", {"no wrap at all"}},
   };
   const TextStyle style{kSize};
-  std::vector<TextLine> lines;
+  KeptVector<TextLine> lines;
   for (const Case& c : cases) {
     const float maxWidth = c.maxWidthOf > 0 ? Width(c.widthOf) + 0.5f : 0;
     const TextBlock block = BreakLines(c.text, style, maxWidth, lines);
@@ -69,8 +69,8 @@ TEST(TextTest, LinesBreakAtSpacesThenInsideWordsTooLong) {
 }
 
 TEST(TextTest, GlyphQuadsFollowTheAlignment) {
-  std::vector<GlyphQuad> quads;
-  std::vector<TextLine> lines;
+  KeptVector<GlyphQuad> quads;
+  KeptVector<TextLine> lines;
   const glm::vec2 boxMin(100, 100), boxSize(600, 300);
   const auto bounds = [&](TextAnchor anchor) {
     LayoutGlyphs("Level 12", {kSize}, boxMin, boxSize, anchor, false, quads, lines);

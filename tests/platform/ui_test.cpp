@@ -237,7 +237,7 @@ TEST_F(UiTest, RaycastAllListsEveryElementTopFirstWithItsLayer) {
   EventSystem* events = Events();
   Frames(1);
 
-  std::vector<RaycastResult> hits;
+  KeptVector<RaycastResult> hits;
   events->RaycastAll({500, 500}, hits);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].graphic, overlay);
@@ -266,7 +266,7 @@ TEST_F(UiTest, RepeatedQueriesWithAReusedBufferDoNotAllocate) {
   MakeCanvas(3, "second");
   EventSystem* events = Events();
   Frames(1);
-  std::vector<RaycastResult> hits;
+  KeptVector<RaycastResult> hits;
   hits.reserve(10);
   events->RaycastAll({500, 500}, hits);
   events->IsPointOverUI({500, 500}, LayerMask::Of({"UI"}));  // warm the internal buffer
@@ -398,7 +398,7 @@ TEST_F(UiTest, SmallButtonsGetAFortyEightDpTouchArea) {
   EXPECT_EQ(clicks, 1);
   Tap({500 + 66, 500});
   EXPECT_EQ(clicks, 1);
-  std::vector<RaycastResult> hits;
+  KeptVector<RaycastResult> hits;
   events->RaycastAll({800 + 30, 500}, hits);
   EXPECT_TRUE(hits.empty()) << "only buttons grow their hit area";
   (void)label;
@@ -795,7 +795,7 @@ TEST_F(UiTest, RectMaskClipsItsChildrenInDrawingAndRaycasts) {
   ASSERT_EQ(list.quads.size(), 1u);
   ASSERT_GE(list.quads[0].clip, 0);
   ExpectRect(list.clipRects[size_t(list.quads[0].clip)], {100, 100, 200, 200}, "clip");
-  std::vector<RaycastResult> hits;
+  KeptVector<RaycastResult> hits;
   events->RaycastAll({120 + 100, 250}, hits);
   EXPECT_EQ(hits.size(), 1u);
   events->RaycastAll({320, 250}, hits);
@@ -868,7 +868,7 @@ TEST_F(UiTest, ElementsBuiltInASceneBuildOrDestroyedLeaveNoStaleParts) {
   scene->DestroyImmediate(built);
   Frames(1);
   EXPECT_TRUE(ListOf(canvas).quads.empty());
-  std::vector<RaycastResult> hits;
+  KeptVector<RaycastResult> hits;
   EventSystem::current(*scene)->RaycastAll({540, 960}, hits);
   EXPECT_TRUE(hits.empty());
   EXPECT_EQ(clicks, 1);

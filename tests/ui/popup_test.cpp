@@ -39,7 +39,7 @@ class PopupTest : public testing_support::SceneFixture {
 
   // Whether anything of the popup takes a touch at the screen centre.
   bool PopupTakesTouches() {
-    std::vector<platform::RaycastResult> hits;
+    platform::KeptVector<platform::RaycastResult> hits;
     eventSystem->RaycastAll(kCentre, hits);
     for (const platform::RaycastResult& hit : hits)
       if (hit.gameObject->transform().IsChildOf(popup->transform())) return true;
