@@ -141,6 +141,14 @@ void WarmForFrames() {
   for (size_t size = 16; size <= kLargestKept; size <<= 1) Warm(size, size <= 1024 ? 128 : size <= 8192 ? 32 : 8);
 }
 
+void OutOfMemory() {
+#if defined(__cpp_exceptions)
+  throw std::bad_alloc();
+#else
+  std::abort();
+#endif
+}
+
 size_t KeptBytes() {
   Lists& lists = TheLists();
   const std::lock_guard<std::mutex> guard(lists.lock);

@@ -35,6 +35,9 @@ void Warm(size_t bytes, size_t count);
 void WarmForFrames();
 // Bytes in the lists now (kept, not handed out).
 size_t KeptBytes();
+// What a failed allocation of the operators and the allocator does:
+// std::bad_alloc, or an abort in a build without exceptions (the browser's).
+[[noreturn]] void OutOfMemory();
 
 // The allocator of standard containers whose memory is made and freed in frames.
 template <class T>
@@ -45,7 +48,7 @@ struct Allocator {
   Allocator(const Allocator<U>&) noexcept {}
   T* allocate(size_t n) {
     if (void* p = Allocate(n * sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
+    OutOfMemory();
   }
   void deallocate(T* p, size_t) noexcept { Free(p); }
   template <class U>
@@ -65,7 +68,7 @@ using KeptVector = std::vector<T, kept_heap::Allocator<T>>;
 #define OREWORKS_KEPT_HEAP_OPERATORS                                                                          \
   static void* operator new(std::size_t size) {                                                               \
     if (void* p = ::platform::kept_heap::Allocate(size)) return p;                                            \
-    throw std::bad_alloc();                                                                                   \
+    ::platform::kept_heap::OutOfMemory();                                                                     \
   }                                                                                                           \
   static void operator delete(void* p) noexcept { ::platform::kept_heap::Free(p); }                           \
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); } \
