@@ -285,24 +285,23 @@ void SaveManager<T>::SaveData() {
   auto* job = new SaveJob{savedData, tasks, self, sequence, std::move(done), lastTextSize_};
   tasks->RunOnBackground([job] {
     const std::unique_ptr<SaveJob> owned(job);
-    auto& [document, tasks, self, sequence, done, hint] = *owned;
     std::string text;
     bool serialised = true;
     try {
-      text = ToJson(document.get(), hint);
+      text = ToJson(owned->document.get(), owned->hint);
     } catch (const std::exception& e) {
       serialised = false;
       text = e.what();
     } catch (...) {
       serialised = false;
     }
-    tasks->RunOnMainThread(
-        [self, sequence, serialised, text = std::move(text)] {
+    owned->tasks->RunOnMainThread(
+        [self = owned->self, sequence = owned->sequence, serialised, text = std::move(text)] {
           if (SaveManager* manager = self.Get()) manager->FinishSave(sequence, serialised, text);
         },
         0);
     // Last: until here the job reads the document and the task queue.
-    done->set_value();
+    owned->done->set_value();
   });
 }
 
