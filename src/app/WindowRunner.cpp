@@ -66,12 +66,14 @@ void PrintHeap(const platform::Renderer& renderer) {
   const size_t textures =
       platform::SpriteAtlas::Shared().pixels().capacity() + platform::GlyphAtlas::Shared().pixels().capacity();
   std::printf(
-      "oreworks: heap: the game's own %.1f MB (our code %.1f%s, SQLite %.1f, Bullet %.1f, navigation %.1f; of it mesh "
-      "data %.1f, texture pixels %.1f); the process %.1f MB resident (the rest: GL driver, libraries, code)\n",
-      mb(platform::heap::GameBytes()), mb(platform::heap::Bytes(Owner::New)),
-      platform::heap::NewCounted() ? "" : " (not counted)", mb(platform::heap::Bytes(Owner::Sqlite)),
-      mb(platform::heap::Bytes(Owner::Bullet)), mb(platform::heap::Bytes(Owner::Navigation)),
-      mb(int64_t(renderer.meshes().CpuBytes())), mb(int64_t(textures)), resident >= 0 ? mb(resident) : -1.0);
+      "oreworks: heap: the game's own %.1f MB (our code %.1f%s, of it %.1f on the kept heap; SQLite %.1f, Bullet %.1f, "
+      "navigation %.1f; of it mesh data %.1f, texture pixels %.1f); the process %.1f MB resident (the rest: GL driver, "
+      "libraries, code)\n",
+      mb(platform::heap::GameBytes()), mb(platform::heap::Bytes(Owner::New) + platform::heap::Bytes(Owner::Kept)),
+      platform::heap::NewCounted() ? "" : " (operator new not counted)", mb(platform::heap::Bytes(Owner::Kept)),
+      mb(platform::heap::Bytes(Owner::Sqlite)), mb(platform::heap::Bytes(Owner::Bullet)),
+      mb(platform::heap::Bytes(Owner::Navigation)), mb(int64_t(renderer.meshes().CpuBytes())), mb(int64_t(textures)),
+      resident >= 0 ? mb(resident) : -1.0);
 }
 
 void PrintFrameTimes(std::vector<double>& ms, const platform::Renderer& renderer, double firstFrameMs, int64_t movers) {

@@ -24,7 +24,7 @@
 
 int main(int argc, char** argv) {
   using namespace oreworks::app;
-  platform::heap::InstallHeapCounters();  // before any physics world or navigation mesh
+  platform::heap::InstallHeapCounters();  // before any navigation mesh
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(args);
   if (!parsed.error.empty()) {

@@ -1,7 +1,5 @@
 #include "platform/heap.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -20,19 +18,6 @@ namespace {
 std::array<std::atomic<int64_t>, size_t(Owner::Count)> g_bytes{};
 std::atomic<bool> g_newCounted{false};
 std::atomic<bool> g_navigationCounted{false};
-
-#if !defined(__EMSCRIPTEN__)
-void* BulletAlloc(size_t size) {
-  void* p = std::malloc(size);
-  if (p) Add(Owner::Bullet, UsableSize(p));
-  return p;
-}
-void BulletFree(void* p) {
-  if (!p) return;
-  Add(Owner::Bullet, -UsableSize(p));
-  std::free(p);
-}
-#endif
 }  // namespace
 
 void Add(Owner owner, int64_t bytes) { g_bytes[size_t(owner)].fetch_add(bytes, std::memory_order_relaxed); }
@@ -58,7 +43,6 @@ int64_t UsableSize(void* block) {
 void InstallHeapCounters() {
 #if !defined(__EMSCRIPTEN__)
   static const bool installed = [] {
-    btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
     g_navigationCounted = InstallNavigationHeapCounter();
     return true;
   }();

@@ -6,10 +6,13 @@
 // |------------|--------------------------------------------------------------|
 // | New        | operator new/delete of the program (heap_new.cpp, linked     |
 // |            | into the oreworks executable only; tests count on their own) |
-// | Sqlite     | the store's SQLite allocator (prefs_sqlite.cpp), blocks it   |
-// |            | keeps for reuse included                                     |
-// | Bullet     | btAlignedAllocSetCustom, set by InstallHeapCounters          |
-// | Navigation | Recast's and Detour's custom allocators, the same            |
+// | Sqlite     | the store's SQLite, live blocks (on the kept heap)           |
+// | Bullet     | all of Bullet, live blocks (on the kept heap, through        |
+// |            | btAlignedAllocSetCustom, set by physics at start-up)         |
+// | Navigation | Recast's and Detour's custom allocators, set by              |
+// |            | InstallHeapCounters                                          |
+// | Kept       | the kept heap (kept_heap.h): objects, components and frame   |
+// |            | lists while they live, and every idle block in its lists     |
 // Everything else the process holds is not the game's: the GL driver (on a
 // software rasteriser its framebuffers, textures and compiled shaders), the
 // audio library, the C runtime, the code itself. Counts are blocks' usable
@@ -18,7 +21,7 @@
 
 namespace platform::heap {
 
-enum class Owner : uint8_t { New, Sqlite, Bullet, Navigation, Count };
+enum class Owner : uint8_t { New, Sqlite, Bullet, Navigation, Kept, Count };
 
 void Add(Owner owner, int64_t bytes);
 int64_t Bytes(Owner owner);
@@ -28,9 +31,10 @@ int64_t GameBytes();  // all owners together
 bool NewCounted();
 void MarkNewCounted();
 
-// Routes Bullet's, Recast's and Detour's allocations through the counters.
-// Call once, before the first physics world or navigation mesh exists (a
-// block made before it would be freed uncounted). No effect in the browser.
+// Routes Recast's and Detour's allocations through the counters (Bullet's
+// already go through the kept heap, which counts them). Call once, before
+// the first navigation mesh exists (a block made before it would be freed
+// uncounted). No effect in the browser.
 void InstallHeapCounters();
 // True when the navigation backend's library is counted (Recast and Detour; the grid has none).
 bool NavigationCounted();

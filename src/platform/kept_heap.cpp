@@ -19,8 +19,15 @@
 namespace platform::kept_heap {
 namespace {
 
-constexpr size_t kHeader = 16;  // the block's size, before what the caller sees (keeps malloc's alignment)
-constexpr int kClasses = 13;    // 16 << 12 = 64 KiB
+// Before what the caller sees (16 bytes keep malloc's alignment): the
+// block's size and whose it is while it lives.
+struct Header {
+  size_t size;
+  heap::Owner owner;
+};
+constexpr size_t kHeader = 16;
+static_assert(sizeof(Header) <= kHeader);
+constexpr int kClasses = 13;  // 16 << 12 = 64 KiB
 
 struct Lists {
   std::mutex lock;
@@ -44,9 +51,10 @@ size_t Rounded(size_t n) {
   const int c = ClassOf(n);
   return c >= 0 ? size_t(16) << c : (n + 15) & ~size_t(15);
 }
-size_t& SizeField(const void* p) {
-  return *reinterpret_cast<size_t*>(static_cast<char*>(const_cast<void*>(p)) - kHeader);
+Header& HeaderOf(const void* p) {
+  return *reinterpret_cast<Header*>(static_cast<char*>(const_cast<void*>(p)) - kHeader);
 }
+size_t SizeField(const void* p) { return HeaderOf(p).size; }
 
 void Poison([[maybe_unused]] void* p, [[maybe_unused]] size_t size) {
 #ifdef OREWORKS_KEPT_HEAP_POISON
@@ -60,11 +68,16 @@ void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] size_t size) {
 #endif
 }
 
-void* NewBlock(size_t size) {
+void* NewBlock(size_t size, heap::Owner owner) {
   char* block = static_cast<char*>(std::malloc(size + kHeader));
   if (!block) return nullptr;
-  *reinterpret_cast<size_t*>(block) = size;
+  new (block) Header{size, owner};
+  heap::Add(owner, int64_t(size));
   return block + kHeader;
+}
+void FreeBlock(void* p, size_t size) {
+  heap::Add(heap::Owner::Kept, -int64_t(size));
+  std::free(static_cast<char*>(p) - kHeader);
 }
 
 // Into the lists when there is room; false: the caller frees it.
@@ -80,7 +93,14 @@ bool Keep(Lists& lists, void* p, size_t size, int c) {
 
 }  // namespace
 
-void* Allocate(size_t bytes) noexcept {
+// The heap report: a block moves from one owner to another.
+void Hand(size_t size, heap::Owner from, heap::Owner to) {
+  if (from == to) return;
+  heap::Add(from, -int64_t(size));
+  heap::Add(to, int64_t(size));
+}
+
+void* Allocate(size_t bytes, heap::Owner owner) noexcept {
   const size_t size = Rounded(bytes);
   if (const int c = ClassOf(size); c >= 0) {
     Lists& lists = TheLists();
@@ -90,28 +110,31 @@ void* Allocate(size_t bytes) noexcept {
       --lists.count[c];
       lists.bytes -= size;
       Unpoison(p, size);
+      HeaderOf(p).owner = owner;
+      Hand(size, heap::Owner::Kept, owner);
       return p;
     }
   }
-  return NewBlock(size);
+  return NewBlock(size, owner);
 }
 
 void Free(void* p) noexcept {
   if (!p) return;
   const size_t size = SizeField(p);
+  Hand(size, HeaderOf(p).owner, heap::Owner::Kept);
   if (const int c = ClassOf(size); c >= 0) {
     Lists& lists = TheLists();
     const std::lock_guard<std::mutex> guard(lists.lock);
     if (Keep(lists, p, size, c)) return;
   }
-  std::free(static_cast<char*>(p) - kHeader);
+  FreeBlock(p, size);
 }
 
 void* Reallocate(void* p, size_t bytes) noexcept {
   if (!p) return Allocate(bytes);
   const size_t had = SizeField(p);
   if (std::max<size_t>(bytes, 1) <= had) return p;
-  void* grown = Allocate(bytes);
+  void* grown = Allocate(bytes, HeaderOf(p).owner);
   if (!grown) return nullptr;
   std::memcpy(grown, p, had);
   Free(p);
@@ -128,10 +151,10 @@ void Warm(size_t bytes, size_t count) {
   Lists& lists = TheLists();
   const std::lock_guard<std::mutex> guard(lists.lock);
   while (lists.count[c] < count) {
-    void* p = NewBlock(size);
+    void* p = NewBlock(size, heap::Owner::Kept);
     if (!p) return;
     if (!Keep(lists, p, size, c)) {
-      std::free(static_cast<char*>(p) - kHeader);
+      FreeBlock(p, size);
       return;
     }
   }

@@ -10,19 +10,27 @@
 //
 // Any thread (one lock). Under AddressSanitizer a kept block is poisoned
 // until it is handed out again, so a use after free still reports.
+//
+// The game's heap report (heap.h) sees every block: a live one under the
+// owner it was allocated for (Bullet and SQLite name theirs; objects and
+// frame lists are Owner::Kept), an idle one in the lists under Owner::Kept.
 #include <cstddef>
 #include <new>
 #include <vector>
+
+#include "platform/heap.h"
 
 namespace platform::kept_heap {
 
 constexpr size_t kKeptBytes = size_t(32) << 20;  // the most the lists hold; more freed goes back to the C allocator
 constexpr size_t kLargestKept = size_t(64) << 10;
 
-// At least `bytes` usable, aligned to 16; null when the system is out of memory.
-void* Allocate(size_t bytes) noexcept;
+// At least `bytes` usable, aligned to 16; null when the system is out of
+// memory. `owner` is whose it is in the heap report while it lives.
+void* Allocate(size_t bytes, heap::Owner owner = heap::Owner::Kept) noexcept;
 void Free(void* block) noexcept;  // a block of Allocate, or null
-// Grows a block (a smaller size keeps it); null, and the block untouched, when out of memory.
+// Grows a block (a smaller size keeps it, a moved one keeps its owner); null,
+// and the block untouched, when out of memory.
 void* Reallocate(void* block, size_t bytes) noexcept;
 size_t SizeOf(const void* block) noexcept;  // usable bytes; 0 for null
 size_t RoundUp(size_t bytes) noexcept;      // what Allocate would give for `bytes`

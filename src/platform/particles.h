@@ -143,7 +143,7 @@ class ParticleSimulation : public SceneSystem {
   static constexpr SystemSlot kSlot = SystemSlot::Particles;
   explicit ParticleSimulation(Scene& scene) : scene_(scene) {}
   void OnPhase(ScenePhase phase) override;
-  const std::vector<ParticleSystem*>& systems() const { return systems_; }  // enabled, in enabling order
+  const KeptVector<ParticleSystem*>& systems() const { return systems_; }  // enabled, in enabling order
 
  private:
   friend class ParticleSystem;

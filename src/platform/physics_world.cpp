@@ -43,7 +43,7 @@ Rigidbody* NearestBodyComponent(const Collider& c) {
 
 bool InstallBulletHeap() {
   static const bool installed = [] {
-    btAlignedAllocSetCustom([](size_t size) { return kept_heap::Allocate(size); },
+    btAlignedAllocSetCustom([](size_t size) { return kept_heap::Allocate(size, heap::Owner::Bullet); },
                             [](void* block) { kept_heap::Free(block); });
     return true;
   }();

@@ -54,10 +54,10 @@ constexpr const char* kProbe =
 // connection of the process (afterwards SQLite refuses a new allocator and
 // keeps its own, which is also fine).
 namespace sqlite_heap {
-void* Malloc(int bytes) { return kept_heap::Allocate(size_t(std::max(bytes, 1))); }
+void* Malloc(int bytes) { return kept_heap::Allocate(size_t(std::max(bytes, 1)), heap::Owner::Sqlite); }
 void Free(void* p) { kept_heap::Free(p); }
 int Size(void* p) { return int(kept_heap::SizeOf(p)); }
-void* Realloc(void* p, int bytes) { return kept_heap::Reallocate(p, size_t(std::max(bytes, 1))); }
+void* Realloc(void* p, int bytes) { return p ? kept_heap::Reallocate(p, size_t(std::max(bytes, 1))) : Malloc(bytes); }
 int Roundup(int bytes) { return int(kept_heap::RoundUp(size_t(std::max(bytes, 1)))); }
 int Init(void*) { return SQLITE_OK; }
 void Shutdown(void*) {}

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/kept_heap.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -19,7 +20,7 @@ using heap::Owner;
 namespace {
 
 TEST(HeapTest, LibraryBlocksCountWhileTheyLiveAndLeaveWhenFreed) {
-  heap::InstallHeapCounters();  // first: nothing of Bullet or Detour exists yet in this program
+  heap::InstallHeapCounters();  // first: nothing of Detour exists yet in this program (Bullet is counted from start-up)
   const int64_t bullet = heap::Bytes(Owner::Bullet), navigation = heap::Bytes(Owner::Navigation);
   {
     Scene scene;
@@ -54,6 +55,30 @@ TEST(HeapTest, LibraryBlocksCountWhileTheyLiveAndLeaveWhenFreed) {
   }
   std::filesystem::remove_all(dir);
   EXPECT_GT(heap::ResidentBytes(), 0);
+}
+
+// The kept heap serves several owners from the same lists: a live block is
+// its owner's, an idle one the kept heap's, and handing a block from one
+// owner to the next moves its bytes without changing the game's total.
+TEST(HeapTest, KeptBlocksCountUnderTheirOwnerWhileTheyLiveAndAsKeptWhileIdle) {
+  const int64_t total = heap::GameBytes(), sqlite = heap::Bytes(Owner::Sqlite), bullet = heap::Bytes(Owner::Bullet);
+  void* block = kept_heap::Allocate(3000, Owner::Sqlite);
+  ASSERT_TRUE(block);
+  const auto size = int64_t(kept_heap::SizeOf(block));
+  EXPECT_EQ(heap::Bytes(Owner::Sqlite), sqlite + size);
+  block = kept_heap::Reallocate(block, 20000);  // moved: still SQLite's
+  const auto grown = int64_t(kept_heap::SizeOf(block));
+  EXPECT_EQ(heap::Bytes(Owner::Sqlite), sqlite + grown);
+  const int64_t held = heap::GameBytes();
+  kept_heap::Free(block);
+  EXPECT_EQ(heap::Bytes(Owner::Sqlite), sqlite);
+  EXPECT_EQ(heap::GameBytes(), held) << "kept for reuse: still the game's";
+  void* again = kept_heap::Allocate(20000, Owner::Bullet);  // the same class: the block just freed
+  EXPECT_EQ(heap::Bytes(Owner::Bullet), bullet + grown);
+  EXPECT_EQ(heap::GameBytes(), held);
+  kept_heap::Free(again);
+  EXPECT_EQ(heap::Bytes(Owner::Bullet), bullet);
+  EXPECT_GE(heap::GameBytes(), total);
 }
 
 }  // namespace
