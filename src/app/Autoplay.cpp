@@ -316,9 +316,13 @@ void AutoplayBot::RefreshSaved() {
     const int i = OreIndex(t->Currency()->Id());
     if (i >= 0) saved_[size_t(i)] = std::max(saved_[size_t(i)], t->cost);
   }
+  bool everythingBought = true;
+  for (const auto& ref : unlocks_)
+    if (const TileUnlockInteractionTrigger* t = ref.Get(); t && !t->Unlocked()) everythingBought = false;
   for (const auto& ref : sites_) {
     BuildController* site = ref.Get();
     if (!site || !SiteOpen(*site)) continue;
+    everythingBought = false;
     float money = 0;
     bool oreHeld = true;
     for (const auto& entry : site->Costs()) {
@@ -332,7 +336,17 @@ void AutoplayBot::RefreshSaved() {
     }
     if (oreHeld && money > 0) siteMoney_ = siteMoney_ > 0 ? std::min(siteMoney_, money) : money;
   }
+  // Nothing is left to buy but upgrades and the wonder waits for an ore: the
+  // trade post would take that ore with the rest, so the bot stops trading
+  // until it holds enough.
+  wonderOre_.clear();
+  if (const WonderUnlockController* w = wonder_.Get(); everythingBought && w && !w->unlocked &&
+                                                       w->gameObject().activeInHierarchy() && w->ammount.currency &&
+                                                       OreIndex(w->ammount.currency->Id()) >= 0)
+    wonderOre_ = w->ammount.currency->Id();
 }
+
+bool AutoplayBot::KeepingForWonder() const { return !wonderOre_.empty() && Held(wonderOre_) > 0; }
 
 int AutoplayBot::WorkersHired() const {
   int n = 0;
@@ -536,7 +550,7 @@ bool AutoplayBot::ChooseSite(Plan& plan) const {
 }
 
 bool AutoplayBot::ChooseTrade(Plan& plan) const {
-  if (world_.tradePosts.empty()) return false;
+  if (world_.tradePosts.empty() || KeepingForWonder()) return false;
   float value = 0;
   for (const std::string& ore : ores_) {
     const float spare = Held(ore) - SavedFor(ore);
@@ -671,7 +685,7 @@ bool AutoplayBot::StillWorking() const {
       return false;
     }
     case Goal::Trade: {
-      if (arrivedTime_ >= 0 && now - arrivedTime_ > 20) return false;
+      if ((arrivedTime_ >= 0 && now - arrivedTime_ > 20) || KeepingForWonder()) return false;
       for (const std::string& ore : ores_)
         if (Held(ore) - SavedFor(ore) > 0 && OreValue(ore) > 0) return true;
       return false;

@@ -1,7 +1,8 @@
 // The bot plays whatever currencies the world file defines: a fourth one is
 // reported and traded with no code of its own; it rides the railway when
 // that saves walking; a mine it cannot get to is given up and tried again
-// later; its seed changes how it plays, the same seed plays the same game.
+// later; once only the wonder is left it carries none of the wonder's ore to
+// the market; its seed changes how it plays, the same seed plays the same game.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,9 +23,12 @@
 #include "platform/spline.h"
 #include "player/PlayerController.h"
 #include "services/HapticsManager.h"
+#include "world/BuildController.h"
 #include "world/BuildableController.h"
 #include "world/RailwayStationController.h"
 #include "world/TileController.h"
+#include "world/TileUnlockInteractionTrigger.h"
+#include "world/WonderUnlockController.h"
 
 using platform::Json;
 
@@ -196,6 +200,42 @@ TEST(AutoplayBot, APathSearchFindsTheSameWayAfterOtherSearches) {
   }
   EXPECT_GT(kept.FindPath(home, around).size(), 1u) << "a way round something, not a single step";
   EXPECT_TRUE(kept.FindPath(home, cutOff).empty());
+}
+
+// Every tile bought and every site built, the wonder waiting for iron ore:
+// the market would take the iron with the coal, so the bot sells nothing and
+// mines on. With a tile still to buy it goes to sell as before.
+TEST(AutoplayBot, CarriesNoOreToTheMarketOnceOnlyTheWonderIsLeft) {
+  for (const bool tileLeft : {false, true}) {
+    SCOPED_TRACE(tileLeft ? "a tile still to buy" : "only the wonder left");
+    IronRush game;
+    auto* player = game.scene->FindObjectOfType<oreworks::PlayerController>();
+    oreworks::TileUnlockInteractionTrigger* keep = nullptr;
+    for (auto* t : game.scene->FindObjectsOfType<oreworks::TileUnlockInteractionTrigger>(true))
+      if (tileLeft && !keep && t->Currency() && t->Currency()->Id() == "money" &&
+          glm::distance(t->transform().position(), player->transform().position()) > 20)
+        keep = t;
+    for (auto* tile : game.scene->FindObjectsOfType<oreworks::TileController>(true))
+      if (!keep || tile != keep->tile.Get()) tile->Unlocked(true);
+    for (auto* site : game.scene->FindObjectsOfType<oreworks::BuildController>(true)) site->BuildComplete(false);
+    IdleFramework::IdleManager::Instance()->GetCurrency("iron_ore")->SetAmmount(100);
+    IdleFramework::IdleManager::Instance()->GetCurrency("coal")->SetAmmount(300);
+    IdleFramework::IdleManager::Instance()->GetCurrency("money")->SetAmmount(0);
+    game.scene->Step(1.f / 60.f);
+    auto* wonder = game.scene->FindObjectOfType<oreworks::WonderUnlockController>(true);
+    ASSERT_TRUE(wonder && wonder->gameObject().activeInHierarchy() && !wonder->unlocked);
+    ASSERT_GT(wonder->initialAmmount, 100);
+    ASSERT_EQ(wonder->ammount.currency->Id(), "iron_ore");
+    oreworks::app::AutoplayBot bot(*game.scene, *game.world, 1);
+    game.Play(bot, 40);
+    EXPECT_GE(bot.Report().firstMineSeconds, 0);
+    if (tileLeft) {
+      EXPECT_LT(game.Held("coal"), 300) << "sold";
+    } else {
+      EXPECT_LT(bot.Report().moneyEarned, 1000) << "no iron sold";
+      EXPECT_GE(game.Held("coal"), 300) << "no trip to the market, which would have taken the iron too";
+    }
+  }
 }
 
 namespace {
