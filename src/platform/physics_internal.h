@@ -95,6 +95,11 @@ inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline const Proxy* ProxyOf(const btCollisionObject* o) { return static_cast<const Proxy*>(o->getUserPointer()); }
 
+// Gives the dispatcher the engine's contacts of a convex hull on a box's face
+// (physics_contacts.cpp); `funcs` keeps what it registered alive.
+void InstallHullOnBoxContacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                              std::unique_ptr<btCollisionAlgorithmCreateFunc> (&funcs)[2]);
+
 class World {
  public:
   explicit World(Scene& scene);
@@ -197,6 +202,7 @@ class World {
   Scene& scene_;
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> hullOnBox_[2];  // registered in dispatcher_
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   Dynamics dynamics_;

@@ -67,6 +67,7 @@ World::World(Scene& scene)
   dynamics_.getPairCache()->setOverlapFilterCallback(filter_.get());
   queryObject_.setCollisionShape(&querySphere_);
   dispatcher_.setNearCallback(&World::NearCallback);
+  InstallHullOnBoxContacts(dispatcher_, config_, hullOnBox_);
 }
 
 World::~World() {

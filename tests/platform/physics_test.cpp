@@ -415,6 +415,50 @@ TEST_F(PhysicsTest, ConvexMeshRockHangsWhileKinematicAndFallsOntoTheGroundWhenDy
   EXPECT_NEAR(lowest, 0.f, 0.03f) << "resting on the ground by its hull";
 }
 
+// A hull on a box lies on the box's face however the two met: box made
+// before or after the hull (Bullet orders the pair by that), a box turned or
+// tilted, the hull well inside the face or over its edge (where the general
+// test decides). It comes to rest with its lowest corner on the face, near
+// where it landed.
+TEST_F(PhysicsTest, AHullComesToRestOnTheFaceOfABoxHoweverTheyMeet) {
+  struct Case {
+    const char* name;
+    bool boxFirst;
+    glm::vec3 boxEuler;  // degrees
+    glm::vec2 drop;      // x, z over the box's middle, in the box's frame
+  } cases[] = {
+      {"box first", true, {0, 0, 0}, {0, 0}},          {"hull first", false, {0, 0, 0}, {0.6f, -0.4f}},
+      {"box turned", true, {0, 35, 0}, {-0.7f, 0.3f}}, {"box tilted", false, {12, 0, -8}, {0, 0}},
+      {"over the edge", true, {0, 0, 0}, {1.45f, 0}},
+  };
+  std::shared_ptr<const Mesh> mesh = Meshes::Rock(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    const glm::quat turn(glm::radians(c.boxEuler));
+    auto makeBox = [&] {
+      GameObject* box = Create("box");
+      box->transform().SetPositionAndRotation({0, -0.5f, 0}, turn);
+      box->AddComponent<BoxCollider>(glm::vec3(4, 1, 4));
+      return box;
+    };
+    GameObject* box = c.boxFirst ? makeBox() : nullptr;
+    GameObject* rock = At("rock", turn * glm::vec3(c.drop.x, 0, c.drop.y) + glm::vec3(0, 1.5f, 0));
+    rock->transform().SetLocalScale(glm::vec3(0.7f));
+    rock->AddComponent<MeshCollider>(mesh);
+    auto* body = rock->AddComponent<Rigidbody>();
+    if (!box) box = makeBox();
+    Steps(200);
+    float lowest = 1e9f;
+    for (const glm::vec3& p : mesh->positions)
+      lowest = std::min(lowest, box->transform().InverseTransformPoint(rock->transform().TransformPoint(p)).y);
+    EXPECT_NEAR(lowest, 0.5f, 0.03f) << "on the face, not in it or above it";
+    EXPECT_LT(glm::length(body->velocity()), 0.5f) << "not thrown about";
+    const glm::vec3 local = box->transform().InverseTransformPoint(rock->transform().position());
+    EXPECT_LT(glm::distance(glm::vec2(local.x, local.z), c.drop), 0.6f) << "near where it landed";
+  }
+}
+
 TEST_F(PhysicsTest, BodyTakesChildCollidersAsShapesAndQueriesNameTheChild) {
   GameObject* root = At("root", {0, 2, 0});
   GameObject* left = At("left", {-2, 2, 0}, &root->transform());
