@@ -189,6 +189,11 @@ void MineController::KnockOffRocks(int times) {
       platform::Scene* owner = &scene();
       platform::Tweens::Scale(piece->transform(), 0.f, kRockShrinkDuration)
           .SetDelay(kRockShrinkDelay)
+          .OnUpdate([ref, started = false]() mutable {
+            if (started) return;
+            started = true;
+            if (platform::GameObject* p = ref.Get()) LeaveWorldIfLyingStill(*p);
+          })
           .OnComplete([owner, ref] {
             platform::GameObject* p = ref.Get();
             if (!p) return;
@@ -201,6 +206,16 @@ void MineController::KnockOffRocks(int times) {
     }
     rocks.erase(rocks.begin(), rocks.begin() + std::ptrdiff_t(take));
   }
+}
+
+// A fallen rock lying still when its shrink begins leaves the physics world
+// then: it would only lie there, held by its contacts, until it is gone.
+void MineController::LeaveWorldIfLyingStill(platform::GameObject& piece) {
+  auto* body = piece.GetComponent<platform::Rigidbody>();
+  if (!body || !body->inWorld()) return;
+  if (glm::length(body->velocity()) > kRestingSpeed || glm::length(body->angularVelocity()) > kRestingTurn) return;
+  if (auto* collider = piece.GetComponent<platform::MeshCollider>()) collider->SetEnabled(false);
+  body->SetEnabled(false);
 }
 
 void MineController::Respawn(bool immediate) {

@@ -64,6 +64,8 @@ class MineController : public InteractionController, public MineSettings {
   static constexpr float kRockShrinkDelay = 0.8f;      // tween-clock seconds before a fallen rock shrinks
   static constexpr float kRockShrinkDuration = 0.8f;   // tween-clock seconds of the shrink to 0
   static constexpr float kRockDestroyDelay = 1;        // frame-clock seconds after the shrink until removal
+  static constexpr float kRestingSpeed = 0.1f;         // world units per second: a fallen rock below it lies still
+  static constexpr float kRestingTurn = 0.5f;          // radians per second, likewise
 
   // --- configuration (scene) ---
   // hits, quantityPerHit, ammountPerRock, xpPerHit and respawnTime: MineSettings.
@@ -114,6 +116,7 @@ class MineController : public InteractionController, public MineSettings {
   void OnInteractionEnd() override;    // hits left: regrowth clock from 0; leaves the reach list
 
  private:
+  static void LeaveWorldIfLyingStill(platform::GameObject& piece);  // a fallen rock, as its shrink begins
   void Spawn(bool animated);
   void Respawn(bool immediate);
   void PrepareRocks();

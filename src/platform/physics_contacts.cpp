@@ -69,8 +69,7 @@ class HullOnBox final : public btActivatingCollisionAlgorithm {
     const btVector3 half = box.getHalfExtentsWithMargin();
     // Over the face, its lowest point above the box's middle, and less deep
     // in it than its footprint is from the nearest side.
-    if (lo.y() <= 0 || lo.x() < -half.x() || hi.x() > half.x() || lo.z() < -half.z() || hi.z() > half.z())
-      return false;
+    if (lo.y() <= 0 || lo.x() < -half.x() || hi.x() > half.x() || lo.z() < -half.z() || hi.z() > half.z()) return false;
     const btScalar side = std::min(half.x() - std::max(-lo.x(), hi.x()), half.z() - std::max(-lo.z(), hi.z()));
     if (half.y() - lo.y() >= side) return false;
 

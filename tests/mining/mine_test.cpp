@@ -266,12 +266,24 @@ TEST_F(MineTest, TenRockPiecesOverThreeHitsFallFourFourAndTwoHighestFirst) {
   EXPECT_TRUE(mine->rocks.empty());
 
   // Fallen pieces drop, shrink after 0.8 s over 0.8 s and go 1 s later.
+  // One lying still when its shrink begins (Rock3 here) leaves the physics
+  // world then and shrinks where it lies; one still rolling then (Rock0)
+  // stays in it until its shrink is done.
   auto* rock = instance->transform().Find("Rock0");
+  auto* still = instance->transform().Find("Rock3");
   const Ref<GameObject> piece = &rock->gameObject();
   const float startY = rock->position().y;
   Frames(45);
   EXPECT_LT(rock->position().y, startY) << "dynamic: it falls";
-  Frames(60);
+  const glm::vec3 lying = still->position();
+  Frames(24);
+  EXPECT_LT(rock->localScale().x, 0.7f) << "shrinking";
+  EXPECT_LT(still->localScale().x, 0.7f);
+  EXPECT_FALSE(still->gameObject().GetComponent<platform::MeshCollider>()->inWorld());
+  EXPECT_FALSE(still->gameObject().GetComponent<platform::Rigidbody>()->inWorld());
+  EXPECT_LT(glm::distance(still->position(), lying), 1e-3f) << "where it lay";
+  EXPECT_TRUE(piece->GetComponent<platform::MeshCollider>()->inWorld()) << "rolling when its shrink began";
+  Frames(36);
   EXPECT_TRUE(piece);
   EXPECT_EQ(rock->localScale(), glm::vec3(0));
   EXPECT_FALSE(piece->GetComponent<platform::MeshCollider>()->inWorld()) << "shrunk to nothing: out of the physics";
