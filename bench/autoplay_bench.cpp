@@ -6,20 +6,27 @@
 // included) of the game's frames 1000 to 2000 of the bot's first run on a
 // store on disk, per frame, and how many of those frames allocate. Goal: 0.
 //
-// Beside it, the same minute recorded (BM_AutoplayMinuteRecorded: goal under
-// 2 % slower than the bot alone) and replayed from its recording
-// (BM_ReplayMinute, checking the state every second as a replay does: goal
-// no slower than the bot that played it). recording_% is what keeping the
-// frames took beside the frames themselves, timed apart (it holds on a
-// loaded machine, where the pair's times scatter by more than 2 %).
+// Beside it, the same minute recorded (BM_AutoplayMinuteRecorded: goal
+// recording_% under 2) and replayed from its recording (BM_ReplayMinute,
+// checking the state every second as a replay does: goal no slower than the
+// bot that played it). The recorded benchmark plays the minute in pairs, once
+// recorded and once not, in turn; every frame (the bot, Scene::Step with the
+// input observer that writes the event lines, the recorder) is timed, and each
+// frame keeps its quickest time over all pairs. The game is deterministic, so
+// frame N does the same work in every run, and the quickest time is that work
+// with the least of the machine's load on it. recording_% is the recorded
+// minute's sum of those times against the bot's: all the recording adds,
+// measured the same way on both sides, so load cannot hide it.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Replay.h"
@@ -138,43 +145,58 @@ struct Island {
 
 const char* kRecording = "/tmp/oreworks_bench_minute.rec";
 
+// One minute of the bot from a fresh island, recorded into `file` or not;
+// each frame's time goes into `quickest` where it is below what is there.
+// The minute's own time, in seconds.
+double TimedMinute(const oreworks::WorldData& world, const char* file, std::vector<double>& quickest) {
+  using Clock = std::chrono::steady_clock;
+  oreworks::app::SessionRecorder recorder;
+  auto island = std::make_unique<Island>(world, file ? &recorder : nullptr, file);
+  auto bot = std::make_unique<oreworks::app::AutoplayBot>(*island->scene, world);
+  std::chrono::duration<double> all{0};
+  for (int i = 0; i < kFramesPerRun; ++i) {
+    const auto start = Clock::now();
+    bot->BeforeFrame();
+    island->scene->Step(kFrame);
+    recorder.AfterFrame(kFrame);  // nothing when not recording
+    bot->AfterFrame();
+    if (i == kFramesPerRun - 1) recorder.Finish();
+    const std::chrono::duration<double> took = Clock::now() - start;
+    quickest[size_t(i)] = std::min(quickest[size_t(i)], took.count());
+    all += took;
+  }
+  return all.count();
+}
+
 void BM_AutoplayMinuteRecorded(benchmark::State& state) {
   platform::Log::SetPrintLevel(platform::LogLevel::Error);
   auto world = oreworks::LoadWorldData("world", nullptr);
   if (!world) return state.SkipWithError("assets/world.json does not load");
-  using Clock = std::chrono::steady_clock;
-  std::chrono::duration<double> recording{0}, all{0};
+  std::vector<double> bot(kFramesPerRun, 1e9), recorded(kFramesPerRun, 1e9);
+  bool recordedFirst = false;
   for (auto _ : state) {
-    state.PauseTiming();
-    oreworks::app::SessionRecorder recorder;
-    auto island = std::make_unique<Island>(*world, &recorder, kRecording);
-    auto bot = std::make_unique<oreworks::app::AutoplayBot>(*island->scene, *world);
-    state.ResumeTiming();
-    const auto start = Clock::now();
-    for (int i = 0; i < kFramesPerRun; ++i) {
-      bot->BeforeFrame();
-      island->scene->Step(kFrame);
-      const auto before = Clock::now();
-      recorder.AfterFrame(kFrame);
-      recording += Clock::now() - before;
-      bot->AfterFrame();
+    // In turn which of the two goes first, so neither always meets a warmer machine.
+    recordedFirst = !recordedFirst;
+    if (recordedFirst) {
+      state.SetIterationTime(TimedMinute(*world, kRecording, recorded));
+      TimedMinute(*world, nullptr, bot);
+    } else {
+      TimedMinute(*world, nullptr, bot);
+      state.SetIterationTime(TimedMinute(*world, kRecording, recorded));
     }
-    const auto before = Clock::now();
-    recorder.Finish();
-    recording += Clock::now() - before;
-    all += Clock::now() - start;
-    state.PauseTiming();
-    bot.reset();
-    island.reset();
-    state.ResumeTiming();
+  }
+  double botSum = 0, recordedSum = 0;
+  for (int i = 0; i < kFramesPerRun; ++i) {
+    botSum += bot[size_t(i)];
+    recordedSum += recorded[size_t(i)];
   }
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);
-  // What keeping the frames (their lines and the state every second) took
-  // of the time measured, timed apart from the frames themselves so that
-  // the share holds on a loaded machine too.
-  state.counters["recording_%"] = 100 * (recording / (all - recording));
+  state.counters["bot_ms"] = 1e3 * botSum;
+  state.counters["recorded_ms"] = 1e3 * recordedSum;
+  state.counters["recording_%"] = 100 * (recordedSum - botSum) / botSum;
 }
-BENCHMARK(BM_AutoplayMinuteRecorded)->Unit(benchmark::kMillisecond)->MinTime(3);
+// The time shown is the recorded minute's alone.
+BENCHMARK(BM_AutoplayMinuteRecorded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(24);
 
 // Replays the minute the recorded benchmark left behind.
 void BM_ReplayMinute(benchmark::State& state) {

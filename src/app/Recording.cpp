@@ -1,12 +1,16 @@
 #include "app/Recording.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "app/PrintedNumber.h"
 
 namespace oreworks::app {
 
@@ -15,17 +19,31 @@ namespace {
 constexpr const char* kMagic = "oreworks-recording";
 
 // Keys and texts are kept on one line: bytes outside printable ASCII, spaces,
-// '%' and '=' become %XX.
-void EncodeInto(std::string& out, std::string_view text) {
-  for (unsigned char c : text) {
+// '%' and '=' become %XX. `out` has room for three bytes per byte of `text`.
+char* EncodeTo(char* out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c > 32 && c < 127 && c != '%' && c != '=') {
-      out += char(c);
+      *out++ = byte;
     } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
+      *out++ = '%';
+      *out++ = kHex[c >> 4];
+      *out++ = kHex[c & 15];
     }
   }
+  return out;
+}
+
+void EncodeInto(std::string& out, std::string_view text) {
+  const size_t was = out.size();
+  out.resize(was + 3 * text.size());
+  out.resize(size_t(EncodeTo(out.data() + was, text) - out.data()));
+}
+
+template <class Int>
+char* PutInt(char* at, char* end, Int value) {
+  return std::to_chars(at, end, value).ptr;
 }
 
 std::string Encode(std::string_view text) {
@@ -88,19 +106,22 @@ bool ParseLong(std::string_view word, long long& out, int base = 10) {
 
 // "<tag> <frame> <hash> name=value ...\n" into `line`, reusing its storage.
 void StateLine(std::string& line, char tag, long frame, const StateDigest& digest) {
-  char head[64];
-  const int n = std::snprintf(head, sizeof head, "%c %ld %016" PRIx64, tag, frame, digest.hash);
-  line.assign(head, size_t(n));
-  for (const auto& [name, value] : digest.values) {
-    line += ' ';
-    EncodeInto(line, name);
-    line += '=';
-    EncodeInto(line, value);
-  }
-  line += '\n';
+  size_t room = 64;  // the head
+  for (const auto& [name, value] : digest.values) room += 2 + 3 * (name.size() + value.size());
   // Room for the values to grow (more digits, a worker carrying ore) without
   // allocating again in a later second.
-  if (line.capacity() < 2 * line.size()) line.reserve(2 * line.size());
+  if (line.capacity() < room) line.reserve(2 * room);
+  line.resize(room);
+  char* at = line.data();
+  at += std::snprintf(at, 64, "%c %ld %016" PRIx64, tag, frame, digest.hash);
+  for (const auto& [name, value] : digest.values) {
+    *at++ = ' ';
+    at = EncodeTo(at, name);
+    *at++ = '=';
+    at = EncodeTo(at, value);
+  }
+  *at++ = '\n';
+  line.resize(size_t(at - line.data()));
 }
 
 }  // namespace
@@ -175,26 +196,39 @@ void RecordingWriter::Line(const char* text, size_t length) {
 }
 
 void RecordingWriter::Events(std::span<const platform::InputEvent> events) {
+  // Each line is at most a tag and two floats of 9 digits (with sign and
+  // exponent, 16 characters each): far within line_.
+  char* const end = line_ + sizeof line_;
   for (const platform::InputEvent& e : events) {
-    int n = 0;
+    char* at = line_;
     using Kind = platform::InputEvent::Kind;
     switch (e.kind) {
       case Kind::Press:
       case Kind::Move:
-      case Kind::Release: {
-        const char c = e.kind == Kind::Press ? 'p' : e.kind == Kind::Move ? 'm' : 'r';
-        n = std::snprintf(line_, sizeof line_, "%c %.9g %.9g\n", c, double(e.pos.x), double(e.pos.y));
+      case Kind::Release:
+        *at++ = e.kind == Kind::Press ? 'p' : e.kind == Kind::Move ? 'm' : 'r';
+        *at++ = ' ';
+        at = PutNumber(at, end, double(e.pos.x), 9);
+        *at++ = ' ';
+        at = PutNumber(at, end, double(e.pos.y), 9);
         break;
-      }
       case Kind::KeyDown:
       case Kind::KeyUp:
-        n = std::snprintf(line_, sizeof line_, "k %d %d\n", int(e.key), e.kind == Kind::KeyDown ? 1 : 0);
+        *at++ = 'k';
+        *at++ = ' ';
+        at = PutInt(at, end, int(e.key));
+        *at++ = ' ';
+        *at++ = e.kind == Kind::KeyDown ? '1' : '0';
         break;
       case Kind::Text:
-        n = std::snprintf(line_, sizeof line_, "t %u\n", e.codepoint);
+        *at++ = 't';
+        *at++ = ' ';
+        at = PutInt(at, end, e.codepoint);
         break;
     }
-    if (n > 0) Line(line_, size_t(n));
+    if (at == line_) continue;
+    *at++ = '\n';
+    Line(line_, size_t(at - line_));
   }
 }
 
@@ -210,15 +244,20 @@ void RecordingWriter::Frame(float dt, double realtime, int width, int height, fl
     height_ = height;
     dpi_ = dpi;
   }
-  int n = 1;
-  line_[0] = 'f';
+  char* const end = line_ + sizeof line_;
+  char* at = line_;
+  *at++ = 'f';
   if (dt != lastDt_) {
-    n += std::snprintf(line_ + n, sizeof line_ - size_t(n), " d=%.9g", double(dt));
+    at = std::copy_n(" d=", 3, at);
+    at = PutNumber(at, end, double(dt), 9);
     lastDt_ = dt;
   }
-  if (!realtimeFollowsFrames_) n += std::snprintf(line_ + n, sizeof line_ - size_t(n), " t=%.17g", realtime);
-  line_[n++] = '\n';
-  Line(line_, size_t(n));
+  if (!realtimeFollowsFrames_) {
+    at = std::copy_n(" t=", 3, at);
+    at = PutNumber(at, end, realtime, 17);
+  }
+  *at++ = '\n';
+  Line(line_, size_t(at - line_));
   ++frames_;
   if (digest) {
     StateLine(stateLine_, 's', frames_, *digest);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "app/PrintedNumber.h"
 #include "economy/CurrencyController.h"
 #include "economy/IdleManager.h"
 #include "economy/UpgradeController.h"
@@ -181,8 +182,7 @@ class Writer {
     FormattedNumber& was = numbers_[n_];
     if (!was.set || std::memcmp(&was.value, &v, sizeof v) != 0) {
       char buffer[40];
-      const int length = std::snprintf(buffer, sizeof buffer, "%.9g", v);
-      d_.values[n_].second.assign(buffer, size_t(length));
+      d_.values[n_].second.assign(buffer, PutNumber(buffer, buffer + sizeof buffer, v, 9));
       was.value = v;
       was.set = true;
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/Recording.h"
@@ -52,6 +53,7 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
         {platform::InputEvent::Kind::Move, {1.f / 3.f, 7e-8f}, platform::Key::Count, 0},
         {platform::InputEvent::Kind::KeyDown, {}, platform::Key::S, 0},
         {platform::InputEvent::Kind::Text, {}, platform::Key::Count, 0x1F600},
+        {platform::InputEvent::Kind::Release, {-1e10f, 123456789.f}, platform::Key::Count, 0},
     };
     writer.Events(events);
     writer.Frame(0.0166666675f, 1.25, 540, 960, 210, nullptr, false);
@@ -60,6 +62,20 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
     StateDigest state = DigestFrom({{"currency.money", "12.5"}, {"tiles", "0110"}});
     writer.Frame(0.0333f, 1.75, 960, 540, 210, &state, false);
     writer.End(state);
+  }
+  // The lines as the file has them: floats in 9 significant digits (17 for
+  // the real-time clock), the same bytes C's "%.9g" gives.
+  {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line) && line != "start") {
+    }
+    const std::string key = "k " + std::to_string(int(platform::Key::S)) + " 1";
+    for (const char* expected : {"p 10.25 20.5", "m 0.333333343 6.99999987e-08", key.c_str(), "t 128512", "r -1e+10 123456792",
+                                 "f d=0.0166666675 t=1.25", "b", "w 960 540 210", "f d=0.0333000012 t=1.5"}) {
+      ASSERT_TRUE(std::getline(in, line));
+      EXPECT_EQ(line, expected);
+    }
   }
   const auto read = ReadRecording(file, &error);
   ASSERT_TRUE(read) << error;
@@ -77,11 +93,12 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
 
   ASSERT_EQ(read->frames.size(), 3u);
   const RecordedFrame& first = read->frames[0];
-  ASSERT_EQ(first.events.size(), 4u);
+  ASSERT_EQ(first.events.size(), 5u);
   EXPECT_EQ(first.events[0].pos, glm::vec2(10.25f, 20.5f));
   EXPECT_EQ(first.events[1].pos, glm::vec2(1.f / 3.f, 7e-8f)) << "positions round-trip exactly";
   EXPECT_EQ(first.events[2].key, platform::Key::S);
   EXPECT_EQ(first.events[3].codepoint, 0x1F600u);
+  EXPECT_EQ(first.events[4].pos, glm::vec2(-1e10f, 123456789.f));
   EXPECT_EQ(first.dt, 0.0166666675f);
   EXPECT_EQ(first.realtime, 1.25);
   EXPECT_TRUE(read->frames[1].paused);
