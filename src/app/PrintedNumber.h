@@ -1,22 +1,16 @@
 #pragma once
 // Numbers written as printf writes them, without printf's cost: recordings
 // and state digests keep their numbers in printf's "%.*g" form, and they
-// write thousands of them a minute.
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
-
+// write thousands of them a minute (every pointer move of a recording).
 namespace oreworks::app {
 
 // `value` at `at` in the bytes printf's "%.*g" gives for `digits`; returns
-// the end. [at, end) must hold them (a sign, `digits` digits, a point and an
-// exponent: digits + 8). Where the standard library has no to_chars of that
-// form (the browser's), printf itself.
-inline char* PutNumber(char* at, char* end, double value, int digits) {
-  const auto [ptr, ec] = std::to_chars(at, end, value, std::chars_format::general, digits);
-  if (ec == std::errc{}) return ptr;
-  const int n = std::snprintf(at, size_t(end - at), "%.*g", digits, value);
-  return at + std::clamp(n, 0, int(end - at) - 1);
-}
+// the end. [at, end) must hold them: a sign, `digits` digits, a point, and
+// an exponent or the zeros after a point (digits + 12 bytes is always enough).
+// 9 digits of a number that is a float between 1e-4 and 1e9 (a pointer's
+// pixels, a frame time, an amount) take an exact integer way of their own;
+// anything else goes to the standard library (to_chars, or printf itself
+// where to_chars has no such form).
+char* PutNumber(char* at, char* end, double value, int digits);
 
 }  // namespace oreworks::app

@@ -1,6 +1,7 @@
 #include "app/Recording.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -20,17 +21,25 @@ constexpr const char* kMagic = "oreworks-recording";
 
 // Keys and texts are kept on one line: bytes outside printable ASCII, spaces,
 // '%' and '=' become %XX. `out` has room for three bytes per byte of `text`.
+// Runs of bytes kept as they are (nearly all of them) are copied whole.
 char* EncodeTo(char* out, std::string_view text) {
+  static constexpr auto kKept = [] {
+    std::array<bool, 256> kept{};
+    for (int c = 33; c < 127; ++c) kept[size_t(c)] = c != '%' && c != '=';
+    return kept;
+  }();
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char byte : text) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c > 32 && c < 127 && c != '%' && c != '=') {
-      *out++ = byte;
-    } else {
-      *out++ = '%';
-      *out++ = kHex[c >> 4];
-      *out++ = kHex[c & 15];
-    }
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const char* run = at;
+    while (at < end && kKept[static_cast<unsigned char>(*at)]) ++at;
+    out = std::copy(run, at, out);
+    if (at == end) break;
+    const auto c = static_cast<unsigned char>(*at++);
+    *out++ = '%';
+    *out++ = kHex[c >> 4];
+    *out++ = kHex[c & 15];
   }
   return out;
 }
@@ -142,14 +151,11 @@ std::string HashWorldFile(const std::filesystem::path& file) {
 // ------------------------------------------------------------------ writer --
 
 bool RecordingWriter::Open(const std::filesystem::path& file, const RecordingHeader& header, std::string* error) {
-  file_ = std::fopen(file.c_str(), "wb");
-  if (!file_) {
-    if (error) *error = "cannot write the recording " + file.string() + ": " + std::strerror(errno);
+  std::string reason;
+  if (!file_.Open(file.string(), &reason)) {
+    if (error) *error = "cannot write the recording " + file.string() + ": " + reason;
     return false;
   }
-  // Room for everything between two flushes (a second's lines are a few
-  // kilobytes), so a frame only writes to the disk when it flushes.
-  std::setvbuf(file_, nullptr, _IOFBF, size_t(1) << 16);
   realtimeFollowsFrames_ = header.realtimeFollowsFrames;
   width_ = header.screenWidth;
   height_ = header.screenHeight;
@@ -183,17 +189,10 @@ bool RecordingWriter::Open(const std::filesystem::path& file, const RecordingHea
   }
   text += "start\n";
   Line(text.data(), text.size());
-  std::fflush(file_);
-  return !std::ferror(file_);
+  return file_.Flush();
 }
 
-RecordingWriter::~RecordingWriter() {
-  if (file_) std::fclose(file_);
-}
-
-void RecordingWriter::Line(const char* text, size_t length) {
-  if (file_) std::fwrite(text, 1, length, file_);
-}
+void RecordingWriter::Line(const char* text, size_t length) { file_.Append(text, length); }
 
 void RecordingWriter::Events(std::span<const platform::InputEvent> events) {
   // Each line is at most a tag and two floats of 9 digits (with sign and
@@ -236,7 +235,7 @@ void RecordingWriter::Pause(bool paused) { Line(paused ? "b\n" : "g\n", 2); }
 
 void RecordingWriter::Frame(float dt, double realtime, int width, int height, float dpi, const StateDigest* digest,
                             bool flush) {
-  if (!file_) return;
+  if (!file_.IsOpen()) return;
   if (width != width_ || height != height_ || dpi != dpi_) {
     const int n = std::snprintf(line_, sizeof line_, "w %d %d %.9g\n", width, height, double(dpi));
     Line(line_, size_t(n));
@@ -263,15 +262,14 @@ void RecordingWriter::Frame(float dt, double realtime, int width, int height, fl
     StateLine(stateLine_, 's', frames_, *digest);
     Line(stateLine_.data(), stateLine_.size());
   }
-  if (flush) std::fflush(file_);
+  if (flush) file_.Flush();  // the file reaches as far as what the store wrote
 }
 
 void RecordingWriter::End(const StateDigest& digest) {
-  if (!file_) return;
+  if (!file_.IsOpen()) return;
   StateLine(stateLine_, 'e', frames_, digest);
   Line(stateLine_.data(), stateLine_.size());
-  std::fclose(file_);
-  file_ = nullptr;
+  file_.Close();
 }
 
 // ------------------------------------------------------------------ reader --

@@ -7,8 +7,10 @@
 // observer), the frame time, the real-time clock, the screen and the
 // pause state, and appends one line per event and per frame; every
 // simulated second it adds the game's state digest, and at the end the final
-// digest. The file is flushed whenever the preference store wrote something,
-// so a crash leaves a recording that replays up to the last flushed frame.
+// digest. Each line is in the file as soon as it is written (a mapped file,
+// platform/append_file.h), or, where the file cannot be mapped, by the end of
+// every frame in which the preference store wrote something; either way a
+// crash leaves a recording that replays at least as far as the saved game.
 //
 // RecordingReader reads a whole file: the header, every complete frame, the
 // state lines. A truncated last line (a killed run) is dropped.
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "app/StateDigest.h"
+#include "platform/append_file.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 
@@ -73,7 +76,6 @@ class RecordingWriter {
  public:
   // Opens (truncating) `file`; false with `error` set when it cannot be written.
   bool Open(const std::filesystem::path& file, const RecordingHeader& header, std::string* error);
-  ~RecordingWriter();
 
   // The events of the frame about to run (the Input frame observer).
   void Events(std::span<const platform::InputEvent> events);
@@ -88,7 +90,7 @@ class RecordingWriter {
 
  private:
   void Line(const char* text, size_t length);
-  std::FILE* file_ = nullptr;
+  platform::AppendFile file_;  // every line in the file once written, where it maps
   long frames_ = 0;
   float lastDt_ = -1;
   int width_ = 0, height_ = 0;

@@ -116,19 +116,28 @@ struct StateDigester::Kept {
       storages.insert(storages.end(), other.storages.begin() + long(from[3]), other.storages.begin() + long(to[3]));
     }
   };
-  struct Part {  // what the subtree of one transform gave
+  // What the subtree of one transform gave: entries [from, to) of each list.
+  // A root's child counts them from where its root's start, so the parts of
+  // the children of a root taken over are copied as they are.
+  struct Part {
     const platform::Transform* node = nullptr;
     uint64_t version = 0;  // its subtreeVersion then
     Sizes from{}, to{};
     size_t childFrom = 0, childTo = 0;  // of a root: its children's parts in `children`
   };
+  static Sizes Plus(const Sizes& a, const Sizes& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}; }
+  static Sizes Minus(const Sizes& a, const Sizes& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]}; }
   const platform::Scene* scene = nullptr;
   uint64_t version = 0;  // the scene's HierarchyVersion when the lists were made
   Lists lists, next;
   std::vector<Part> roots, nextRoots, children, nextChildren;
   std::vector<FormattedNumber> numbers;  // by entry
   KindTable kinds;
+  // The tiles' entries, read again only when the list of tiles or any tile
+  // changed (TileController::Version counts every change of every tile).
   std::string tilesText;
+  int tilesUnlocked = 0;
+  uint64_t tilesSeen = 0;  // the Version they were read at; 0: to read
 
   // The part of `node` among parts[*cursor, end) (they keep the order of the
   // hierarchy, so it is never before the cursor), moving the cursor past it.
@@ -251,28 +260,22 @@ void StateDigester::Collect(platform::Scene& scene, bool takeOver) {
     part.childFrom = k.nextChildren.size();
     if (was && was->version == part.version) {
       k.next.Append(k.lists, was->from, was->to);
-      for (size_t i = was->childFrom; i < was->childTo; ++i) {  // the same parts, where the root's now start
-        Kept::Part child = k.children[i];
-        for (size_t l = 0; l < 4; ++l) {
-          child.from[l] = child.from[l] - was->from[l] + part.from[l];
-          child.to[l] = child.to[l] - was->from[l] + part.from[l];
-        }
-        k.nextChildren.push_back(child);
-      }
+      k.nextChildren.insert(k.nextChildren.end(), k.children.begin() + long(was->childFrom),
+                            k.children.begin() + long(was->childTo));
     } else {
       k.Own(root->gameObject(), k.next);
       size_t childCursor = was ? was->childFrom : 0;
       const size_t childEnd = was ? was->childTo : 0;
       for (const platform::Transform* node : root->children()) {
         const Kept::Part* old = Kept::Find(k.children, &childCursor, childEnd, node);
-        Kept::Part child{node, node->subtreeVersion(), k.next.Count()};
+        Kept::Part child{node, node->subtreeVersion(), Kept::Minus(k.next.Count(), part.from)};
         if (old && old->version == child.version) {
-          k.next.Append(k.lists, old->from, old->to);
+          k.next.Append(k.lists, Kept::Plus(was->from, old->from), Kept::Plus(was->from, old->to));
         } else {
           k.Walk(*node, k.next);
           ++walks_;
         }
-        child.to = k.next.Count();
+        child.to = Kept::Minus(k.next.Count(), part.from);
         k.nextChildren.push_back(child);
       }
     }
@@ -280,6 +283,7 @@ void StateDigester::Collect(platform::Scene& scene, bool takeOver) {
     part.childTo = k.nextChildren.size();
     k.nextRoots.push_back(part);
   }
+  if (!takeOver || k.next.tiles != k.lists.tiles) k.tilesSeen = 0;
   std::swap(k.lists, k.next);
   std::swap(k.roots, k.nextRoots);
   std::swap(k.children, k.nextChildren);
@@ -304,14 +308,17 @@ const StateDigest& StateDigester::Take(platform::Scene& scene) {
       if (const IdleFramework::CurrencyController* c = ref.Get()) w.Number(c->Ammount(), "currency.", c->Id());
   }
   for (const auto& u : lists.upgrades) w.Number(u.Get()->Level(), "upgrade.", u.Get()->Prefix());
-  k.tilesText.clear();
-  int count = 0;
-  for (const auto& ref : lists.tiles) {
-    const bool unlocked = ref.Get()->Unlocked();
-    k.tilesText += unlocked ? '1' : '0';
-    count += unlocked;
+  if (k.tilesSeen != TileController::Version()) {
+    k.tilesText.clear();
+    k.tilesUnlocked = 0;
+    for (const auto& ref : lists.tiles) {
+      const bool unlocked = ref.Get()->Unlocked();
+      k.tilesText += unlocked ? '1' : '0';
+      k.tilesUnlocked += unlocked;
+    }
+    k.tilesSeen = TileController::Version();
   }
-  w.Number(count, "tiles_unlocked");
+  w.Number(k.tilesUnlocked, "tiles_unlocked");
   w.Name().assign("tiles");
   w.Text(k.tilesText);
   // Construction sites in hierarchy order: what each has been paid, and whether it stands.

@@ -156,13 +156,18 @@ TEST_F(RecordReplay, ARecordingCutMidFrameReplaysUpToItsLastCompleteFrame) {
   long complete = 0;
   for (const std::string& l : Lines(kept.substr(0, kept.rfind('\n') + 1)))
     complete += l == "f" || l.rfind("f ", 0) == 0;
-  const fs::path cutFile = scratch_.path() / "cut.rec";
-  std::ofstream(cutFile, std::ios::binary) << kept;
-  const fs::path report = scratch_.path() / "report.json";
-  const Result replay = Replay(cutFile, report);
-  ASSERT_EQ(replay.status, 0) << replay.output;
-  EXPECT_NE(replay.output.find("cut short"), std::string::npos) << replay.output;
-  EXPECT_EQ(Report(report)["frames"], complete);
+  // As a file that was written out ends, and as a mapped one does: the zero
+  // bytes of the room it had taken after the cut.
+  for (const std::string& tail : {std::string(), std::string(5000, '\0')}) {
+    SCOPED_TRACE(tail.size());
+    const fs::path cutFile = scratch_.path() / "cut.rec";
+    std::ofstream(cutFile, std::ios::binary) << kept << tail;
+    const fs::path report = scratch_.path() / "report.json";
+    const Result replay = Replay(cutFile, report);
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    EXPECT_NE(replay.output.find("cut short"), std::string::npos) << replay.output;
+    EXPECT_EQ(Report(report)["frames"], complete);
+  }
 }
 
 TEST_F(RecordReplay, AnEditedEventIsFoundAtTheFrameWhereTheGamePartsFromTheRecording) {

@@ -71,8 +71,9 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
     while (std::getline(in, line) && line != "start") {
     }
     const std::string key = "k " + std::to_string(int(platform::Key::S)) + " 1";
-    for (const char* expected : {"p 10.25 20.5", "m 0.333333343 6.99999987e-08", key.c_str(), "t 128512", "r -1e+10 123456792",
-                                 "f d=0.0166666675 t=1.25", "b", "w 960 540 210", "f d=0.0333000012 t=1.5"}) {
+    for (const char* expected :
+         {"p 10.25 20.5", "m 0.333333343 6.99999987e-08", key.c_str(), "t 128512", "r -1e+10 123456792",
+          "f d=0.0166666675 t=1.25", "b", "w 960 540 210", "f d=0.0333000012 t=1.5"}) {
       ASSERT_TRUE(std::getline(in, line));
       EXPECT_EQ(line, expected);
     }

@@ -44,6 +44,11 @@ TEST_F(Digest, KeptBetweenSecondsItReadsWhatAFreshLookReads) {
   } changes[] = {
       {"a currency changes",
        [&] { IdleFramework::IdleManager::Instance()->Currencies().front()->AddAmmount(1234.5f); }},
+      {"a locked tile is bought",
+       [&] {
+         for (oreworks::TileController* tile : All<oreworks::TileController>())
+           if (!tile->Unlocked()) return tile->Unlocked(true);
+       }},
       {"the last tile moves to the front of its siblings",
        [&] { All<oreworks::TileController>().back()->transform().SetSiblingIndex(0); }},
       {"a construction site moves out to a root of its own",
