@@ -41,7 +41,7 @@ class AppendFile {
   static constexpr size_t kFirstMapping = size_t(1) << 20;
   static constexpr size_t kBuffer = size_t(1) << 16;
   std::string path_;
-  int fd_ = -1;
+  [[maybe_unused]] int fd_ = -1;  // the mapped file (Linux only)
   char* map_ = nullptr;
   size_t mapped_ = 0, end_ = 0;
   bool failed_ = false;
