@@ -316,13 +316,12 @@ void AutoplayBot::RefreshSaved() {
     const int i = OreIndex(t->Currency()->Id());
     if (i >= 0) saved_[size_t(i)] = std::max(saved_[size_t(i)], t->cost);
   }
-  bool everythingBought = true;
+  bool everyTileBought = true;
   for (const auto& ref : unlocks_)
-    if (const TileUnlockInteractionTrigger* t = ref.Get(); t && !t->Unlocked()) everythingBought = false;
+    if (const TileUnlockInteractionTrigger* t = ref.Get(); t && !t->Unlocked()) everyTileBought = false;
   for (const auto& ref : sites_) {
     BuildController* site = ref.Get();
     if (!site || !SiteOpen(*site)) continue;
-    everythingBought = false;
     float money = 0;
     bool oreHeld = true;
     for (const auto& entry : site->Costs()) {
@@ -336,11 +335,11 @@ void AutoplayBot::RefreshSaved() {
     }
     if (oreHeld && money > 0) siteMoney_ = siteMoney_ > 0 ? std::min(siteMoney_, money) : money;
   }
-  // Nothing is left to buy but upgrades and the wonder waits for an ore: the
-  // trade post would take that ore with the rest, so the bot stops trading
-  // until it holds enough.
+  // Every tile is bought and the wonder waits for an ore: the trade post
+  // would take that ore with the rest, so the bot stops trading until it
+  // holds enough (a site still open waits for the wonder too).
   wonderOre_.clear();
-  if (const WonderUnlockController* w = wonder_.Get(); everythingBought && w && !w->unlocked &&
+  if (const WonderUnlockController* w = wonder_.Get(); everyTileBought && w && !w->unlocked &&
                                                        w->gameObject().activeInHierarchy() && w->ammount.currency &&
                                                        OreIndex(w->ammount.currency->Id()) >= 0)
     wonderOre_ = w->ammount.currency->Id();

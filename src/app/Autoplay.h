@@ -27,8 +27,8 @@
 // | the wonder is shown, locked and asks for    | spends no money on tiles, sites or upgrades     |
 // | money                                       | until it holds the amount                       |
 // | ... asks for an ore                         | keeps that much of the ore (sells none of it)   |
-// | ... and every tile is bought, every site    | goes to no trade post while it holds any of     |
-// | built                                       | that ore (the post takes every ore carried)     |
+// | ... and every tile is bought                | goes to no trade post while it holds any of     |
+// |                                             | that ore (the post takes every ore carried)     |
 // Walking follows AutoplayMap paths; a bot that stops making progress
 // re-plans and sidesteps. Off the cart it goes on to the goal it rode for. A
 // goal it cannot get to (no step closer along the way, or as the crow flies
@@ -187,7 +187,7 @@ class AutoplayBot {
   bool ChooseRide(const Plan& goal, Plan& plan) const;
   bool Riding() const;
   bool SavingForWonder() const;   // the wonder is shown and locked and waits for money
-  bool KeepingForWonder() const;  // all else bought, it holds some of the ore the wonder waits for
+  bool KeepingForWonder() const;  // every tile bought, it holds some of the ore the wonder waits for
   bool StillWorking() const;      // the current goal is still in progress where the bot stands
   // The aimed-at controller is running its interaction with the player (the
   // mine is in the tool's reach).
@@ -237,7 +237,7 @@ class AutoplayBot {
   std::vector<std::string> ores_;                          // every currency but money, in the world's order
   std::vector<float> saved_;                               // SavedFor of each of ores_, refreshed each frame
   float siteMoney_ = 0;        // money kept for an open site whose ore is already held (0: none)
-  std::string wonderOre_;      // the wonder's ore once nothing else is left to buy (empty: trade as usual)
+  std::string wonderOre_;      // the wonder's ore once every tile is bought (empty: trade as usual)
   bool oreInFlight_ = false;   // an uncollected ore piece near the bot (looked up every few frames)
   double exhaustedTime_ = -1;  // simulated seconds when the aimed-at mine was seen exhausted
   Plan plan_;

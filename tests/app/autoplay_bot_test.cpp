@@ -23,7 +23,6 @@
 #include "platform/spline.h"
 #include "player/PlayerController.h"
 #include "services/HapticsManager.h"
-#include "world/BuildController.h"
 #include "world/BuildableController.h"
 #include "world/RailwayStationController.h"
 #include "world/TileController.h"
@@ -202,9 +201,9 @@ TEST(AutoplayBot, APathSearchFindsTheSameWayAfterOtherSearches) {
   EXPECT_TRUE(kept.FindPath(home, cutOff).empty());
 }
 
-// Every tile bought and every site built, the wonder waiting for iron ore:
-// the market would take the iron with the coal, so the bot sells nothing and
-// mines on. With a tile still to buy it goes to sell as before.
+// Every tile bought (the sites still to build), the wonder waiting for iron
+// ore: the market would take the iron with the coal, so the bot sells nothing
+// and mines on. With a tile still to buy it goes to sell as before.
 TEST(AutoplayBot, CarriesNoOreToTheMarketOnceOnlyTheWonderIsLeft) {
   for (const bool tileLeft : {false, true}) {
     SCOPED_TRACE(tileLeft ? "a tile still to buy" : "only the wonder left");
@@ -217,7 +216,6 @@ TEST(AutoplayBot, CarriesNoOreToTheMarketOnceOnlyTheWonderIsLeft) {
         keep = t;
     for (auto* tile : game.scene->FindObjectsOfType<oreworks::TileController>(true))
       if (!keep || tile != keep->tile.Get()) tile->Unlocked(true);
-    for (auto* site : game.scene->FindObjectsOfType<oreworks::BuildController>(true)) site->BuildComplete(false);
     IdleFramework::IdleManager::Instance()->GetCurrency("iron_ore")->SetAmmount(100);
     IdleFramework::IdleManager::Instance()->GetCurrency("coal")->SetAmmount(300);
     IdleFramework::IdleManager::Instance()->GetCurrency("money")->SetAmmount(0);
