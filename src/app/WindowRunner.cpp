@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "platform/camera.h"
 #include "platform/heap.h"
+#include "platform/log.h"
 #include "platform/notices.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -298,7 +299,13 @@ class WindowedRun {
 
   void Pace() {
     const Clock::time_point end = Clock::now();
-    if (frame_ == 1) firstFrameMs_ = Seconds(end - kProgramStart) * 1000;
+    if (frame_ == 1) {
+      firstFrameMs_ = Seconds(end - kProgramStart) * 1000;
+      // In the log for whoever waits on the game (a script, a test) and to see start-up time in the field.
+      char ms[32];
+      std::snprintf(ms, sizeof(ms), "%.0f", firstFrameMs_);
+      platform::Log::Info({"First frame shown ", ms, " ms after start"});
+    }
     if (policy_.measure) {
       frameMs_.push_back(Seconds(end - begin_) * 1000);
       movers_ += drawn_->stats().shadowCasters;

@@ -484,12 +484,15 @@ TEST_F(Program, ALostWindowQuitsInOrderAndKeepsWhatTheQuitWrote) {
     SCOPED_TRACE(how);
     const TempDir data;
     // Inside the virtual display (its only window is the game's): start the
-    // demo, wait for its window and some frames, take the window away, and
-    // end with the game's own exit status.
+    // demo, wait for its window and its first frame (the game logs it; under
+    // the sanitizers on a busy machine that can take seconds after the window
+    // shows), take the window away, and end with the game's own exit status.
     // (A game that hangs is killed, so it cannot hold the test's pipe open.)
-    const std::string script = std::string("timeout -s KILL 90 \"$0\" --demo --data-dir \"$1\" & pid=$!; ") +
-                               "w=$(xdotool search --sync --name Oreworks | head -1); sleep 1.5; xdotool " + how +
-                               " \"$w\"; wait $pid";
+    const std::string script =
+        std::string("timeout -s KILL 90 \"$0\" --demo --data-dir \"$1\" & pid=$!; ") +
+        "w=$(xdotool search --sync --name Oreworks | head -1); " +
+        "for i in $(seq 600); do grep -qs \"First frame shown\" \"$1/oreworks.log\" && break; sleep 0.1; done; " +
+        "sleep 0.2; xdotool " + how + " \"$w\"; wait $pid";
     const ShellRun r = RunShell(XvfbRun() + "sh -c " + Quote(script) + " " + Quote(program) + " " + Quote(data.path()));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     auto opened = platform::Prefs::Open(platform::Prefs::DefaultFile(data.path()));
