@@ -2,12 +2,17 @@
 
 namespace oreworks {
 
+// Both wake a controller that sleeps while idle: the state's hook is due.
 void InteractionController::Interact() {
   if (!IsInteractable() || interactionState != InteractionState::None) return;
   interactionState = InteractionState::Begin;
+  Wake();
 }
 
-void InteractionController::EndInteraction() { interactionState = InteractionState::End; }
+void InteractionController::EndInteraction() {
+  interactionState = InteractionState::End;
+  Wake();
+}
 
 void InteractionController::Update() {
   Component::Update();

@@ -24,6 +24,8 @@
 // Subclasses override the hooks publicly or protected, calling the base hook
 // first so the state still advances, then add their own work. A subclass that
 // overrides Update must call InteractionController::Update.
+// A subclass may sleep (Component::Sleep) while the state is None and it has
+// nothing else to do: Interact and EndInteraction wake it.
 //
 // Note on the InteractionType() property: inside this class and its
 // subclasses the member function hides the enum's name, so declare variables

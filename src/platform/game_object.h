@@ -47,6 +47,18 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   int executionOrder() const { return order_; }
 
+  // Sleeping: a component whose frame hooks have nothing to do until
+  // something it watches changes leaves the hook lists (Sleep) until that
+  // change wakes it (Wake), so an idle world costs no calls however many such
+  // components it holds. Woken while one of its hooks' passes runs, it still
+  // runs in that pass when its turn has not come yet, exactly as if it had
+  // been called all along: sleep only when every call until the wake would
+  // do nothing. Enabling a component wakes it; SleeperList (scene.h) keeps
+  // the sleepers of one cause.
+  void Sleep();
+  void Wake();
+  bool asleep() const { return asleep_; }
+
   template <class T>
   T* GetComponent() const;
   template <class T>
@@ -95,8 +107,9 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-  int32_t listIndex_[3] = {-1, -1, -1};
+  bool onEnableCalled_ = false;          // OnEnable ran and OnDisable has not yet
+  bool asleep_ = false;                  // out of the hook lists until Wake (or OnEnable)
+  int32_t listIndex_[3] = {-1, -1, -1};  // -1: not listed, -2: pending the next merge
 };
 
 // ------------------------------------------------------------ gameobject --

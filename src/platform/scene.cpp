@@ -27,6 +27,12 @@ double WallSeconds() {
 
 constexpr uint8_t kHookBit[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
 enum HookList { kListUpdate = 0, kListFixed = 1, kListLate = 2 };
+
+// Hook order: execution order, then creation.
+bool HookBefore(int order, uint64_t sequence, int otherOrder, uint64_t otherSequence) {
+  if (order != otherOrder) return order < otherOrder;
+  return sequence < otherSequence;
+}
 }  // namespace
 
 // ------------------------------------------------------------- component --
@@ -37,6 +43,13 @@ Input& Component::input() const { return scene_->input(); }
 Prefs& Component::prefs() const { return scene_->prefs(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !IsDestroying() && gameObject_->activeInHierarchy(); }
+
+void Component::Sleep() {
+  if (!asleep_) scene_->SleepHooks(this);
+}
+void Component::Wake() {
+  if (asleep_) scene_->WakeHooks(this);
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -249,6 +262,7 @@ void Scene::Awaken(Component* c) {
 void Scene::Enable(Component* c) {
   if (c->onEnableCalled_) return;
   c->onEnableCalled_ = true;
+  c->asleep_ = false;
   // Frame hooks begin after Start; a component enabled again rejoins at once.
   if (c->started_)
     ListHooks(c);
@@ -258,7 +272,7 @@ void Scene::Enable(Component* c) {
 }
 
 void Scene::ListHooks(Component* c) {
-  if (Retired(c)) return;
+  if (c->asleep_ || Retired(c)) return;
   for (int l = 0; l < 3; ++l)
     if ((c->hooks_ & kHookBit[l]) && c->listIndex_[l] == -1) {
       c->listIndex_[l] = -2;  // pending until the next merge
@@ -274,9 +288,38 @@ void Scene::UnlistHooks(Component* c) {
       hookLists_[l][idx] = nullptr;
       hookListsDirty_[l] = true;
     } else if (idx == -2) {
-      std::erase(pendingHooks_[l], c);
+      DropPending(l, c);
     }
     c->listIndex_[l] = -1;
+  }
+}
+
+void Scene::DropPending(int list, Component* c) {
+  std::erase(pendingHooks_[list], c);
+  std::erase(passes_[list].woken, c);
+}
+
+void Scene::SleepHooks(Component* c) {
+  c->asleep_ = true;
+  UnlistHooks(c);
+}
+
+void Scene::WakeHooks(Component* c) {
+  c->asleep_ = false;
+  // Not started yet: it joins the lists after its Start, as ever.
+  if (!c->onEnableCalled_ || !c->started_ || c->IsDestroying() || Retired(c)) return;
+  for (int l = 0; l < 3; ++l) {
+    if (!(c->hooks_ & kHookBit[l]) || c->listIndex_[l] != -1) continue;
+    c->listIndex_[l] = -2;
+    pendingHooks_[l].push_back(c);
+    hookListsDirty_[l] = true;
+    // Its turn in the pass running now is still to come: it takes it.
+    HookPass& pass = passes_[l];
+    if (!pass.running || !HookBefore(pass.order, pass.sequence, c->order_, c->sequence_)) continue;
+    const auto at = std::lower_bound(pass.woken.begin(), pass.woken.end(), c, [](Component* e, Component* v) {
+      return HookBefore(v->order_, v->sequence_, e->order_, e->sequence_);
+    });
+    pass.woken.insert(at, c);
   }
 }
 
@@ -351,16 +394,39 @@ void Scene::RunPendingStarts() {
 template <int L>
 void Scene::RunHook() {
   MergeHookLists();
-  // Entries added during the pass wait for the next merge; removed ones read null.
+  // Entries added during the pass wait for the next merge; removed ones read
+  // null. Sleepers woken during the pass run in their turn (passes_).
+  HookPass& pass = passes_[L];
+  pass.running = true;
+  const auto call = [&pass](Component* c) {
+    pass.order = c->order_;
+    pass.sequence = c->sequence_;
+    if constexpr (L == kListUpdate) c->Update();
+    if constexpr (L == kListFixed) c->FixedUpdate();
+    if constexpr (L == kListLate) c->LateUpdate();
+  };
+  // The woken ones whose turn comes before `next` (all of them for null).
+  const auto runWoken = [&](const Component* next) {
+    while (!pass.woken.empty() && (!next || HookBefore(pass.woken.back()->order_, pass.woken.back()->sequence_,
+                                                       next->order_, next->sequence_))) {
+      Component* w = pass.woken.back();
+      pass.woken.pop_back();
+      call(w);
+    }
+  };
   Component* const* list = hookLists_[L].data();
   const size_t count = hookLists_[L].size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (!c) continue;
-    if constexpr (L == kListUpdate) c->Update();
-    if constexpr (L == kListFixed) c->FixedUpdate();
-    if constexpr (L == kListLate) c->LateUpdate();
+    if (!pass.woken.empty()) {
+      runWoken(c);
+      if (!(c = list[i])) continue;  // a woken one's hook may have removed it
+    }
+    call(c);
   }
+  runWoken(nullptr);
+  pass.running = false;
 }
 
 void Scene::Step(float dt) {
@@ -515,7 +581,7 @@ void Scene::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject_;
   for (int l = 0; l < 3; ++l) {
     if (c->listIndex_[l] >= 0) hookLists_[l][c->listIndex_[l]] = nullptr, hookListsDirty_[l] = true;
-    if (c->listIndex_[l] == -2) std::erase(pendingHooks_[l], c);
+    if (c->listIndex_[l] == -2) DropPending(l, c);
   }
   auto it = std::find_if(go->components_.begin(), go->components_.end(),
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -558,7 +624,7 @@ void Scene::DestroyNow(GameObject* object) {
     for (auto& c : go->components_)
       for (int l = 0; l < 3; ++l) {
         if (c->listIndex_[l] >= 0) hookLists_[l][c->listIndex_[l]] = nullptr, hookListsDirty_[l] = true;
-        if (c->listIndex_[l] == -2) std::erase(pendingHooks_[l], c.get());
+        if (c->listIndex_[l] == -2) DropPending(l, c.get());
       }
     go->components_.clear();
     size_t idx = go->sceneIndex_;
@@ -641,6 +707,30 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
   }
   return nullptr;
+}
+
+// ---------------------------------------------------------- sleeper list --
+void SleeperList::Add(Component& c) {
+  c.Sleep();
+  sleepers_.push_back(&c);
+  if (sleepers_.size() < compactAt_) return;
+  // Waking order does not matter (hooks run in their own order), so sort.
+  std::erase_if(sleepers_, [](const Ref<Component>& r) {
+    const Component* s = r.Get();
+    return !s || !s->asleep();
+  });
+  std::sort(sleepers_.begin(), sleepers_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    return a.Id().index != b.Id().index ? a.Id().index < b.Id().index : a.Id().generation < b.Id().generation;
+  });
+  sleepers_.erase(std::unique(sleepers_.begin(), sleepers_.end()), sleepers_.end());
+  compactAt_ = std::max<size_t>(64, 2 * sleepers_.size());
+}
+
+void SleeperList::WakeAll() {
+  waking_.swap(sleepers_);
+  for (const Ref<Component>& r : waking_)
+    if (Component* c = r.Get()) c->Wake();
+  waking_.clear();
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 // | before its first FixedUpdate/Update      | Start (once, only while enabled)        |
 // | each physics step (0.02 s)               | FixedUpdate, then the physics step      |
 // | each frame                               | Update, LateUpdate                      |
+// | Sleep() .. Wake() (game_object.h)        | no FixedUpdate, Update or LateUpdate    |
 // | deactivation / SetEnabled(false)         | OnDisable                               |
 // | Destroy() without a delay                | no further Start, FixedUpdate, Update   |
 // |                                          | or LateUpdate, from that moment on      |
@@ -174,6 +175,9 @@ class Scene {
   void Register(GameObject* object, std::unique_ptr<GameObject> owned);
   GameObject* BuildPrefab(const Prefab& prefab, Transform* parent, const std::pair<glm::vec3, glm::quat>* pose);
   // clang-format off
+  void SleepHooks(Component* c);          // Component::Sleep
+  void WakeHooks(Component* c);           // Component::Wake: back in the lists, in this pass if its turn is to come
+  void DropPending(int list, Component* c); // out of the pending entries and this pass's woken ones
   void Awaken(Component* c);              // Awake (+OnEnable) per the activation rules
   void Enable(Component* c);              // OnEnable + hook lists + start queue
   void Disable(Component* c);             // OnDisable + leave hook lists
@@ -207,6 +211,16 @@ class Scene {
   KeptVector<Component*> pendingHooks_[3];
   KeptVector<Component*> merged_;  // scratch of MergeHookLists
   bool hookListsDirty_[3] = {false, false, false};
+  // The pass of a hook list that runs now: the hook order of the entry it
+  // is at, and the sleepers woken during it whose turn is still to come
+  // (latest first; they also wait in pendingHooks_ for the next merge).
+  struct HookPass {
+    bool running = false;
+    int order = 0;
+    uint64_t sequence = 0;
+    KeptVector<Component*> woken;
+  };
+  HookPass passes_[3];
   KeptVector<Ref<Component>> pendingAwake_;
   KeptVector<Ref<Component>> pendingStart_;
   KeptVector<PendingDestroy> destroyQueue_;
@@ -227,6 +241,23 @@ class Scene {
   double nextRealtime_ = -1;  // < 0: none
   double realtimeStart_ = 0;
   double accumulator_ = 0;
+};
+
+// ---------------------------------------------------------- sleeper list --
+// The components asleep until one kind of change (any tile bought, say):
+// Add puts one to sleep and keeps it, WakeAll wakes every one still alive.
+// A component woken by something else and asleep again is not added twice
+// for long: the list drops duplicates and the dead as it grows.
+class SleeperList {
+ public:
+  void Add(Component& c);
+  void WakeAll();
+  size_t size() const { return sleepers_.size(); }
+
+ private:
+  KeptVector<Ref<Component>> sleepers_;
+  KeptVector<Ref<Component>> waking_;
+  size_t compactAt_ = 64;
 };
 
 // =========================================================== templates ===

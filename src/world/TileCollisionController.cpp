@@ -21,9 +21,12 @@ platform::LayerMask TileCollisionController::LayerMask() {
 
 void TileCollisionController::Update() {
   Component::Update();
-  if (tilesSeen == TileController::Version()) return;
-  tilesSeen = TileController::Version();
-  UpdateColliders();
+  if (tilesSeen != TileController::Version()) {
+    tilesSeen = TileController::Version();
+    UpdateColliders();
+  }
+  // Nothing more to do before the next change of the tiles.
+  if (tilesSeen == TileController::Version()) TileController::SleepUntilTilesChange(*this);
 }
 
 void TileCollisionController::UpdateColliders() {

@@ -4,9 +4,10 @@
 // features) look at the tiles again only after one of them changed:
 // Version() counts every change of any tile's unlocked state and every tile
 // switched on or off (loading a save unlocks through Unlocked(value), so it
-// counts too). A companion that saw the current count has nothing to do, so
-// an idle world costs nothing however many tiles it has. Nothing locks a tile
-// again during play.
+// counts too). A companion that saw the current count has nothing to do: it
+// sleeps (SleepUntilTilesChange) and every change wakes it, so an idle world
+// costs nothing however many tiles it has. Nothing locks a tile again during
+// play.
 #include <cstdint>
 
 #include "platform/object.h"
@@ -27,17 +28,24 @@ class TileController : public platform::Component {
   void Unlocked(bool value) {
     if (unlocked == value) return;
     unlocked = value;
-    ++version_;
+    Changed();
   }
   const PerSide<platform::Ref<TileController>>& Neighbors() const { return neighbors; }
 
   // Changes of every tile so far (starts at 1, so 0 is never current).
   static uint64_t Version() { return version_; }
-  void OnEnable() override { ++version_; }
-  void OnDisable() override { ++version_; }
+  // Puts `companion` to sleep until the next change of any tile.
+  static void SleepUntilTilesChange(platform::Component& companion) { sleepers_.Add(companion); }
+  void OnEnable() override { Changed(); }
+  void OnDisable() override { Changed(); }
 
  private:
+  static void Changed() {
+    ++version_;
+    sleepers_.WakeAll();
+  }
   static inline uint64_t version_ = 1;
+  static inline platform::SleeperList sleepers_;
 };
 
 }  // namespace oreworks

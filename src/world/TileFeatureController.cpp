@@ -23,7 +23,7 @@ platform::LayerMask TileFeatureController::LayerMask() {
 
 void TileFeatureController::Update() {
   Component::Update();
-  if (tilesSeen == TileController::Version()) return;
+  if (tilesSeen == TileController::Version()) return TileController::SleepUntilTilesChange(*this);
   platform::GameObject* shown = content.Get();
   if (!shown) return;
   if (!tile && tiles.empty()) return;
@@ -49,7 +49,14 @@ void TileFeatureController::Update() {
     t.SetLocalScale(glm::vec3(0));
     platform::Tweens::Scale(t, restScale_, kRiseDuration).SetEase(platform::Ease::OutQuad);
     platform::Tweens::LocalMoveY(t, restPosition_.y, kRiseDuration).SetEase(platform::Ease::OutQuad);
-  }
+  }  // Evaluated: nothing more to do before the next change of the tiles (or
+  // LookAgain). Without content or tiles it keeps looking, as they may come.
+  if (tilesSeen == TileController::Version()) TileController::SleepUntilTilesChange(*this);
+}
+
+void TileFeatureController::LookAgain() {
+  tilesSeen = 0;
+  Wake();
 }
 
 void TileFeatureController::AuthorFromWorld() {

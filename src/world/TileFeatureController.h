@@ -32,7 +32,7 @@ class TileFeatureController : public platform::Component {
   bool autoDetect = false;                           // authoring: find `tile` below the content
   platform::Ref<TileController> tile;                // the tile the feature stands on; may be absent
   std::vector<platform::Ref<TileController>> tiles;  // further tiles that must all be unlocked
-  // (tile and tiles are set when the world is built; changed later, set tilesSeen to 0 for a fresh look)
+  // (tile and tiles are set when the world is built; changed later, call LookAgain for a fresh look)
   platform::Ref<platform::GameObject> content;  // the feature itself
   platform::Ref<platform::GameObject> hint;     // shown while locked; may be absent
   platform::LayerMask layerMask;                // authoring ray's layers; empty: "Tile"
@@ -59,6 +59,7 @@ class TileFeatureController : public platform::Component {
   void AuthorFromWorld();
 
   void Update() override;  // the evaluation above, and the rise
+  void LookAgain();        // evaluates at the next update although no tile changed
 
  private:
   bool evaluated_ = false;

@@ -83,6 +83,10 @@ void TileUnlockInteractionTrigger::Update() {
     currentCost = cost;
     if (platform::WorldText* label = costLabel.Get()) label->SetText(IdleFramework::FormatCoins(cost));
   }
+  // Idle, shown as it is: nothing to do before an interaction (Interact
+  // wakes it), a change of the tiles or a loaded record.
+  if (interactionState == InteractionState::None && tilesSeen == TileController::Version() && cost == currentCost)
+    TileController::SleepUntilTilesChange(*this);
 }
 
 void TileUnlockInteractionTrigger::UpdateTileState(TileController& t) {
@@ -141,6 +145,7 @@ void TileUnlockInteractionTrigger::SetSaveState(SavedEntityData& record) {
   if (owed >= 0 && owed <= cost) cost = owed;
   currentCost = -1;
   SetTileState(true);
+  Wake();
 }
 
 }  // namespace oreworks

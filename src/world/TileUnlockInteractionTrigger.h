@@ -26,6 +26,9 @@
 // | cost differs from currentCost               | label shows FormatCoins(cost)               |
 // So a tile unlocked by other means (debug tools) rises, raises onUnlock and
 // asks for a save at the next update.
+// With nothing of this to do and no interaction running it sleeps until the
+// tiles change, an interaction begins or a record is loaded (a price set
+// from outside after its first update needs a Wake as well).
 //
 // Saved in the record of the nearest saved entity: "unlocked" (the tile's
 // Unlocked) and "cost" (the price still to pay), so money paid towards a tile

@@ -336,3 +336,146 @@ TEST_F(SceneTest, DestroyImmediateRemovesAComponentAtOnce) {
   Frames(2);
   EXPECT_EQ(g_log.size(), 2u);
 }
+
+namespace {
+// Logs its Update and LateUpdate; falls asleep in its Update while `nap`.
+class Napper : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void Update() override {
+    Recorder::Update();
+    if (nap) Sleep();
+  }
+  void LateUpdate() override { g_log.push_back(name + ".LateUpdate"); }
+  bool nap = true;
+};
+// Wakes `target` (and destroys `doomed`) in the Update or LateUpdate of the frame asked for.
+class Alarm : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void Update() override {
+    Recorder::Update();
+    if (!late) Ring();
+  }
+  void LateUpdate() override {
+    if (late) Ring();
+  }
+  void Ring() {
+    if (time().frameCount != frame) return;
+    if (Component* t = target.Get()) t->Wake();
+    if (Object* d = doomed.Get()) scene().Destroy(d);
+  }
+  Ref<Component> target, doomed;
+  long frame = -1;
+  bool late = false;
+};
+}  // namespace
+
+TEST_F(SceneTest, AWokenSleeperTakesItsTurnInTheRunningPassOrTheNextOne) {
+  // Objects are made in the order of `layout` (A: the alarm, S: the sleeper,
+  // X: a plain recorder), so that is also their hook order. The sleeper falls
+  // asleep in frame 1, the alarm wakes it in frame 3 (in its Update or its
+  // LateUpdate); the logs are of frames 3 and 4.
+  struct Case {
+    const char* layout;
+    bool late;  // the alarm rings in its LateUpdate
+    std::vector<std::string> frame3, frame4;
+  };
+  const Case cases[] = {
+      {"ASX", false, {"A", "S", "X", "S.LateUpdate"}, {"A", "S", "X", "S.LateUpdate"}},
+      {"AXS", false, {"A", "X", "S", "S.LateUpdate"}, {"A", "X", "S", "S.LateUpdate"}},
+      {"SAX", false, {"A", "X", "S.LateUpdate"}, {"S", "A", "X", "S.LateUpdate"}},
+      {"SXA", false, {"X", "A", "S.LateUpdate"}, {"S", "X", "A", "S.LateUpdate"}},
+      {"AS", true, {"A", "S.LateUpdate"}, {"A", "S", "S.LateUpdate"}},
+      {"SA", true, {"A"}, {"S", "A", "S.LateUpdate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    Restart();
+    Alarm* alarm = nullptr;
+    Napper* sleeper = nullptr;
+    for (const char* p = c.layout; *p; ++p) {
+      GameObject* go = Create(std::string(1, *p).c_str());
+      if (*p == 'A') alarm = go->AddComponent<Alarm>("A");
+      if (*p == 'S') sleeper = go->AddComponent<Napper>("S");
+      if (*p == 'X') go->AddComponent<Recorder>("X");
+    }
+    alarm->target = sleeper;
+    alarm->late = c.late;
+    alarm->frame = scene->time().frameCount + 3;
+    sleeper->nap = true;
+    Frames(1);  // the sleeper runs once and falls asleep
+    Frames(1);
+    ASSERT_TRUE(sleeper->asleep());
+    const auto updates = [](std::vector<std::string> log) {
+      std::erase_if(log, [](const std::string& e) {
+        return e.ends_with(".Awake") || e.ends_with(".OnEnable") || e.ends_with(".Start");
+      });
+      for (std::string& e : log)
+        if (e.ends_with(".Update")) e.resize(e.size() - 7);
+      return log;
+    };
+    g_log.clear();
+    sleeper->nap = false;
+    Frames(1);
+    EXPECT_EQ(updates(g_log), c.frame3);
+    g_log.clear();
+    Frames(1);
+    EXPECT_EQ(updates(g_log), c.frame4);
+  }
+}
+
+TEST_F(SceneTest, ASleeperDestroyedOrDisabledAfterItsWakeIsNotRunAndEnablingWakesIt) {
+  auto* alarm = Create("alarm")->AddComponent<Alarm>("A");
+  auto* sleeper = Create("sleeper")->AddComponent<Napper>("S");
+  Frames(1);
+  ASSERT_TRUE(sleeper->asleep());
+  // Woken and destroyed by the same earlier hook: its turn never comes.
+  alarm->target = sleeper;
+  alarm->doomed = sleeper;
+  alarm->frame = scene->time().frameCount + 1;
+  g_log.clear();
+  Frames(2);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "S.Update"), 0);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "S.OnDestroy"), 1);
+
+  // Disabled while asleep, woken: still off. Enabled again: awake.
+  auto* other = Create("other")->AddComponent<Napper>("T");
+  Frames(1);
+  ASSERT_TRUE(other->asleep());
+  other->SetEnabled(false);
+  other->Wake();
+  g_log.clear();
+  Frames(1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "T.Update"), 0);
+  other->nap = false;
+  other->SetEnabled(true);
+  EXPECT_FALSE(other->asleep());
+  Frames(2);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "T.Update"), 2);
+}
+
+TEST_F(SceneTest, ASleeperListWakesEveryLiveSleeperAndStaysSmall) {
+  SleeperList list;
+  auto* a = Create("a")->AddComponent<Napper>("a");
+  auto* b = Create("b")->AddComponent<Napper>("b");
+  a->nap = b->nap = false;
+  Frames(1);
+  list.Add(*a);
+  list.Add(*b);
+  scene->DestroyImmediate(&b->gameObject());
+  g_log.clear();
+  Frames(1);
+  EXPECT_TRUE(g_log.empty());
+  list.WakeAll();
+  EXPECT_FALSE(a->asleep());
+  Frames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+  // Woken by other means and asleep again, many times: one entry, not thousands.
+  for (int i = 0; i < 1000; ++i) {
+    list.Add(*a);
+    a->Wake();
+  }
+  list.Add(*a);
+  EXPECT_LE(list.size(), 64u);
+}

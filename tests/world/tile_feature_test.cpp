@@ -61,7 +61,7 @@ TEST_F(TileFeatureTest, ShownOnlyWhenEveryTileIsUnlockedAndActive) {
     feature->tile = c.useTile ? a : nullptr;
     feature->tiles.clear();
     for (int i : c.listed) feature->tiles.push_back(i < 0 ? Ref<TileController>() : Ref<TileController>(i ? b : a));
-    feature->tilesSeen = 0;  // new tiles for the same feature: a fresh look (the world sets them once)
+    feature->LookAgain();  // new tiles for the same feature: a fresh look (the world sets them once)
     a->Unlocked(c.aUnlocked);
     b->Unlocked(c.bUnlocked);
     b->gameObject().SetActive(c.bActive);
