@@ -78,6 +78,7 @@ void Transform::Recompute() const {
     worldRotation_ = localRotation_;
   }
   dirty_ = false;
+  inverseMade_ = false;
 }
 
 uint64_t Transform::changeCount() const { return changes_; }
@@ -86,7 +87,16 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   Recompute();
   return world_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+// Children placed in world terms (SetPosition) ask for their parent's
+// inverse every time; it is made once per pose.
+const glm::mat4& Transform::worldToLocalMatrix() const {
+  Recompute();
+  if (!inverseMade_) {
+    worldInverse_ = glm::inverse(world_);
+    inverseMade_ = true;
+  }
+  return worldInverse_;
+}
 
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Euler(d)); }

@@ -68,7 +68,7 @@ class Transform {
   void SetEulerAngles(const glm::vec3& degrees);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   const glm::mat4& localToWorldMatrix() const;
-  glm::mat4 worldToLocalMatrix() const;
+  const glm::mat4& worldToLocalMatrix() const;  // kept until the world pose changes
 
   glm::vec3 forward() const;  // world +Z of this transform
   glm::vec3 right() const;    // world +X
@@ -106,7 +106,9 @@ class Transform {
   glm::vec3 localScale_{1, 1, 1};
   mutable glm::mat4 world_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
+  mutable glm::mat4 worldInverse_{1};
   mutable bool dirty_ = true;
+  mutable bool inverseMade_ = false;  // worldInverse_ is of the current world_
   mutable uint64_t changes_ = 1;
   uint64_t subtreeVersion_ = 0;
 };

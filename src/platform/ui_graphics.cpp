@@ -268,6 +268,7 @@ const KeptVector<GlyphQuad>& WorldText::Glyphs() {
   const Key key{textVersion_, fontSize, maxWidth, fontStyle, alignment, atlas.version()};
   if (key == cached_) return glyphs_;
   cached_ = key;
+  ++glyphsVersion_;
   const TextStyle style{fontSize, fontStyle, 1};
   const TextBlock block = BreakLines(text_, style, maxWidth, lines_);
   const int column = int(alignment) % 3, row = int(alignment) / 3;

@@ -224,6 +224,7 @@ class WorldText : public Component {
 
   // Glyph quads in the local plane (cached until something changes).
   const KeptVector<GlyphQuad>& Glyphs();
+  uint64_t glyphsVersion() const { return glyphsVersion_; }  // moves each time Glyphs lays them out again
 
   void OnEnable() override;
   void OnDisable() override;
@@ -239,6 +240,7 @@ class WorldText : public Component {
     uint64_t atlasVersion = 0;
     bool operator==(const Key&) const = default;
   } cached_;
+  uint64_t glyphsVersion_ = 0;
   KeptVector<GlyphQuad> glyphs_;
   KeptVector<TextLine> lines_;
 };

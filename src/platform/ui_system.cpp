@@ -57,10 +57,12 @@ void UISystem::OnPhase(ScenePhase phase) {
 void UISystem::AddCanvas(Canvas* canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
   canvas->registration_ = nextRegistration_++;
+  ++canvasChanges_;
 }
 void UISystem::RemoveCanvas(Canvas* canvas) {
   std::erase(canvases_, canvas);
   std::erase(sortedRoots_, canvas);
+  ++canvasChanges_;
 }
 void UISystem::AddLayoutRoot(Component* controller) {
   std::erase_if(layoutControllers_, [&](const Ref<Component>& r) { return !r || r.Get() == controller; });
@@ -112,6 +114,17 @@ bool UISystem::HierarchyLess(const Transform& a, const Transform& b) {
 }
 
 void UISystem::SortCanvases() {
+  // Which canvases are roots and their order follow from the canvas list
+  // (enabling and disabling a canvas changes it), the hierarchy (parents,
+  // sibling order, canvases and rects made or destroyed) and the sorting
+  // orders: with all of them as at the last sort, that order still holds.
+  const SortKey key{true, canvasChanges_, scene_.HierarchyVersion()};
+  bool same = key == sortedFrom_ && sortedOrders_.size() == canvases_.size();
+  for (size_t i = 0; same && i < canvases_.size(); ++i) same = sortedOrders_[i] == canvases_[i]->sortingOrder;
+  if (same) return;
+  sortedFrom_ = key;
+  sortedOrders_.clear();
+  for (const Canvas* c : canvases_) sortedOrders_.push_back(c->sortingOrder);
   sortedRoots_.clear();
   for (Canvas* c : canvases_)
     if (Live(c) && c->isRootCanvas()) sortedRoots_.push_back(c);

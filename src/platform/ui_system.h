@@ -133,6 +133,15 @@ class UISystem : public SceneSystem {
   std::vector<EventSystem*> eventSystems_;
   std::vector<UIDrawList> lists_;
   std::vector<int> pathA_, pathB_;  // scratch for hierarchy order
+  // What sortedRoots_ was sorted from: the canvas list (its changes), the
+  // hierarchy and every canvas' sorting order; all the same, same order.
+  struct SortKey {
+    bool made = false;
+    uint64_t canvasChanges = 0, hierarchy = 0;
+    bool operator==(const SortKey&) const = default;
+  } sortedFrom_;
+  std::vector<int> sortedOrders_;  // sortingOrder of canvases_[i] at that sort
+  uint64_t canvasChanges_ = 0;
   size_t listCount_ = 0;
   long preparedFrame_ = -1;
   long layoutFrame_ = -1;

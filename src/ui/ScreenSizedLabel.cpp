@@ -32,9 +32,32 @@ void ScreenSizedLabel::Start() {
 
 void ScreenSizedLabel::LateUpdate() {
   Component::LateUpdate();
-  platform::WorldText* text = gameObject().GetComponent<platform::WorldText>();
+  if (!text_) text_ = gameObject().GetComponent<platform::WorldText>();
+  platform::WorldText* text = text_.Get();
   const platform::Camera* camera = platform::Camera::main(scene());
   if (!text || !camera || camera->orthographic || text->fontSize <= 0) return;
+  text->Glyphs();  // laid out again if its text or style changed
+  const platform::Transform& view = camera->transform();
+  Inputs now{camera,
+             view.changeCount(),
+             transform().changeCount(),
+             text->glyphsVersion(),
+             camera->pixelWidth(),
+             camera->pixelHeight(),
+             camera->fieldOfView,
+             camera->nearClipPlane,
+             camera->farClipPlane,
+             text->fontSize,
+             emShare,
+             margin,
+             extentLeft};
+  if (now == placed_) return;
+  Place(camera, text);
+  now.ownChanges = transform().changeCount();  // what this placement moved is its own doing
+  placed_ = now;
+}
+
+void ScreenSizedLabel::Place(const platform::Camera* camera, platform::WorldText* text) {
   platform::Transform& t = transform();
   const platform::Transform* parent = t.parent();
   const glm::vec3 at = parent ? parent->TransformPoint(rest_) : rest_;
@@ -47,11 +70,16 @@ void ScreenSizedLabel::LateUpdate() {
   if (t.localScale().x != scale) t.SetLocalScale(glm::vec3(scale));
 
   // The text's box in local units (laid out at scale 1), the coin on its left included.
-  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-  for (const platform::GlyphQuad& g : text->Glyphs()) {
-    lo = glm::min(lo, g.min);
-    hi = glm::max(hi, g.max);
+  if (glyphsSeen_ != text->glyphsVersion()) {
+    glyphsSeen_ = text->glyphsVersion();
+    boxMin_ = glm::vec2(std::numeric_limits<float>::max());
+    boxMax_ = glm::vec2(std::numeric_limits<float>::lowest());
+    for (const platform::GlyphQuad& g : text->Glyphs()) {
+      boxMin_ = glm::min(boxMin_, g.min);
+      boxMax_ = glm::max(boxMax_, g.max);
+    }
   }
+  glm::vec2 lo = boxMin_, hi = boxMax_;
   if (lo.x > hi.x) return;  // no text
   lo.x = std::min(lo.x, -extentLeft);
   const float k = scale * pixelsPerUnit;  // pixels per local unit

@@ -8,12 +8,20 @@
 // Children of the label (the price's coin) scale and move with it.
 //
 // Lives on the label's object beside its WorldText (faceCamera); the
-// object's local position at Start is where it rests.
+// object's local position at Start is where it rests. A frame in which
+// neither the camera (pose, lens, viewport), the label's place, its text nor
+// these settings changed leaves everything as the last frame placed it.
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/object.h"
 #include "platform/scene.h"
+
+namespace platform {
+class Camera;
+class WorldText;
+}  // namespace platform
 
 namespace oreworks {
 
@@ -27,7 +35,22 @@ class ScreenSizedLabel : public platform::Component {
   void LateUpdate() override;  // scale and place for the camera
 
  private:
+  // What the last placement was made from; the same again gives the same placement.
+  struct Inputs {
+    const platform::Camera* camera = nullptr;
+    uint64_t cameraChanges = 0, ownChanges = 0, glyphs = 0;
+    int width = 0, height = 0;
+    float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, fontSize = 0;
+    float emShare = 0, margin = 0, extentLeft = 0;
+    bool operator==(const Inputs&) const = default;
+  };
+  void Place(const platform::Camera* camera, platform::WorldText* text);
+
   glm::vec3 rest_{0, 0, 0};
+  platform::Ref<platform::WorldText> text_;
+  Inputs placed_;
+  uint64_t glyphsSeen_ = 0;
+  glm::vec2 boxMin_{0, 0}, boxMax_{0, 0};  // the text's box at scale 1 (lo > hi: no text)
 };
 
 }  // namespace oreworks
