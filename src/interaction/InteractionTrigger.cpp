@@ -22,19 +22,23 @@ void InteractionTrigger::Update() {
     InteractionController* c = controller.Get();
     if (c && c->ResumesWhileStaying() && !c->IsInteracting() && c->IsInteractable()) c->Interact();
   }
-  if (timeout <= 0) return;
-  if (!focused || triggered) {
-    time = 0;
-    return;
+  if (timeout > 0) {
+    if (!focused || triggered) {
+      time = 0;
+    } else {
+      time += Component::time().deltaTime;  // the field `time` hides the clock accessor
+      if (time >= timeout) EnableInteraction();
+    }
   }
-  time += Component::time().deltaTime;  // the field `time` hides the clock accessor
-  if (time >= timeout) EnableInteraction();
+  // The player away and the clock at 0: nothing to do until the player comes.
+  if (!focused) Sleep();
 }
 
 void InteractionTrigger::OnTriggerEnter(platform::Collider& other) {
   Component::OnTriggerEnter(other);
   if (!IsPlayer(other)) return;
   focused = true;
+  Wake();
   if (timeout <= 0) {
     EnableInteraction();
     return;

@@ -20,6 +20,7 @@
 // ResumesWhileStaying (a mine): each frame of the stay after the first start
 // (or try), it is started again whenever it is idle and interactable.
 // Leaving always ends the controller, even one this trigger never started.
+// While the player is away it sleeps (Component::Sleep); entering wakes it.
 #include "interaction/InteractionController.h"
 #include "platform/object.h"
 #include "platform/scene.h"

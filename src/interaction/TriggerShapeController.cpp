@@ -16,16 +16,21 @@ void TriggerShapeController::Awake() {
 void TriggerShapeController::Update() {
   Component::Update();
   UpdateShape(false);
+  Sleep();  // until the player comes or goes
 }
 
 void TriggerShapeController::OnTriggerEnter(platform::Collider& other) {
   Component::OnTriggerEnter(other);
-  if (IsPlayer(other)) inside = true;
+  if (!IsPlayer(other)) return;
+  inside = true;
+  Wake();
 }
 
 void TriggerShapeController::OnTriggerExit(platform::Collider& other) {
   Component::OnTriggerExit(other);
-  if (IsPlayer(other)) inside = false;
+  if (!IsPlayer(other)) return;
+  inside = false;
+  Wake();
 }
 
 void TriggerShapeController::UpdateShape(bool immediate) {

@@ -3,6 +3,7 @@
 // grows to maxScale while the player is inside and shrinks to minScale when
 // they leave. The ring's uniform scale is tweened over 0.3 s (the tweening
 // library's default ease); leaving mid-tween tweens back from wherever it got.
+// Between the player's comings and goings it sleeps (Component::Sleep).
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/scene.h"

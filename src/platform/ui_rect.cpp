@@ -347,8 +347,7 @@ void Canvas::ApplyScreen(const Screen& screen) {
     scale_ = 1;
     return;
   }
-  const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
-  float s = scaler && scaler->enabled() ? scaler->ComputeScale(screen) : 1.f;
+  float s = ScreenScale(screen);
   if (!(s > 0) || !std::isfinite(s)) s = 1;
   scale_ = s;
   RectTransform& rt = rectTransform();
@@ -369,6 +368,32 @@ void Canvas::ApplyScreen(const Screen& screen) {
   const auto safe = [](float v) { return std::abs(v) > 1e-12f ? v : 1.f; };
   const glm::vec3 local(s / safe(parentScale.x), s / safe(parentScale.y), 1 / safe(parentScale.z));
   if (t.localScale() != local) t.SetLocalScale(local);
+}
+
+float Canvas::ScreenScale(const Screen& screen) {
+  // Every look-up of a rect's root canvas places it again (several times a
+  // frame): the scaler and its scale are kept while nothing they come from changed.
+  if (scalerFoundAt_ != scene().HierarchyVersion() + 1) {
+    scaler_ = gameObject().GetComponent<CanvasScaler>();
+    scalerFoundAt_ = scene().HierarchyVersion() + 1;
+  }
+  const CanvasScaler* scaler = scaler_.Get();
+  ScaleInputs now;
+  if (scaler)
+    now = {scaler,
+           scaler->enabled(),
+           int(scaler->uiScaleMode),
+           int(scaler->screenMatchMode),
+           screen.width,
+           screen.height,
+           scaler->referenceResolution,
+           scaler->matchWidthOrHeight,
+           scaler->scaleFactor};
+  if (scaled_ && now == scaledFrom_) return screenScale_;
+  screenScale_ = scaler && scaler->enabled() ? scaler->ComputeScale(screen) : 1.f;
+  scaledFrom_ = now;
+  scaled_ = true;
+  return screenScale_;
 }
 
 float CanvasScaler::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {

@@ -310,9 +310,26 @@ class Canvas : public UIBehaviour {
  private:
   friend class UISystem;
   friend class RectTransform;
-  void ApplyScreen(const Screen& screen);  // overlay: size, place and scale the root
+  void ApplyScreen(const Screen& screen);   // overlay: size, place and scale the root
+  float ScreenScale(const Screen& screen);  // the scaler's scale for the screen, 1 without one
   float scale_ = 1;
   uint64_t registration_ = 0;
+  // The scaler on this object, looked up again only after the hierarchy
+  // changed (a component made or destroyed), and the last scale it gave
+  // with what that was computed from.
+  struct ScaleInputs {
+    const CanvasScaler* scaler = nullptr;
+    bool enabled = false;
+    int mode = 0, match = 0, width = 0, height = 0;
+    glm::vec2 reference{0, 0};
+    float matchWidthOrHeight = 0, scaleFactor = 0;
+    bool operator==(const ScaleInputs&) const = default;
+  };
+  uint64_t scalerFoundAt_ = 0;  // Scene::HierarchyVersion + 1 of the look-up; 0: none yet
+  Ref<CanvasScaler> scaler_;
+  ScaleInputs scaledFrom_;
+  bool scaled_ = false;
+  float screenScale_ = 1;
 };
 
 // Scales a screen-space canvas with the screen.

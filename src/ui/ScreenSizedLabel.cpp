@@ -64,7 +64,11 @@ void ScreenSizedLabel::Place(const platform::Camera* camera, platform::WorldText
   const glm::vec3 screen = camera->WorldToScreenPoint(at);
   if (screen.z <= camera->nearClipPlane) return;  // behind the camera
   const float height = float(camera->pixelHeight());
-  const float pixelsPerUnit = height / (2 * screen.z * std::tan(glm::radians(camera->fieldOfView) * 0.5f));
+  if (camera->fieldOfView != tanFieldOfView_) {
+    tanFieldOfView_ = camera->fieldOfView;
+    tanHalfFov_ = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+  }
+  const float pixelsPerUnit = height / (2 * screen.z * tanHalfFov_);
   const float shorter = float(std::min(camera->pixelWidth(), camera->pixelHeight()));
   const float scale = emShare * shorter / (text->fontSize * pixelsPerUnit);
   if (t.localScale().x != scale) t.SetLocalScale(glm::vec3(scale));

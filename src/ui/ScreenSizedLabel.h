@@ -50,7 +50,8 @@ class ScreenSizedLabel : public platform::Component {
   platform::Ref<platform::WorldText> text_;
   Inputs placed_;
   uint64_t glyphsSeen_ = 0;
-  glm::vec2 boxMin_{0, 0}, boxMax_{0, 0};  // the text's box at scale 1 (lo > hi: no text)
+  float tanFieldOfView_ = -1, tanHalfFov_ = 0;  // tan of half the camera's view angle, and that angle
+  glm::vec2 boxMin_{0, 0}, boxMax_{0, 0};       // the text's box at scale 1 (lo > hi: no text)
 };
 
 }  // namespace oreworks

@@ -48,9 +48,11 @@ void BuildableController::OnEnable() {
 
 void BuildableController::Update() {
   Component::Update();
-  if (!loaded_) return;
-  loaded_ = false;
-  if (currentState != announced_) Announce();
+  if (loaded_) {
+    loaded_ = false;
+    if (currentState != announced_) Announce();
+  }
+  Sleep();  // until the next load
 }
 
 void BuildableController::GetSaveState(SavedEntityData& record) { record.SetValue(kStateKey, int32_t(currentState)); }
@@ -60,6 +62,7 @@ void BuildableController::SetSaveState(SavedEntityData& record) {
   currentState = value == int32_t(State::Ready) ? State::Ready : State::Build;
   Apply();
   loaded_ = true;
+  Wake();
 }
 
 }  // namespace oreworks

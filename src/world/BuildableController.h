@@ -15,6 +15,7 @@
 // |                            | the first frame after loading announces it once when it |
 // |                            | differs from the state last announced                   |
 // Applying: `ready` is active exactly in Ready, `build` exactly in Build.
+// Its frame hook only serves that announcement: it sleeps until a load.
 // Saved under "current_state" (0 Build, 1 Ready) in the record of the nearest
 // saved entity. Nothing returns it to Build during play.
 #include <cstdint>

@@ -155,7 +155,7 @@ TEST_F(UiTest, ScalerFollowsWidthHeightOrTheirGeometricBlend) {
 TEST_F(UiTest, ScaledCanvasKeepsReferenceUnitsOnASmallerScreen) {
   Screen::Of(*scene) = {540, 960, 160};
   Canvas* canvas = MakeCanvas();
-  canvas->gameObject().AddComponent<CanvasScaler>();
+  auto* scaler = canvas->gameObject().AddComponent<CanvasScaler>();
   RectTransform& rt = Element(*canvas, "e", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {100, 100});
   Frames(1);
   EXPECT_NEAR(canvas->scaleFactor(), 0.5f, 1e-6f);
@@ -163,6 +163,20 @@ TEST_F(UiTest, ScaledCanvasKeepsReferenceUnitsOnASmallerScreen) {
   ExpectRect(rt.ScreenRect(), {50, 50, 100, 50}, "element in pixels");
   // dp rule: 48 dp at 160 dpi is 48 pixels, 96 canvas units at scale 0.5.
   EXPECT_NEAR(canvas->DpToUnits(kMinTouchTargetDp), 96, kEps);
+
+  // The scaler's settings, its switch and its going are followed from frame to frame.
+  scaler->referenceResolution = {270, 480};  // scale 2
+  Frames(1);
+  ExpectRect(canvas->rectTransform().rect(), {-135, -240, 270, 480}, "a new reference");
+  scaler->SetEnabled(false);
+  Frames(1);
+  ExpectRect(canvas->rectTransform().rect(), {-270, -480, 540, 960}, "scaler off");
+  scaler->SetEnabled(true);
+  Frames(1);
+  ExpectRect(canvas->rectTransform().rect(), {-135, -240, 270, 480}, "scaler on again");
+  scene->DestroyImmediate(scaler);
+  Frames(1);
+  ExpectRect(canvas->rectTransform().rect(), {-270, -480, 540, 960}, "scaler gone");
 }
 
 TEST_F(UiTest, ScreenSpaceCanvasKeepsInsideTheSafeArea) {
