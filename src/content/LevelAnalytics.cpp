@@ -1,6 +1,6 @@
 #include "content/LevelAnalytics.h"
 
-#include <string>
+#include <charconv>
 
 #include "economy/IdleManager.h"
 #include "services/OrvaneEventCall.h"
@@ -26,7 +26,9 @@ void LevelAnalytics::Update() {
   while (level_ < levels->CurrentLevel()) {
     reporter->LevelCompleted(level_);
     ++level_;
-    reporter->LevelReached(std::to_string(level_ + 1));
+    char id[16];
+    const auto written = std::to_chars(id, id + sizeof id, level_ + 1);
+    reporter->LevelReached(std::string_view(id, size_t(written.ptr - id)));
     reporter->LevelStarted(level_);
   }
 }

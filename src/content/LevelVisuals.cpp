@@ -16,19 +16,18 @@ void VisualCatchUp::Start() {
     if (auto* u = dynamic_cast<IdleFramework::VisualUpgradeController*>(v); u && u->Upgrade())
       upgrades_.push_back(u->Upgrade());
   }
-  last_ = Levels();
+  ReadLevels(last_);
 }
 
-std::vector<int> VisualCatchUp::Levels() const {
+// Into the list it is given, whose room is kept from one change to the next.
+void VisualCatchUp::ReadLevels(std::vector<int>& levels) const {
   const IdleFramework::IdleManager* manager = IdleFramework::IdleManager::Instance();
-  std::vector<int> levels;
-  levels.reserve(upgrades_.size() + 1);
+  levels.clear();
   levels.push_back(manager ? manager->CurrentLevel() : 0);
   for (const auto& ref : upgrades_) {
     const IdleFramework::UpgradeController* u = ref.Get();
     levels.push_back(u ? u->CurrentLevel() : 0);
   }
-  return levels;
 }
 
 void VisualCatchUp::Update() {
@@ -41,7 +40,7 @@ void VisualCatchUp::Update() {
     changed = last_[i + 1] != (u ? u->CurrentLevel() : 0);
   }
   if (!changed) return;
-  last_ = Levels();
+  ReadLevels(last_);
   for (const auto& ref : visuals_)
     if (IdleFramework::VisualController* v = ref.Get()) v->UpdateState();
 }

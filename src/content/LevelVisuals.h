@@ -26,7 +26,7 @@ class VisualCatchUp : public platform::Component {
   void Update() override;
 
  private:
-  std::vector<int> Levels() const;  // the player level, then each followed upgrade's level
+  void ReadLevels(std::vector<int>& levels) const;  // the player level, then each followed upgrade's level
 
   std::vector<platform::Ref<IdleFramework::VisualController>> visuals_;
   std::vector<platform::Ref<IdleFramework::UpgradeController>> upgrades_;

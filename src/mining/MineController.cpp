@@ -31,7 +31,7 @@ MiningController* PlayerMiningController() {
 }
 
 void CollectDescendantsOnLayer(platform::Transform& root, int layer,
-                               std::vector<platform::Ref<platform::GameObject>>& out) {
+                               platform::KeptVector<platform::Ref<platform::GameObject>>& out) {
   for (platform::Transform* child : root.children()) {
     if (child->gameObject().layer() == layer) out.emplace_back(&child->gameObject());
     CollectDescendantsOnLayer(*child, layer, out);

@@ -85,7 +85,7 @@ class MineController : public InteractionController, public MineSettings {
   int currentHits = 0;                                     // hits left on the live instance
   platform::Prefab mineTemplate;                           // the template of oreType, chosen in Awake
   platform::Ref<platform::GameObject> mine;                // the live instance; null while exhausted
-  std::vector<platform::Ref<platform::GameObject>> rocks;  // standing rock pieces, highest first
+  platform::KeptVector<platform::Ref<platform::GameObject>> rocks;  // standing rock pieces, highest first
   int rocksPerHit = 0;                                     // rock pieces knocked off per hit
   platform::Ref<TileFeatureController> feature;            // the tile feature on this object, found in Awake
   float respawnTimer = -1;                                 // seconds on the regrowth clock; negative: stopped
@@ -125,8 +125,10 @@ class MineController : public InteractionController, public MineSettings {
   const platform::Prefab* FindTemplate(std::string_view name) const;
 
   float exhaustedTime_ = -1;                     // frame-clock seconds since exhaustion; negative: no spawn pending
-  std::vector<OreColliderController*> markers_;  // scratch of Respawn
-  std::vector<platform::Ref<platform::GameObject>> blockers_;  // scratch of Respawn
+  // Scratch of Respawn, on the kept heap like `rocks` (a mine first mined or
+  // respawned in a frame takes its room there).
+  platform::KeptVector<OreColliderController*> markers_;
+  platform::KeptVector<platform::Ref<platform::GameObject>> blockers_;
 };
 
 }  // namespace oreworks

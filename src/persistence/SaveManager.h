@@ -54,6 +54,7 @@
 // (platform::Notices) and the game goes on from the backup, losing what was
 // played since the start that wrote it, or else from an empty document. The
 // document loaded then is saved at the first check.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <exception>
@@ -177,6 +178,8 @@ class SaveManager : public SaveManagerBase {
   uint64_t saveSequence_ = 0;     // saves started so far (background and at once)
   uint64_t storedSequence_ = 0;   // the newest save whose text was stored
   size_t lastTextSize_ = 0;       // to reserve the next text at once
+  static constexpr size_t kNowTextRoom = 64 << 10;
+  std::string nowText_;           // SaveNow's text, its room kept from one save to the next (reserved at load)
   std::future<void> serialised_;  // ready once the in-flight background part has ended
   // What the background part of one save works with.
   struct SaveJob {
@@ -239,6 +242,9 @@ void SaveManager<T>::LoadData() {
   OnLoadData(*document);
   savedData = std::move(document);
   loaded_ = true;
+  // A save made at once (a tile bought, the game sent away) writes into this
+  // room in a frame: twice the stored text, so the island can grow into it.
+  nowText_.reserve(std::max<size_t>(2 * text.size(), kNowTextRoom));
   // The text that could not be read is kept aside: what was loaded replaces
   // it at the first check, so the player is told once.
   if (unreadable && KeepsBackup()) isDirty = true;
@@ -251,7 +257,7 @@ void SaveManager<T>::KeepUnreadable(const std::string& key, const std::string& t
   // Older ones move down: newest, _2, _3 ... up to kKeptUnreadable texts.
   auto name = [&](int n) { return n == 1 ? newest : newest + "_" + std::to_string(n); };
   for (int n = kKeptUnreadable; n > 1; --n)
-    if (const std::string* older = prefs().FindString(name(n - 1))) prefs().SetString(name(n), *older);
+    if (const platform::KeptString* older = prefs().FindString(name(n - 1))) prefs().SetString(name(n), *older);
   prefs().SetString(newest, text);
 }
 
@@ -337,19 +343,22 @@ void SaveManager<T>::SaveNow() {
   FixData(savedData);
   OnSaveData(*savedData);
   const uint64_t sequence = ++saveSequence_;
-  const std::string key(SaveKey());
-  std::string text;
+  const std::string_view key = SaveKey();
   try {
-    text = ToJson(savedData.get(), lastTextSize_);
+    nowText_.clear();
+    if (savedData)
+      WriteJson(*savedData, nowText_);
+    else
+      nowText_ = "{}";
   } catch (const std::exception& e) {
-    platform::Log::Error("[SaveManager::SaveData] " + key + ": the document could not be turned into text (" +
-                         e.what() + ")");
+    platform::Log::Error("[SaveManager::SaveData] " + std::string(key) +
+                         ": the document could not be turned into text (" + e.what() + ")");
     return;
   }
-  platform::Log::Info("[SaveManager::SaveData] " + key);
-  prefs().SetString(key, text);
+  platform::Log::Info({"[SaveManager::SaveData] ", key});
+  prefs().SetString(key, nowText_);
   storedSequence_ = sequence;
-  lastTextSize_ = text.size();
+  lastTextSize_ = nowText_.size();
 }
 
 template <class T>

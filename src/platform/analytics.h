@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kept_heap.h"
+
 namespace platform {
 
 class WallClock;
@@ -61,8 +63,9 @@ class AnalyticsLog : public PublisherAnalytics, public AnalyticsService {
   static constexpr const char* kFileName = "analytics.jsonl";
 
  private:
-  void Append(const std::string& line);
+  void Append(std::string_view line);
   std::filesystem::path file_;
+  KeptString line_;  // the line being written, its room kept from one event to the next
   bool failing_ = false;
 };
 

@@ -40,8 +40,8 @@ Lens Mix(const Lens& a, const Lens& b, float w) {
           a.farClipPlane + (b.farClipPlane - a.farClipPlane) * w};
 }
 
-template <class T>
-void EraseOne(std::vector<T*>& list, T* item) {
+template <class T, class A>
+void EraseOne(std::vector<T*, A>& list, T* item) {
   auto it = std::find(list.begin(), list.end(), item);
   if (it != list.end()) list.erase(it);
 }

@@ -218,7 +218,7 @@ class CameraSystem : public SceneSystem {
   // The shake offset (world units) at the frame clock's current time.
   glm::vec3 ShakeOffset() const;
   size_t ActiveImpulseCount() const { return impulses_.size(); }
-  const std::vector<Impulse>& Impulses() const { return impulses_; }  // oldest first
+  const KeptVector<Impulse>& Impulses() const { return impulses_; }  // oldest first
 
  private:
   friend class Camera;
@@ -230,11 +230,13 @@ class CameraSystem : public SceneSystem {
   VirtualCamera* PickLive() const;
 
   Scene& scene_;
-  // Registered in OnEnable, removed in OnDisable (which also runs on destruction).
-  std::vector<Camera*> cameras_;
-  std::vector<VirtualCamera*> virtualCameras_;
-  std::vector<CameraBrain*> brains_;
-  std::vector<Impulse> impulses_;
+  // Registered in OnEnable, removed in OnDisable (which also runs on
+  // destruction), on the kept heap: a camera enabled in a frame (a zone's
+  // close-up) finds its room there.
+  KeptVector<Camera*> cameras_;
+  KeptVector<VirtualCamera*> virtualCameras_;
+  KeptVector<CameraBrain*> brains_;
+  KeptVector<Impulse> impulses_;
   uint64_t nextEnableSequence_ = 1;
 };
 

@@ -147,8 +147,8 @@ class GameObject final : public Object {
   // Own object first, then children depth first, in child order.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T>
-  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T, class A>
+  void GetComponentsInChildren(std::vector<T*, A>& out, bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -250,8 +250,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   return found;
 }
 
-template <class T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T, class A>
+void GameObject::GetComponentsInChildren(std::vector<T*, A>& out, bool includeInactive) const {
   detail::VisitHierarchy<T>(transform_, includeInactive, [&](T* t) {
     out.push_back(t);
     return false;

@@ -16,6 +16,7 @@
 // frame lists are Owner::Kept), an idle one in the lists under Owner::Kept.
 #include <cstddef>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/heap.h"
@@ -70,6 +71,7 @@ struct Allocator {
 namespace platform {
 template <class T>
 using KeptVector = std::vector<T, kept_heap::Allocator<T>>;
+using KeptString = std::basic_string<char, std::char_traits<char>, kept_heap::Allocator<char>>;
 
 // Class-level operator new/delete on the kept heap, for a class made and
 // removed in frames (its subclasses inherit it).

@@ -45,7 +45,7 @@ const Prefs::Entry* Prefs::Find(std::string_view key) const {
 
 Prefs::Node& Prefs::Slot(std::string_view key) {
   auto it = values_.find(key);
-  if (it == values_.end()) it = values_.emplace(std::string(key), Entry{}).first;
+  if (it == values_.end()) it = values_.emplace(KeptString(key), Entry{}).first;
   return *it;
 }
 
@@ -66,11 +66,11 @@ float Prefs::GetFloat(std::string_view key, float def) const {
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view def) const {
-  const std::string* s = FindString(key);
-  return s ? *s : std::string(def);
+  const KeptString* s = FindString(key);
+  return std::string(s ? std::string_view(*s) : def);
 }
 
-const std::string* Prefs::FindString(std::string_view key) const {
+const KeptString* Prefs::FindString(std::string_view key) const {
   const Entry* e = Find(key);
   return e && e->type == Type::String ? &e->s : nullptr;
 }
@@ -94,10 +94,10 @@ Prefs::Snapshot Prefs::TakeSnapshot() const {
         break;
       case Type::String:
         v.type = Value::Type::String;
-        v.s = entry.s;
+        v.s.assign(entry.s);
         break;
     }
-    out.emplace_back(key, std::move(v));
+    out.emplace_back(std::string(key), std::move(v));
   }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
@@ -123,7 +123,7 @@ void Prefs::Restore(const Snapshot& snapshot) {
 std::vector<std::string> Prefs::Keys() const {
   std::vector<std::string> keys;
   for (const auto& [key, entry] : values_)
-    if (entry.type != Type::Deleted) keys.push_back(key);
+    if (entry.type != Type::Deleted) keys.emplace_back(key);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -132,7 +132,7 @@ void Prefs::SetInt(std::string_view key, int v) {
   Node& node = Slot(key);
   Entry& e = node.second;
   if (e.type == Type::Int && e.i == v) return;
-  if (e.type == Type::String) e.s = std::string();  // give a large text's memory back
+  if (e.type == Type::String) e.s = KeptString();  // give a large text's memory back
   e.type = Type::Int;
   e.i = v;
   MarkDirty(node);
@@ -143,7 +143,7 @@ void Prefs::SetFloat(std::string_view key, float v) {
   Entry& e = node.second;
   // Compared as bits: NaN equals itself here, and -0.0 differs from 0.0.
   if (e.type == Type::Float && std::memcmp(&e.f, &v, sizeof v) == 0) return;
-  if (e.type == Type::String) e.s = std::string();
+  if (e.type == Type::String) e.s = KeptString();
   e.type = Type::Float;
   e.f = v;
   MarkDirty(node);
@@ -163,7 +163,7 @@ void Prefs::DeleteKey(std::string_view key) {
   if (it == values_.end() || it->second.type == Type::Deleted) return;
   // Kept as a tombstone until the deletion is written, so Flush knows to delete the row.
   it->second.type = Type::Deleted;
-  it->second.s = std::string();
+  it->second.s = KeptString();
   MarkDirty(*it);
 }
 

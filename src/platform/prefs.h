@@ -54,6 +54,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kept_heap.h"
+
 namespace platform {
 
 class Prefs {
@@ -96,7 +98,7 @@ class Prefs {
   int GetInt(std::string_view key, int def = 0) const;
   float GetFloat(std::string_view key, float def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = {}) const;
-  const std::string* FindString(std::string_view key) const;  // null unless a text; valid until the next Set/Delete*
+  const KeptString* FindString(std::string_view key) const;  // null unless a text; valid until the next Set/Delete*
 
   // Writing a key replaces its value and its type. Writing the value a key
   // already holds changes nothing (no pending change). Overwriting an existing
@@ -149,13 +151,16 @@ class Prefs {
     bool dirty = false;  // listed in dirty_
     int32_t i = 0;
     float f = 0;
-    std::string s;
+    KeptString s;  // on the kept heap: a text that grows takes its room there
   };
   struct KeyHash {
     using is_transparent = void;  // lookups by string_view build no std::string
     size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
   };
-  using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+  // On the kept heap: a key written for the first time in a frame (a level
+  // reached) finds its node and key text there.
+  using Map = std::unordered_map<KeptString, Entry, KeyHash, std::equal_to<>,
+                                 kept_heap::Allocator<std::pair<const KeptString, Entry>>>;
   using Node = Map::value_type;  // node-based map: a Node* stays valid until that key is erased
   struct Store;                  // the SQLite file and its lock (prefs_sqlite.cpp)
 
@@ -168,7 +173,7 @@ class Prefs {
   std::filesystem::path file_;
   std::unique_ptr<Store> store_;  // null for in-memory
   Map values_;
-  std::vector<Node*> dirty_;  // changed keys since the last successful flush, each once
+  KeptVector<Node*> dirty_;   // changed keys since the last successful flush, each once
   bool deletedAll_ = false;   // DeleteAll since the last successful flush (written first)
   uint64_t writes_ = 0;
   std::string problem_;  // see Problem()

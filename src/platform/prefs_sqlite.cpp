@@ -350,12 +350,12 @@ struct Prefs::Store {
       e.f = std::bit_cast<float>(uint32_t(i));
     } else if (type == kTypeString && sqlite3_column_type(row, 3) == SQLITE_TEXT) {
       e.type = Type::String;
-      e.s = text(3);
+      e.s.assign(text(3));
     } else {
       Log::Warning("[Prefs] skipped the malformed value of '" + key + "' in " + Quoted(file));
       return;
     }
-    values.insert_or_assign(std::move(key), std::move(e));
+    values.insert_or_assign(KeptString(key), std::move(e));
   }
 
   int Prepare(const char* sql, sqlite3_stmt*& stmt) {
@@ -462,7 +462,7 @@ struct Prefs::Store {
     return Step(upsert);
   }
 
-  bool WriteAll(bool deletedAll, const std::vector<Node*>& dirty) {
+  bool WriteAll(bool deletedAll, const KeptVector<Node*>& dirty) {
     // Every kSyncEveryWrites commits, or kSyncSeconds after the last synced
     // one, this commit syncs the log: the most a power cut can take back.
     const double now = SecondsNow();
@@ -486,7 +486,7 @@ struct Prefs::Store {
     return (errorCode & 0xff) == SQLITE_FULL || errorErrno == ENOSPC || errorErrno == EDQUOT || errorErrno == EFBIG;
   }
 
-  bool Write(bool deletedAll, const std::vector<Node*>& dirty) {
+  bool Write(bool deletedAll, const KeptVector<Node*>& dirty) {
     bool ok = WriteAll(deletedAll, dirty);
     if (!ok && DiskFull()) {
       // The log may be what fills the disk: fold it into the file, empty it, try once more.

@@ -1,5 +1,11 @@
 #include "platform/text.h"
 
+#include "platform/kept_heap.h"
+
+// A glyph's outline and distance field are worked out in buffers on the kept
+// heap, so a character drawn for the first time in a frame reuses freed ones.
+#define STBTT_malloc(size, user) ((void)(user), ::platform::kept_heap::Allocate(size))
+#define STBTT_free(block, user) ((void)(user), ::platform::kept_heap::Free(block))
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
@@ -63,7 +69,9 @@ struct GlyphAtlas::Impl {
   bool loaded = false;
   std::string error;
   Face faces[2];
-  std::unordered_map<uint64_t, Entry> entries;
+  std::unordered_map<uint64_t, Entry, std::hash<uint64_t>, std::equal_to<>,
+                     kept_heap::Allocator<std::pair<const uint64_t, Entry>>>
+      entries;
   std::array<Entry*, 2 * 128> ascii{};  // fast path for ASCII look-ups
   // Shelf packer.
   int shelfX = kGap, shelfY = kGap, shelfHeight = 0;
@@ -95,6 +103,12 @@ struct GlyphAtlas::Impl {
     owner.pixels_.assign(size_t(owner.width_) * owner.height_, 0);
     owner.version_ = 1;
     loaded = true;
+    // The printable ASCII characters are baked now, at load: the atlas grows
+    // (a large reallocation) to hold them here, not in the frame that first
+    // draws one of them. Others bake when first drawn.
+    for (int s = 0; s < 2; ++s)
+      for (uint32_t cp = ' '; cp <= '~'; ++cp)
+        if (Entry* e = Lookup(cp, FontStyle(s))) Bake(*e);
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include "platform/wallclock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -52,14 +53,19 @@ std::string WallClock::FormatLocal(DateTime at) const {
   return text;
 }
 
-std::string WallClock::FormatUtc(DateTime at) {
+size_t WallClock::FormatUtc(DateTime at, char* out, size_t size) {
+  if (size == 0) return 0;
   const int64_t seconds = at.UnixSeconds();
   const std::tm tm = BrokenDown(seconds);
   const int millis = int((at.ticks - DateTime::FromUnixSeconds(seconds).ticks) / 10'000);
+  const int n = std::snprintf(out, size, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                              tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
+  return n < 0 ? 0 : std::min(size_t(n), size - 1);
+}
+
+std::string WallClock::FormatUtc(DateTime at) {
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
-  return text;
+  return std::string(text, FormatUtc(at, text, sizeof text));
 }
 
 std::optional<DateTime> WallClock::ParseUtc(std::string_view text) {

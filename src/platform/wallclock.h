@@ -47,6 +47,8 @@ class WallClock {
   std::string FormatLocal(DateTime at) const;
   // "2026-12-24T09:50:52.123Z" (UTC, milliseconds).
   static std::string FormatUtc(DateTime at);
+  // The same into `out` (no heap), cut to fit; its length.
+  static size_t FormatUtc(DateTime at, char* out, size_t size);
   // Reads FormatUtc's form back (milliseconds optional); empty for anything else.
   static std::optional<DateTime> ParseUtc(std::string_view text);
 

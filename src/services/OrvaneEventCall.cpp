@@ -1,7 +1,10 @@
 #include "services/OrvaneEventCall.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -20,7 +23,26 @@ constexpr uint64_t kLocalKind = uint64_t(1) << 63;
 constexpr uint64_t kTicksMask = (uint64_t(1) << 62) - 1;
 
 std::string SessionEvent(int sessions, const char* what) { return "Session:" + std::to_string(sessions) + ":" + what; }
-std::string LevelName(int levelID) { return "Level " + std::to_string(levelID + 1); }
+
+// Pieces joined in a buffer of its own: the short event names raised in
+// frames (a level-up) take nothing from the heap.
+class ShortText {
+ public:
+  ShortText(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) {
+      const size_t n = std::min(piece.size(), sizeof text_ - size_);
+      std::memcpy(text_ + size_, piece.data(), n);
+      size_ += n;
+    }
+  }
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  char text_[96];
+  size_t size_ = 0;
+};
+
+ShortText LevelName(int levelID) { return {"Level ", GeneralNumberText(levelID + 1)}; }
 }  // namespace
 
 OrvaneEventCall* OrvaneEventCall::Instance() {
@@ -84,30 +106,30 @@ void OrvaneEventCall::SessionPlayed() {
 
 void OrvaneEventCall::LevelStarted(int levelID) {
   Publisher().TrackProgressionEvent(platform::ProgressionStatus::Start, LevelName(levelID), 0);
-  Log::Info("Level started: " + GeneralNumberText(levelID + 1));
+  Log::Info({"Level started: ", GeneralNumberText(levelID + 1)});
 }
 
 void OrvaneEventCall::LevelCompleted(int levelID) {
   Publisher().TrackProgressionEvent(platform::ProgressionStatus::Complete, LevelName(levelID), 0);
-  Log::Info("Level Completed: " + GeneralNumberText(levelID + 1));
+  Log::Info({"Level Completed: ", GeneralNumberText(levelID + 1)});
 }
 
 void OrvaneEventCall::LevelFailed(int levelID) {
   Publisher().TrackProgressionEvent(platform::ProgressionStatus::Fail, LevelName(levelID), 0);
-  Log::Info("Level Failed: " + GeneralNumberText(levelID + 1));
+  Log::Info({"Level Failed: ", GeneralNumberText(levelID + 1)});
 }
 
 void OrvaneEventCall::LevelReached(std::string_view levelID) {
   if (!isArcadeIdle) return;
-  Service().NewDesignEvent("LevelReached:" + std::string(levelID));
-  Log::Info("Level Reached: " + std::string(levelID));
+  Service().NewDesignEvent(ShortText{"LevelReached:", levelID});
+  Log::Info({"Level Reached: ", levelID});
 }
 
 void OrvaneEventCall::PlaytimeReached(float seconds) {
   if (!isArcadeIdle) return;
   const std::string text = GeneralNumberText(seconds);
-  Service().NewDesignEvent("PlaytimeReached:" + text);
-  Log::Info("Playtime Reached: " + text + " seconds");
+  Service().NewDesignEvent(ShortText{"PlaytimeReached:", text});
+  Log::Info({"Playtime Reached: ", text, " seconds"});
 }
 
 void OrvaneEventCall::Awake() {
@@ -137,7 +159,7 @@ void OrvaneEventCall::BeginSession() {
   timeSinceLastSession = 0;
   previousDate.reset();
   if (sessions > 0) {
-    const std::string* stored = prefs().FindString(kLastSessionDateKey);
+    const platform::KeptString* stored = prefs().FindString(kLastSessionDateKey);
     previousDate = stored ? ParseDateText(*stored) : std::nullopt;
     if (previousDate) {
       const double minutes = nowDate.SecondsSince(*previousDate) / 60;

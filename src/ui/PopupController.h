@@ -82,10 +82,11 @@ class PopupController : public platform::Component {
       OnWillHide();
     }
     // The fade dies with the overlay or with this popup, so its callback
-    // never reaches a destroyed popup.
+    // never reaches a destroyed popup. The request and the direction share
+    // one word, so the callback fits in the function's own room (no heap).
     platform::Tweens::To(*group, &platform::CanvasGroup::alpha, alpha, kFadeDuration)
         .SetLink(&gameObject())
-        .OnComplete([this, visible, request = request_] { OnFadeComplete(visible, request); });
+        .OnComplete([this, fade = request_ << 1 | uint64_t(visible)] { OnFadeComplete(fade & 1, fade >> 1); });
   }
 
   // Registers as Instance and starts hidden; a duplicate destroys its object.
