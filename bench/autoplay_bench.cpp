@@ -32,6 +32,7 @@
 #include "app/Replay.h"
 #include "content/Island.h"
 #include "content/WorldData.h"
+#include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -94,6 +95,7 @@ void BM_AutoplayWindowAllocations(benchmark::State& state) {
       auto opened = platform::Prefs::Open(std::filesystem::path(folder) / "prefs.db");
       if (!opened.prefs) return state.SkipWithError(opened.message.c_str());
       platform::Log::OpenFile(std::filesystem::path(folder) / "oreworks.log", nullptr);  // as the game keeps one
+      platform::Analytics::SetLogFile(std::filesystem::path(folder) / platform::AnalyticsLog::kFileName);
       platform::Random::Seed(1);
       auto scene = std::make_unique<platform::Scene>(opened.prefs.get());
       scene->SetRealtimeFollowsFrames(true);
@@ -116,6 +118,7 @@ void BM_AutoplayWindowAllocations(benchmark::State& state) {
       state.PauseTiming();
       scene->Quit();
       platform::Log::CloseFile();
+      platform::Analytics::SetLogFile({});
     }
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);

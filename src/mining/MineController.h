@@ -82,13 +82,13 @@ class MineController : public InteractionController, public MineSettings {
   MineEvent onMine;              // after each mining action
 
   // --- run-time ---
-  int currentHits = 0;                                     // hits left on the live instance
-  platform::Prefab mineTemplate;                           // the template of oreType, chosen in Awake
-  platform::Ref<platform::GameObject> mine;                // the live instance; null while exhausted
+  int currentHits = 0;                                              // hits left on the live instance
+  platform::Prefab mineTemplate;                                    // the template of oreType, chosen in Awake
+  platform::Ref<platform::GameObject> mine;                         // the live instance; null while exhausted
   platform::KeptVector<platform::Ref<platform::GameObject>> rocks;  // standing rock pieces, highest first
-  int rocksPerHit = 0;                                     // rock pieces knocked off per hit
-  platform::Ref<TileFeatureController> feature;            // the tile feature on this object, found in Awake
-  float respawnTimer = -1;                                 // seconds on the regrowth clock; negative: stopped
+  int rocksPerHit = 0;                                              // rock pieces knocked off per hit
+  platform::Ref<TileFeatureController> feature;                     // the tile feature on this object, found in Awake
+  float respawnTimer = -1;                                          // seconds on the regrowth clock; negative: stopped
 
   // --- properties ---
   int CurrentHits() const { return currentHits; }
@@ -124,7 +124,7 @@ class MineController : public InteractionController, public MineSettings {
   void SpawnOre(int count, float ammountEach, const CollectCallback& onCollect);
   const platform::Prefab* FindTemplate(std::string_view name) const;
 
-  float exhaustedTime_ = -1;                     // frame-clock seconds since exhaustion; negative: no spawn pending
+  float exhaustedTime_ = -1;  // frame-clock seconds since exhaustion; negative: no spawn pending
   // Scratch of Respawn, on the kept heap like `rocks` (a mine first mined or
   // respawned in a frame takes its room there).
   platform::KeptVector<OreColliderController*> markers_;

@@ -175,9 +175,9 @@ class SaveManager : public SaveManagerBase {
   bool loaded_ = false;                                  // LoadData has run: saves may start
   bool saveAgain_ = false;                               // SaveData was asked while a save was in flight
   platform::Ref<TaskController> taskController;
-  uint64_t saveSequence_ = 0;     // saves started so far (background and at once)
-  uint64_t storedSequence_ = 0;   // the newest save whose text was stored
-  size_t lastTextSize_ = 0;       // to reserve the next text at once
+  uint64_t saveSequence_ = 0;    // saves started so far (background and at once)
+  uint64_t storedSequence_ = 0;  // the newest save whose text was stored
+  size_t lastTextSize_ = 0;      // to reserve the next text at once
   static constexpr size_t kNowTextRoom = 64 << 10;
   std::string nowText_;           // SaveNow's text, its room kept from one save to the next (reserved at load)
   std::future<void> serialised_;  // ready once the in-flight background part has ended

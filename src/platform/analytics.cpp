@@ -120,10 +120,14 @@ class JsonLine {
     const auto lead = static_cast<unsigned char>(s[0]);
     size_t n = 0;
     uint32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) n = 2, cp = lead & 0x1Fu;
-    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, cp = lead & 0x0Fu;
-    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, cp = lead & 0x07u;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+      n = 2, cp = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      n = 3, cp = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      n = 4, cp = lead & 0x07u;
+    else
+      return 0;
     if (s.size() < n) return 0;
     for (size_t k = 1; k < n; ++k) {
       const auto c = static_cast<unsigned char>(s[k]);

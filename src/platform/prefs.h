@@ -173,8 +173,8 @@ class Prefs {
   std::filesystem::path file_;
   std::unique_ptr<Store> store_;  // null for in-memory
   Map values_;
-  KeptVector<Node*> dirty_;   // changed keys since the last successful flush, each once
-  bool deletedAll_ = false;   // DeleteAll since the last successful flush (written first)
+  KeptVector<Node*> dirty_;  // changed keys since the last successful flush, each once
+  bool deletedAll_ = false;  // DeleteAll since the last successful flush (written first)
   uint64_t writes_ = 0;
   std::string problem_;  // see Problem()
 };

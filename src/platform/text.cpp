@@ -100,15 +100,14 @@ struct GlyphAtlas::Impl {
     }
     owner.width_ = kAtlasWidth;
     owner.height_ = kAtlasStartHeight;
+    // Room for the tallest atlas from the start: a glyph drawn for the
+    // first time in a frame may make the atlas grow, and growing within the
+    // room reallocates nothing. Rows beyond the atlas's height are never
+    // written, so the system does not back them with memory.
+    owner.pixels_.reserve(size_t(owner.width_) * kAtlasMaxHeight);
     owner.pixels_.assign(size_t(owner.width_) * owner.height_, 0);
     owner.version_ = 1;
     loaded = true;
-    // The printable ASCII characters are baked now, at load: the atlas grows
-    // (a large reallocation) to hold them here, not in the frame that first
-    // draws one of them. Others bake when first drawn.
-    for (int s = 0; s < 2; ++s)
-      for (uint32_t cp = ' '; cp <= '~'; ++cp)
-        if (Entry* e = Lookup(cp, FontStyle(s))) Bake(*e);
     return true;
   }
 

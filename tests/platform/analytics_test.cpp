@@ -72,6 +72,40 @@ TEST_F(AnalyticsLogTest, AppendsOneJsonObjectPerCall) {
   EXPECT_FALSE(lines[2].contains("value"));
 }
 
+// Every name reads back as it was given, whatever it holds; a byte that is
+// not UTF-8 reads back as U+FFFD. Values read back as the float's shortest
+// decimal, a whole number included.
+TEST_F(AnalyticsLogTest, NamesAndValuesOfAnyKindReadBackAsGiven) {
+  struct Case {
+    std::string name, readBack;
+    float value;
+    double valueBack;
+  };
+  const Case cases[] = {
+      {"plain", "plain", 3, 3.0},
+      {"quote \" back\\slash", "quote \" back\\slash", 0.1f, 0.1},
+      {"tab\tline\ncr\r bell\x07 nul" + std::string(1, '\0'), "tab\tline\ncr\r bell\x07 nul" + std::string(1, '\0'),
+       -2.5f, -2.5},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+       1e20f, 1e20},
+      {"cut \xC3", "cut \xEF\xBF\xBD", 1e-7f, 1e-7},
+      {"stray \x80 and \xFF", "stray \xEF\xBF\xBD and \xEF\xBF\xBD", 660.0167f, 660.0167},
+  };
+  const auto file = dir / AnalyticsLog::kFileName;
+  AnalyticsLog log(file);
+  for (const Case& c : cases) log.TrackDesignEvent(c.name, c.value);
+  const auto lines = ReadLines(file);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["name"].get<std::string>(), cases[i].readBack) << i;
+    EXPECT_TRUE(lines[i]["value"].is_number_float()) << i;
+    EXPECT_EQ(lines[i]["value"].get<double>(), cases[i].valueBack) << i;
+  }
+}
+
 TEST_F(AnalyticsLogTest, WithoutAFileOrIntoAMissingFolderNothingIsWrittenAndNothingBreaks) {
   AnalyticsLog none;
   none.TrackDesignEvent("GameLaunched", 0);
