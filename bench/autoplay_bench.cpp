@@ -40,6 +40,7 @@
 #include "services/HapticsManager.h"
 
 #include "support/AllocationCounter.h"
+#include "support/FreshIsland.h"
 
 namespace {
 
@@ -56,12 +57,8 @@ void BM_AutoplayMinute(benchmark::State& state) {
   double simulated = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    platform::Random::Seed(1);
-    auto prefs = platform::Prefs::InMemory();
-    auto scene = std::make_unique<platform::Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
-    oreworks::HapticsManager::ResetApplicationState();
-    oreworks::BuildIsland(*scene, *world);
+    auto island = testing_support::BuildFreshIsland(*world);
+    auto& scene = island.scene;
     auto bot = std::make_unique<oreworks::app::AutoplayBot>(*scene, *world);
     state.ResumeTiming();
     for (int i = 0; i < kFramesPerRun; ++i) {

@@ -21,6 +21,8 @@
 #include "platform/scene.h"
 #include "services/HapticsManager.h"
 
+#include "support/FreshIsland.h"
+
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
@@ -37,12 +39,8 @@ void BM_WholeGameToTheWonder(benchmark::State& state) {
   }
   oreworks::app::AutoplayReport report;
   for (auto _ : state) {
-    platform::Random::Seed(uint32_t(state.range(0)));
-    auto prefs = platform::Prefs::InMemory();
-    auto scene = std::make_unique<platform::Scene>(prefs.get());
-    scene->SetRealtimeFollowsFrames(true);
-    oreworks::HapticsManager::ResetApplicationState();
-    oreworks::BuildIsland(*scene, *world);
+    auto island = testing_support::BuildFreshIsland(*world, uint32_t(state.range(0)));
+    auto& scene = island.scene;
     auto bot = std::make_unique<oreworks::app::AutoplayBot>(*scene, *world, uint64_t(state.range(0)));
     for (long i = 0; i < kMaxFrames; ++i) {
       bot->BeforeFrame();

@@ -29,6 +29,8 @@
 #include "world/TileUnlockInteractionTrigger.h"
 #include "world/WonderUnlockController.h"
 
+#include "support/FreshIsland.h"
+
 using platform::Json;
 
 TEST(AutoplayBot, PlaysAWorldWithAFourthCurrency) {
@@ -43,12 +45,8 @@ TEST(AutoplayBot, PlaysAWorldWithAFourthCurrency) {
   std::optional<oreworks::WorldData> world = oreworks::ParseWorldData(*json, "world", &error);
   ASSERT_TRUE(world) << error;
 
-  platform::Random::Seed(1);
-  auto prefs = platform::Prefs::InMemory();
-  auto scene = std::make_unique<platform::Scene>(prefs.get());
-  scene->SetRealtimeFollowsFrames(true);
-  oreworks::HapticsManager::ResetApplicationState();
-  oreworks::BuildIsland(*scene, *world);
+  auto island = testing_support::BuildFreshIsland(*world);
+  auto& scene = island.scene;
   {
     oreworks::app::AutoplayBot bot(*scene, *world);
     for (int frame = 0; frame < 60 * 90; ++frame) {
@@ -72,12 +70,8 @@ TEST(AutoplayBot, RidesTheOpenLineTowardsAFarGoalAndReportsIt) {
   std::string error;
   std::optional<oreworks::WorldData> world = oreworks::LoadWorldData("world", &error);
   ASSERT_TRUE(world) << error;
-  platform::Random::Seed(1);
-  auto prefs = platform::Prefs::InMemory();
-  auto scene = std::make_unique<platform::Scene>(prefs.get());
-  scene->SetRealtimeFollowsFrames(true);
-  oreworks::HapticsManager::ResetApplicationState();
-  oreworks::BuildIsland(*scene, *world);
+  auto island = testing_support::BuildFreshIsland(*world);
+  auto& scene = island.scene;
   scene->Step(1.f / 60.f);
   for (auto* tile : scene->FindObjectsOfType<oreworks::TileController>(true)) tile->Unlocked(true);
   auto stations = scene->FindObjectsOfType<oreworks::RailwayStationController>(true);
@@ -245,12 +239,8 @@ std::string TwoMinutesOf(uint64_t seed) {
   std::optional<oreworks::WorldData> world = oreworks::LoadWorldData("world", &error);
   EXPECT_TRUE(world) << error;
   if (!world) return "";
-  platform::Random::Seed(1);
-  auto prefs = platform::Prefs::InMemory();
-  auto scene = std::make_unique<platform::Scene>(prefs.get());
-  scene->SetRealtimeFollowsFrames(true);
-  oreworks::HapticsManager::ResetApplicationState();
-  oreworks::BuildIsland(*scene, *world);
+  auto island = testing_support::BuildFreshIsland(*world);
+  auto& scene = island.scene;
   std::string report;
   {
     oreworks::app::AutoplayBot bot(*scene, *world, seed);
